@@ -11,12 +11,18 @@ std::vector<Log::Sink> g_sinkStack;
 void Log::Write(LogLevel level, std::string_view line) {
   if (g_sink) g_sink(level, line);
   if (g_quiet) return;
-  const char* tag = level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "";
+  const char* tag = level == LogLevel::Error     ? "error: "
+                    : level == LogLevel::Warning ? "warning: "
+                                                 : "";
   std::fprintf(stderr, "%s%.*s\n", tag, static_cast<int>(line.size()), line.data());
 }
 
-void Log::SetSink(Sink sink) { g_sink = std::move(sink); }
-void Log::SetQuiet(bool quiet) { g_quiet = quiet; }
+void Log::SetSink(Sink sink) {
+  g_sink = std::move(sink);
+}
+void Log::SetQuiet(bool quiet) {
+  g_quiet = quiet;
+}
 
 LogCapture::LogCapture() {
   g_sinkStack.push_back(g_sink);

@@ -1,0 +1,45 @@
+#include "runtime/core/Component.h"
+
+#include <string>
+#include <unordered_map>
+
+#include "runtime/core/Scene.h"
+
+namespace {
+std::unordered_map<std::string, const ComponentType*>& Types() {
+  static std::unordered_map<std::string, const ComponentType*> types;
+  return types;
+}
+}  // namespace
+
+void ComponentRegistry::Add(const ComponentType* type) {
+  Types()[type->name] = type;
+}
+
+const ComponentType* ComponentRegistry::Find(std::string_view name) {
+  auto it = Types().find(std::string(name));
+  return it == Types().end() ? nullptr : it->second;
+}
+
+Component::~Component() = default;
+
+Transform& Component::transform() const {
+  return _gameObject->transform();
+}
+const std::string& Component::name() const {
+  return _gameObject->name;
+}
+
+void Component::SetEnabled(bool enabled) {
+  _gameObject->scene().SetEnabled(*this, enabled);
+}
+
+uint32_t Component::StartCoroutine(Coroutine routine) {
+  return _gameObject->scene().StartCoroutine(*this, std::move(routine));
+}
+void Component::StopCoroutine(uint32_t id) {
+  _gameObject->scene().StopCoroutine(id);
+}
+void Component::StopAllCoroutines() {
+  _gameObject->scene().StopCoroutines(*this);
+}

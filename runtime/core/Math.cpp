@@ -1,0 +1,111 @@
+#include "runtime/core/Math.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace mathf {
+
+Vec3 MoveTowards(const Vec3& current, const Vec3& target, float maxDistance) {
+  Vec3 d = target - current;
+  float len = glm::length(d);
+  if (len <= maxDistance || len == 0.0f) return target;
+  return current + d / len * maxDistance;
+}
+
+float DeltaAngle(float current, float target) {
+  float d = Repeat(target - current, 360.0f);
+  return d > 180.0f ? d - 360.0f : d;
+}
+
+float MoveTowardsAngle(float current, float target, float maxDelta) {
+  float delta = DeltaAngle(current, target);
+  if (-maxDelta < delta && delta < maxDelta) return target;
+  return MoveTowards(current, current + delta, maxDelta);
+}
+
+float LerpAngle(float a, float b, float t) {
+  return a + DeltaAngle(a, b) * Clamp01(t);
+}
+
+Vec2 ClampMagnitude(const Vec2& v, float maxLength) {
+  float len = glm::length(v);
+  return len > maxLength && len > 0 ? v * (maxLength / len) : v;
+}
+Vec3 ClampMagnitude(const Vec3& v, float maxLength) {
+  float len = glm::length(v);
+  return len > maxLength && len > 0 ? v * (maxLength / len) : v;
+}
+Vec2 Normalized(const Vec2& v) {
+  float len = glm::length(v);
+  return len > EPSILON ? v / len : Vec2(0);
+}
+Vec3 Normalized(const Vec3& v) {
+  float len = glm::length(v);
+  return len > EPSILON ? v / len : Vec3(0);
+}
+
+float Angle(const Vec3& from, const Vec3& to) {
+  float denom = std::sqrt(glm::dot(from, from) * glm::dot(to, to));
+  if (denom < 1e-15f) return 0.0f;
+  return std::acos(Clamp(glm::dot(from, to) / denom, -1.0f, 1.0f)) * RAD2DEG;
+}
+
+float SignedAngle(const Vec3& from, const Vec3& to, const Vec3& axis) {
+  float a = Angle(from, to);
+  return glm::dot(axis, glm::cross(from, to)) < 0.0f ? -a : a;
+}
+
+Quat AngleAxis(float degrees, const Vec3& axis) {
+  return glm::angleAxis(degrees * DEG2RAD, glm::normalize(axis));
+}
+
+Quat Euler(float x, float y, float z) {
+  return AngleAxis(y, UP) * AngleAxis(x, RIGHT) * AngleAxis(z, FORWARD);
+}
+
+Vec3 EulerAngles(const Quat& q) {
+  // Inverse of Euler(): R = Ry * Rx * Rz.
+  glm::mat3 m = glm::mat3_cast(q);
+  // m[col][row]
+  float sx = -m[2][1];
+  sx = Clamp(sx, -1.0f, 1.0f);
+  float x = std::asin(sx);
+  float y, z;
+  if (std::fabs(sx) < 0.9999f) {
+    y = std::atan2(m[2][0], m[2][2]);
+    z = std::atan2(m[0][1], m[1][1]);
+  } else {
+    y = std::atan2(-m[0][2], m[0][0]);
+    z = 0.0f;
+  }
+  auto wrap = [](float rad) {
+    return Repeat(rad * RAD2DEG, 360.0f) >= 360.0f ? 0.0f : Repeat(rad * RAD2DEG, 360.0f);
+  };
+  return {wrap(x), wrap(y), wrap(z)};
+}
+
+Quat LookRotation(const Vec3& forward, const Vec3& up) {
+  Vec3 f = Normalized(forward);
+  if (f == Vec3(0)) return IDENTITY;
+  Vec3 r = glm::cross(up, f);
+  if (glm::length(r) < EPSILON) r = glm::cross(std::fabs(f.y) < 0.9f ? UP : FORWARD, f);
+  r = glm::normalize(r);
+  Vec3 u = glm::cross(f, r);
+  return glm::normalize(glm::quat_cast(glm::mat3(r, u, f)));
+}
+
+float Angle(const Quat& a, const Quat& b) {
+  float d = std::fabs(glm::dot(a, b));
+  return d > 1.0f - 1e-6f ? 0.0f : std::acos(std::min(d, 1.0f)) * 2.0f * RAD2DEG;
+}
+
+Quat RotateTowards(const Quat& from, const Quat& to, float maxDegrees) {
+  float angle = Angle(from, to);
+  if (angle == 0.0f) return to;
+  return Slerp(from, to, std::min(1.0f, maxDegrees / angle));
+}
+
+Quat Slerp(const Quat& a, const Quat& b, float t) {
+  return glm::slerp(a, b, Clamp01(t));
+}
+
+}  // namespace mathf

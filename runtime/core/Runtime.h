@@ -1,0 +1,127 @@
+// Runtime: the frame loop and the owner of the scene, the clock, the random generator and the
+// platform modules (physics, tweens, rendering, input, audio...). One runtime is current at a
+// time; tests make their own and step it with exact time steps.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/core/Random.h"
+#include "runtime/core/Scene.h"
+#include "runtime/core/Time.h"
+
+class Runtime;
+
+/// A platform layer plugged into the frame loop. Every hook is optional.
+class RuntimeModule {
+ public:
+  virtual ~RuntimeModule() = default;
+  /// Start of the frame: poll devices and deliver input events.
+  virtual void BeginFrame() {}
+  /// One physics step of `dt` scaled seconds, before the components' OnFixedUpdate.
+  virtual void PhysicsStep(float /*dt*/) {}
+  /// After the coroutine phase: tweens and other per-frame animation.
+  virtual void AfterUpdate() {}
+  /// After OnLateUpdate, before destruction.
+  virtual void LateFrame() {}
+  /// After end-of-frame destruction: draw the frame.
+  virtual void Render() {}
+};
+
+/// Settings a runtime is made with.
+struct RuntimeOptions {
+  int screenWidth = 1248;  // pixels
+  int screenHeight = 2688;
+  uint64_t seed = 0;
+  bool headless = true;
+};
+
+class Runtime {
+ public:
+  explicit Runtime(const RuntimeOptions& options = {});
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  /// The runtime in use, or nullptr.
+  static Runtime* Current() { return s_current; }
+
+  /// Runs one frame of `realDt` real seconds:
+  ///   1. input events (modules' BeginFrame)
+  ///   2. pending start steps
+  ///   3. fixed steps for the accumulated scaled time: physics step, triggers, OnFixedUpdate
+  ///   4. OnUpdate
+  ///   5. coroutines, then tweens (modules' AfterUpdate)
+  ///   6. OnLateUpdate
+  ///   7. end-of-frame destruction
+  ///   8. render
+  void Tick(double realDt);
+  /// Tells every component the application is paused or resumed.
+  void SetPaused(bool paused);
+  /// Runs every OnApplicationQuit, then tears the scene down.
+  void Quit();
+  bool quitting() const { return _quitting; }
+
+  Scene& scene() { return *_scene; }
+  TimeState& time() { return _time; }
+  RandomState& random() { return _random; }
+  const RuntimeOptions& options() const { return _options; }
+  int screenWidth() const { return _screenWidth; }
+  int screenHeight() const { return _screenHeight; }
+  /// Changes the screen size in pixels (the window was resized).
+  void SetScreenSize(int width, int height);
+
+  /// The module of type T, or nullptr.
+  template <class T>
+  T* Get() const {
+    for (auto& m : _modules)
+      if (auto* t = dynamic_cast<T*>(m.get())) return t;
+    return nullptr;
+  }
+  /// Adds a module; the runtime owns it. Modules run in the order they were added.
+  template <class T>
+  T* AddModule(std::unique_ptr<T> module) {
+    T* raw = module.get();
+    _modules.push_back(std::move(module));
+    return raw;
+  }
+
+ private:
+  static Runtime* s_current;
+  RuntimeOptions _options;
+  TimeState _time;
+  RandomState _random;
+  std::unique_ptr<Scene> _scene;
+  std::vector<std::unique_ptr<RuntimeModule>> _modules;
+  int _screenWidth, _screenHeight;
+  double _fixedAccumulator = 0;
+  bool _quitting = false;
+};
+
+/// Factories of the standard modules, made by every runtime in ascending `order`.
+using RuntimeModuleFactory = std::unique_ptr<RuntimeModule> (*)(Runtime&);
+void RegisterRuntimeModule(int order, RuntimeModuleFactory factory);
+#define REGISTER_RUNTIME_MODULE(NAME, ORDER, FACTORY) \
+  static const bool NAME##_module_registered_ = (RegisterRuntimeModule(ORDER, FACTORY), true)
+
+/// Functions that clear process-wide registries; every new Runtime calls them all, so each test
+/// starts from empty registries and singletons.
+void RegisterResetHook(void (*hook)());
+#define REGISTER_RESET_HOOK(NAME, FN) \
+  static const bool NAME##_reset_registered_ = (RegisterResetHook(FN), true)
+
+/// Screen size in pixels of the current runtime.
+class Screen {
+ public:
+  static int width();
+  static int height();
+};
+
+/// Marks an object (with its children) or a component for removal at the end of the frame, or
+/// after `delay` seconds of scaled time.
+void Destroy(Object* target, float delay = 0);
+template <class T>
+void Destroy(const Ref<T>& target, float delay = 0) {
+  Destroy(static_cast<Object*>(target.Get()), delay);
+}

@@ -1,0 +1,448 @@
+#include "runtime/core/Scene.h"
+
+#include <algorithm>
+
+#include "runtime/core/Log.h"
+
+namespace {
+bool ByPriority(const Component* a, const Component* b) {
+  return a->GetType().priority < b->GetType().priority;
+}
+}  // namespace
+
+Scene::Scene(bool live) : _live(live) {}
+
+Scene::~Scene() {
+  Clear();
+}
+
+GameObject* Scene::CreateGameObject(std::string_view name, Transform* parent) {
+  GameObject* go = NewDetachedObject(name);
+  go->_transform._parent = parent;
+  Attach(*go);
+  OnParentChanged(*go);
+  return go;
+}
+
+GameObject* Scene::NewDetachedObject(std::string_view name) {
+  auto* go = new GameObject(*this);
+  go->name = name;
+  ++_objectCount;
+  return go;
+}
+
+void Scene::Attach(GameObject& go) {
+  Transform* p = go._transform._parent;
+  if (p)
+    p->_children.push_back(&go._transform);
+  else
+    _roots.push_back(&go);
+}
+
+void Scene::Detach(GameObject& go) {
+  Transform* p = go._transform._parent;
+  if (p) {
+    auto& c = p->_children;
+    c.erase(std::remove(c.begin(), c.end(), &go._transform), c.end());
+  } else {
+    _roots.erase(std::remove(_roots.begin(), _roots.end(), &go), _roots.end());
+  }
+}
+
+int Scene::RootIndex(const GameObject& go) const {
+  auto it = std::find(_roots.begin(), _roots.end(), &go);
+  return it == _roots.end() ? -1 : static_cast<int>(it - _roots.begin());
+}
+
+void Scene::OnParentChanged(GameObject& go) {
+  std::vector<Component*> on, off;
+  RefreshActive(go, on, off);
+  for (Component* c : off) Disable(*c);
+  if (!on.empty()) ActivateBatch(go);
+}
+
+// Recomputes activeInHierarchy under `go` and lists components whose object state changed.
+void Scene::RefreshActive(GameObject& go, std::vector<Component*>& becameActive,
+                          std::vector<Component*>& becameInactive) {
+  Transform* p = go._transform._parent;
+  bool active = go._activeSelf && (!p || p->_gameObject->_activeInHierarchy);
+  if (active != go._activeInHierarchy) {
+    go._activeInHierarchy = active;
+    for (Component* c : go._components) (active ? becameActive : becameInactive).push_back(c);
+  }
+  for (Transform* child : go._transform._children)
+    RefreshActive(*child->_gameObject, becameActive, becameInactive);
+}
+
+void Scene::SetActive(GameObject& go, bool active) {
+  if (go._activeSelf == active) return;
+  go._activeSelf = active;
+  std::vector<Component*> on, off;
+  RefreshActive(go, on, off);
+  for (Component* c : off) Disable(*c);
+  if (!on.empty()) ActivateBatch(go);
+}
+
+void Scene::CollectBatch(GameObject& go, std::vector<Component*>& out) {
+  if (!go._activeInHierarchy) return;
+  for (Component* c : go._components) out.push_back(c);
+  for (Transform* child : go._transform._children) CollectBatch(*child->_gameObject, out);
+}
+
+void Scene::ActivateBatch(GameObject& root) {
+  if (!_live) return;
+  std::vector<Ref<Component>> batch;
+  {
+    std::vector<Component*> raw;
+    CollectBatch(root, raw);
+    std::stable_sort(raw.begin(), raw.end(), ByPriority);
+    batch.assign(raw.begin(), raw.end());
+  }
+  // Each component's creation step is followed by its enable step, in priority order; start steps
+  // wait for the next start phase, so every creation step of the batch precedes every start step.
+  for (Ref<Component>& ref : batch) {
+    Component* c = ref.Get();
+    if (!c || c->_created || c->_destroyMarked || !c->_gameObject->_activeInHierarchy) continue;
+    c->_created = true;
+    c->OnCreate();
+    if (ref && c->_enabled && !c->_destroyMarked && c->_gameObject->_activeInHierarchy) Enable(*c);
+  }
+  for (Ref<Component>& ref : batch) {
+    Component* c = ref.Get();
+    if (c && c->_created && c->_enabled && !c->_destroyMarked &&
+        c->_gameObject->_activeInHierarchy && !c->_live)
+      Enable(*c);
+  }
+}
+
+void Scene::Enable(Component& c) {
+  if (c._live) return;
+  c._live = true;
+  AddLive(c);
+  if (!c._started && !c._startQueued) {
+    c._startQueued = true;
+    _startQueue.emplace_back(&c);
+  }
+  c.OnEnable();
+}
+
+void Scene::Disable(Component& c) {
+  if (!c._live) return;
+  c._live = false;
+  RemoveLive(c);
+  StopCoroutines(c);
+  c.OnDisable();
+}
+
+void Scene::SetEnabled(Component& c, bool enabled) {
+  if (c._enabled == enabled) return;
+  c._enabled = enabled;
+  if (!_live) return;
+  if (!enabled) {
+    Disable(c);
+  } else if (c._gameObject->_activeInHierarchy && !c._destroyMarked) {
+    if (!c._created) {
+      c._created = true;
+      c.OnCreate();
+    }
+    Enable(c);
+  }
+}
+
+Component* Scene::AddComponent(GameObject& go, Component* c) {
+  c->_gameObject = &go;
+  c->_sequence = _nextSequence++;
+  go._components.push_back(c);
+  if (_live && go._activeInHierarchy) {
+    Ref<Component> ref(c);
+    c->_created = true;
+    c->OnCreate();
+    if (ref && c->_enabled && !c->_destroyMarked && go._activeInHierarchy) Enable(*c);
+  }
+  return c;
+}
+
+void Scene::AddLive(Component& c) {
+  if (_iterating) {
+    _liveAdds.push_back(&c);
+    return;
+  }
+  auto key = [](const Component* x) { return std::pair(x->GetType().priority, x->_sequence); };
+  auto it = std::upper_bound(
+      _liveList.begin(), _liveList.end(), &c,
+      [&](const Component* a, const Component* b) { return b && key(a) < key(b); });
+  _liveList.insert(it, &c);
+}
+
+void Scene::RemoveLive(Component& c) {
+  auto adds = std::find(_liveAdds.begin(), _liveAdds.end(), &c);
+  if (adds != _liveAdds.end()) _liveAdds.erase(adds);
+  auto it = std::find(_liveList.begin(), _liveList.end(), &c);
+  if (it == _liveList.end()) return;
+  if (_iterating) {
+    *it = nullptr;
+    _liveHoles = true;
+  } else {
+    _liveList.erase(it);
+  }
+}
+
+void Scene::CompactLive() {
+  if (_liveHoles) {
+    _liveList.erase(std::remove(_liveList.begin(), _liveList.end(), nullptr), _liveList.end());
+    _liveHoles = false;
+  }
+  if (!_liveAdds.empty()) {
+    std::vector<Component*> adds;
+    adds.swap(_liveAdds);
+    for (Component* c : adds)
+      if (c->_live) AddLive(*c);
+  }
+}
+
+template <class Hook>
+void Scene::RunHook(Hook hook) {
+  ++_iterating;
+  size_t n = _liveList.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = _liveList[i];
+    if (c && c->_live && c->_started && !c->_destroyMarked) (c->*hook)();
+  }
+  if (--_iterating == 0) CompactLive();
+}
+
+void Scene::RunPendingStarts() {
+  // Objects made by start steps are started in the same phase, a bounded number of rounds.
+  for (int round = 0; round < 16 && !_startQueue.empty(); ++round) {
+    std::vector<Ref<Component>> queue;
+    queue.swap(_startQueue);
+    std::stable_sort(queue.begin(), queue.end(),
+                     [](const Ref<Component>& a, const Ref<Component>& b) {
+                       int pa = a ? a->GetType().priority : 0, pb = b ? b->GetType().priority : 0;
+                       return pa < pb;
+                     });
+    for (Ref<Component>& ref : queue) {
+      Component* c = ref.Get();
+      if (!c) continue;
+      c->_startQueued = false;
+      if (c->_started || c->_destroyMarked) continue;
+      if (!c->_live) continue;  // started when next enabled
+      c->_started = true;
+      c->OnStart();
+    }
+  }
+}
+
+void Scene::FixedUpdate() {
+  RunHook(&Component::OnFixedUpdate);
+}
+void Scene::Update() {
+  RunHook(&Component::OnUpdate);
+}
+void Scene::LateUpdate() {
+  RunHook(&Component::OnLateUpdate);
+}
+
+void Scene::BroadcastPause(bool paused) {
+  ++_iterating;
+  for (size_t i = 0, n = _liveList.size(); i < n; ++i)
+    if (Component* c = _liveList[i]; c && c->_live) c->OnApplicationPause(paused);
+  if (--_iterating == 0) CompactLive();
+}
+
+void Scene::BroadcastQuit() {
+  std::vector<Component*> all;
+  for (GameObject* root : _roots) CollectBatch(*root, all);
+  std::vector<Ref<Component>> refs(all.begin(), all.end());
+  for (Ref<Component>& r : refs)
+    if (r && r->_created) r->OnApplicationQuit();
+}
+
+uint32_t Scene::StartCoroutine(Component& owner, Coroutine routine) {
+  if (!routine) return 0;
+  if (!owner._live) {
+    Log::Warning("coroutine: '" + owner.name() + "' is inactive; the routine was not started");
+    return 0;
+  }
+  Routine r{routine.Release(), Ref<Component>(&owner), &owner, _nextRoutineId++, _frame, false};
+  if (!Resume(r)) return 0;
+  _routines.push_back(r);
+  return r.id;
+}
+
+// Runs the routine to its next wait; false once it has finished (its frame is then freed).
+bool Scene::Resume(Routine& r) {
+  r.handle.resume();
+  if (r.handle.done()) {
+    r.handle.destroy();
+    return false;
+  }
+  r.frame = _frame;
+  return true;
+}
+
+void Scene::StopCoroutine(uint32_t id) {
+  for (Routine& r : _routines)
+    if (r.id == id) r.stopped = true;
+}
+
+void Scene::StopCoroutines(const Component& owner) {
+  for (Routine& r : _routines)
+    if (r.ownerRaw == &owner) r.stopped = true;
+}
+
+void Scene::RunCoroutines(double scaledDt, double realDt, uint64_t frame) {
+  _frame = frame;
+  size_t n = _routines.size();
+  for (size_t i = 0; i < n; ++i) {
+    Routine& r = _routines[i];
+    if (r.stopped || !r.owner) continue;
+    auto& p = r.handle.promise();
+    if (r.frame == frame) continue;  // its wait began this frame
+    bool ready = false;
+    switch (p.wait) {
+      case Coroutine::WaitKind::Scaled:
+        p.remaining -= scaledDt;
+        ready = p.remaining <= 1e-9;
+        break;
+      case Coroutine::WaitKind::Realtime:
+        p.remaining -= realDt;
+        ready = p.remaining <= 1e-9;
+        break;
+      case Coroutine::WaitKind::Until:
+        ready = !p.until || p.until();
+        break;
+      default:
+        ready = true;
+    }
+    if (!ready) continue;
+    Routine copy = r;  // resuming may start routines and grow the list
+    if (!Resume(copy)) {
+      _routines[i].handle = nullptr;
+      _routines[i].stopped = true;
+    } else {
+      _routines[i].frame = copy.frame;
+    }
+  }
+  // Free the frames of routines that ended or lost their owner.
+  auto dead = [](Routine& r) {
+    if (!r.stopped && r.owner) return false;
+    if (r.handle) r.handle.destroy();
+    return true;
+  };
+  _routines.erase(std::remove_if(_routines.begin(), _routines.end(), dead), _routines.end());
+}
+
+void Scene::Destroy(Object* target, float delay) {
+  if (!target) return;
+  if (delay > 0) {
+    _delayed.push_back({Ref<Object>(target), delay});
+    return;
+  }
+  if (auto* go = dynamic_cast<GameObject*>(target)) {
+    if (go->_destroyMarked) return;
+    go->_destroyMarked = true;
+  } else if (auto* c = dynamic_cast<Component*>(target)) {
+    if (c->_destroyMarked) return;
+    c->_destroyMarked = true;
+  } else {
+    return;  // a Transform goes with its object
+  }
+  _destroyQueue.emplace_back(target);
+}
+
+void Scene::EndOfFrame(double scaledDt) {
+  for (size_t i = 0; i < _delayed.size();) {
+    Delayed& d = _delayed[i];
+    d.remaining -= scaledDt;
+    if (!d.target || d.remaining <= 1e-9) {
+      Object* t = d.target.Get();
+      _delayed.erase(_delayed.begin() + static_cast<long>(i));
+      if (t) Destroy(t, 0);
+    } else {
+      ++i;
+    }
+  }
+  // OnDestroy hooks may destroy more; keep going until the queue is empty.
+  while (!_destroyQueue.empty()) {
+    std::vector<Ref<Object>> queue;
+    queue.swap(_destroyQueue);
+    for (Ref<Object>& ref : queue) {
+      Object* o = ref.Get();
+      if (!o) continue;
+      if (auto* go = dynamic_cast<GameObject*>(o))
+        DestroyObjectNow(*go);
+      else if (auto* c = dynamic_cast<Component*>(o))
+        DestroyComponentNow(*c);
+    }
+  }
+}
+
+void Scene::DestroyImmediate(Object* target) {
+  if (auto* go = dynamic_cast<GameObject*>(target))
+    DestroyObjectNow(*go);
+  else if (auto* c = dynamic_cast<Component*>(target))
+    DestroyComponentNow(*c);
+}
+
+void Scene::DestroyObjectNow(GameObject& go) {
+  go._destroyMarked = true;
+  // Children first, last child first.
+  while (!go._transform._children.empty())
+    DestroyObjectNow(*go._transform._children.back()->_gameObject);
+  for (Component* c : go._components) {
+    c->_destroyMarked = true;
+    if (_live) Disable(*c);
+  }
+  for (Component* c : go._components)
+    if (_live && c->_created) c->OnDestroy();
+  Detach(go);
+  go._transform._parent = nullptr;
+  --_objectCount;
+  delete &go;
+}
+
+void Scene::DestroyComponentNow(Component& c) {
+  GameObject& go = *c._gameObject;
+  c._destroyMarked = true;
+  if (_live) {
+    Disable(c);
+    if (c._created) c.OnDestroy();
+  }
+  auto& list = go._components;
+  list.erase(std::remove(list.begin(), list.end(), &c), list.end());
+  delete &c;
+}
+
+void Scene::Clear() {
+  while (!_roots.empty()) DestroyObjectNow(*_roots.back());
+  _destroyQueue.clear();
+  _delayed.clear();
+  _startQueue.clear();
+  for (Routine& r : _routines)
+    if (r.handle) r.handle.destroy();
+  _routines.clear();
+}
+
+GameObject* Scene::Find(std::string_view name) const {
+  std::vector<const Transform*> stack;
+  for (auto it = _roots.rbegin(); it != _roots.rend(); ++it) stack.push_back(&(*it)->transform());
+  while (!stack.empty()) {
+    const Transform* t = stack.back();
+    stack.pop_back();
+    if (t->gameObject().name == name) return &const_cast<Transform*>(t)->gameObject();
+    for (auto it = t->children().rbegin(); it != t->children().rend(); ++it) stack.push_back(*it);
+  }
+  return nullptr;
+}
+
+GameObject* Scene::FindPath(std::string_view path) const {
+  size_t slash = path.find('/');
+  std::string_view first = path.substr(0, slash);
+  for (GameObject* root : _roots) {
+    if (root->name != first) continue;
+    if (slash == std::string_view::npos) return root;
+    if (Transform* t = root->transform().Find(path.substr(slash + 1))) return &t->gameObject();
+  }
+  return nullptr;
+}

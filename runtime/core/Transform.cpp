@@ -1,0 +1,111 @@
+#include "runtime/core/Transform.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "runtime/core/GameObject.h"
+#include "runtime/core/Scene.h"
+
+glm::mat4 Transform::localToWorldMatrix() const {
+  glm::mat4 local = glm::translate(glm::mat4(1), _localPosition) * glm::mat4_cast(_localRotation) *
+                    glm::scale(glm::mat4(1), _localScale);
+  return _parent ? _parent->localToWorldMatrix() * local : local;
+}
+
+Vec3 Transform::position() const {
+  return _parent ? _parent->TransformPoint(_localPosition) : _localPosition;
+}
+
+void Transform::SetPosition(const Vec3& p) {
+  _localPosition = _parent ? _parent->InverseTransformPoint(p) : p;
+}
+
+Quat Transform::rotation() const {
+  return _parent ? _parent->rotation() * _localRotation : _localRotation;
+}
+
+void Transform::SetRotation(const Quat& q) {
+  _localRotation = _parent ? glm::normalize(glm::inverse(_parent->rotation()) * q) : q;
+}
+
+Vec3 Transform::lossyScale() const {
+  return _parent ? _parent->lossyScale() * _localScale : _localScale;
+}
+
+void Transform::LookAt(const Vec3& target, const Vec3& up) {
+  Vec3 d = target - position();
+  if (glm::length(d) > mathf::EPSILON) SetRotation(mathf::LookRotation(d, up));
+}
+
+Vec3 Transform::TransformPoint(const Vec3& local) const {
+  return Vec3(localToWorldMatrix() * Vec4(local, 1.0f));
+}
+
+Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
+  return Vec3(glm::inverse(localToWorldMatrix()) * Vec4(world, 1.0f));
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+  if (parent == _parent || parent == this || (parent && parent->IsChildOf(this))) return;
+  Vec3 p = position();
+  Quat r = rotation();
+  Scene& scene = _gameObject->scene();
+  scene.Detach(*_gameObject);
+  _parent = parent;
+  scene.Attach(*_gameObject);
+  if (worldPositionStays) {
+    SetPosition(p);
+    SetRotation(r);
+  }
+  scene.OnParentChanged(*_gameObject);
+}
+
+Transform* Transform::Find(std::string_view path) const {
+  const Transform* t = this;
+  while (!path.empty()) {
+    size_t slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      t = t->_parent;
+    } else {
+      const Transform* found = nullptr;
+      for (const Transform* c : t->_children) {
+        if (c->_gameObject->name == part) {
+          found = c;
+          break;
+        }
+      }
+      t = found;
+    }
+    if (!t) return nullptr;
+  }
+  return const_cast<Transform*>(t);
+}
+
+Transform* Transform::root() {
+  Transform* t = this;
+  while (t->_parent) t = t->_parent;
+  return t;
+}
+
+int Transform::GetSiblingIndex() const {
+  if (!_parent) return _gameObject->scene().RootIndex(*_gameObject);
+  auto& c = _parent->_children;
+  return static_cast<int>(std::find(c.begin(), c.end(), this) - c.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+  if (!_parent) return;
+  auto& c = _parent->_children;
+  c.erase(std::find(c.begin(), c.end(), this));
+  index = std::clamp(index, 0, static_cast<int>(c.size()));
+  c.insert(c.begin() + index, this);
+}
+
+bool Transform::IsChildOf(const Transform* ancestor) const {
+  for (const Transform* t = this; t; t = t->_parent)
+    if (t == ancestor) return true;
+  return false;
+}

@@ -1,0 +1,83 @@
+// Transform: an object's pose in its parent's space, and its place in the hierarchy.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "runtime/core/Math.h"
+#include "runtime/core/Object.h"
+
+class GameObject;
+
+class Transform : public Object {
+ public:
+  explicit Transform(GameObject& owner) : _gameObject(&owner) {}
+
+  GameObject& gameObject() const { return *_gameObject; }
+
+  // Local pose, relative to the parent.
+  const Vec3& localPosition() const { return _localPosition; }
+  void SetLocalPosition(const Vec3& p) { _localPosition = p; }
+  const Quat& localRotation() const { return _localRotation; }
+  void SetLocalRotation(const Quat& q) { _localRotation = q; }
+  const Vec3& localScale() const { return _localScale; }
+  void SetLocalScale(const Vec3& s) { _localScale = s; }
+  /// Local rotation as Euler angles in degrees.
+  Vec3 localEulerAngles() const { return mathf::EulerAngles(_localRotation); }
+  void SetLocalEulerAngles(const Vec3& e) { _localRotation = mathf::Euler(e); }
+
+  // World pose, computed through the parents on demand.
+  Vec3 position() const;
+  void SetPosition(const Vec3& p);
+  Quat rotation() const;
+  void SetRotation(const Quat& q);
+  Vec3 eulerAngles() const { return mathf::EulerAngles(rotation()); }
+  void SetEulerAngles(const Vec3& e) { SetRotation(mathf::Euler(e)); }
+  /// World scale, ignoring rotation shear (product of the local scales).
+  Vec3 lossyScale() const;
+  /// Sets position and rotation in world space in one call.
+  void SetPositionAndRotation(const Vec3& p, const Quat& q) {
+    SetPosition(p);
+    SetRotation(q);
+  }
+
+  Vec3 forward() const { return rotation() * mathf::FORWARD; }
+  Vec3 right() const { return rotation() * mathf::RIGHT; }
+  Vec3 up() const { return rotation() * mathf::UP; }
+  /// Turns the transform so that forward points at `target` (world).
+  void LookAt(const Vec3& target, const Vec3& up = mathf::UP);
+  /// Moves by `delta` in world space.
+  void Translate(const Vec3& delta) { SetPosition(position() + delta); }
+  /// Rotates by Euler angles (degrees) about the local axes.
+  void Rotate(const Vec3& euler) { _localRotation = _localRotation * mathf::Euler(euler); }
+
+  glm::mat4 localToWorldMatrix() const;
+  Vec3 TransformPoint(const Vec3& local) const;
+  Vec3 InverseTransformPoint(const Vec3& world) const;
+  Vec3 TransformDirection(const Vec3& local) const { return rotation() * local; }
+
+  // Hierarchy.
+  Transform* parent() const { return _parent; }
+  /// Re-parents; with `worldPositionStays` the world pose is kept, else the local pose is.
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+  int childCount() const { return static_cast<int>(_children.size()); }
+  Transform* GetChild(int i) const { return _children[i]; }
+  const std::vector<Transform*>& children() const { return _children; }
+  /// Direct or deeper child by path ("Turret/FirePoint"), or nullptr.
+  Transform* Find(std::string_view path) const;
+  /// Root of the hierarchy this transform is in.
+  Transform* root();
+  /// Position among the parent's children.
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  bool IsChildOf(const Transform* ancestor) const;
+
+ private:
+  friend class Scene;
+  GameObject* _gameObject;
+  Transform* _parent = nullptr;
+  std::vector<Transform*> _children;
+  Vec3 _localPosition{0};
+  Quat _localRotation{1, 0, 0, 0};
+  Vec3 _localScale{1};
+};

@@ -1,0 +1,150 @@
+// Object lifecycle: creation and start order, activation, destruction and handles.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runtime/core/Runtime.h"
+
+namespace {
+
+std::vector<std::string> g_calls;
+
+class Probe : public Component {
+ public:
+  std::string tag;
+  void OnCreate() override { g_calls.push_back("create " + tag); }
+  void OnEnable() override { g_calls.push_back("enable " + tag); }
+  void OnStart() override { g_calls.push_back("start " + tag); }
+  void OnUpdate() override { g_calls.push_back("update " + tag); }
+  void OnDisable() override { g_calls.push_back("disable " + tag); }
+  void OnDestroy() override { g_calls.push_back("destroy " + tag); }
+};
+
+class Early : public Probe {
+  COMPONENT(Early)
+};
+class Late : public Probe {
+  COMPONENT(Late)
+};
+class Plain : public Probe {
+  COMPONENT(Plain)
+};
+
+}  // namespace
+
+REGISTER_COMPONENT(Early, -5);
+REGISTER_COMPONENT(Late, 3);
+REGISTER_COMPONENT(Plain, 0);
+
+namespace {
+
+class LifecycleTest : public ::testing::Test {
+ protected:
+  void SetUp() override { g_calls.clear(); }
+  template <class T>
+  T* Add(GameObject* go, const std::string& tag) {
+    T* c = go->AddComponent<T>();
+    c->tag = tag;
+    return c;
+  }
+  Runtime rt;
+};
+
+TEST_F(LifecycleTest, BatchCreatesInPriorityOrderBeforeAnyStart) {
+  // Build inactive, then activate: one batch.
+  GameObject* root = rt.scene().CreateGameObject("root");
+  root->SetActive(false);
+  GameObject* child = rt.scene().CreateGameObject("child", &root->transform());
+  Add<Late>(root, "late");
+  Add<Plain>(child, "plain");
+  Add<Early>(child, "early");
+  EXPECT_TRUE(g_calls.empty());
+  root->SetActive(true);
+  rt.Tick(1.0 / 60);
+  std::vector<std::string> expected = {"create early", "enable early", "create plain",
+                                       "enable plain", "create late",  "enable late",
+                                       "start early",  "start plain",  "start late",
+                                       "update early", "update plain", "update late"};
+  EXPECT_EQ(g_calls, expected);
+}
+
+TEST_F(LifecycleTest, DestroyedObjectReadsAsNoneAtEndOfFrameWithChildren) {
+  GameObject* parent = rt.scene().CreateGameObject("parent");
+  GameObject* child = rt.scene().CreateGameObject("child", &parent->transform());
+  Ref<GameObject> p(parent), c(child);
+  Ref<Plain> comp(Add<Plain>(child, "c"));
+  rt.Tick(1.0 / 60);
+  Destroy(parent);
+  EXPECT_TRUE(p);  // still there until the frame ends
+  rt.Tick(1.0 / 60);
+  EXPECT_FALSE(p);
+  EXPECT_FALSE(c);
+  EXPECT_TRUE(comp == nullptr);
+  EXPECT_EQ(rt.scene().objectCount(), 0u);
+  EXPECT_NE(std::find(g_calls.begin(), g_calls.end(), "destroy c"), g_calls.end());
+}
+
+TEST_F(LifecycleTest, StaleHandleStaysNoneWhenSlotIsReused) {
+  GameObject* a = rt.scene().CreateGameObject("a");
+  Ref<GameObject> ra(a);
+  rt.scene().DestroyImmediate(a);
+  GameObject* b = rt.scene().CreateGameObject("b");
+  EXPECT_FALSE(ra);
+  EXPECT_TRUE(Ref<GameObject>(b));
+}
+
+TEST_F(LifecycleTest, DelayedDestroyCountsScaledTime) {
+  GameObject* a = rt.scene().CreateGameObject("a");
+  Ref<GameObject> ra(a);
+  Destroy(a, 0.5f);
+  Time::SetTimeScale(0);
+  for (int i = 0; i < 100; ++i) rt.Tick(0.1);
+  EXPECT_TRUE(ra);
+  Time::SetTimeScale(1);
+  for (int i = 0; i < 4; ++i) rt.Tick(0.1);
+  EXPECT_TRUE(ra);
+  rt.Tick(0.1);
+  EXPECT_FALSE(ra);
+}
+
+TEST_F(LifecycleTest, DeactivationDisablesSubtreeAndStopsUpdates) {
+  GameObject* root = rt.scene().CreateGameObject("root");
+  GameObject* child = rt.scene().CreateGameObject("child", &root->transform());
+  Add<Plain>(child, "c");
+  rt.Tick(0.1);
+  g_calls.clear();
+  root->SetActive(false);
+  rt.Tick(0.1);
+  EXPECT_EQ(g_calls, std::vector<std::string>{"disable c"});
+  EXPECT_FALSE(child->activeInHierarchy());
+  EXPECT_TRUE(child->activeSelf());
+  g_calls.clear();
+  root->SetActive(true);
+  rt.Tick(0.1);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"enable c", "update c"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectIsCreatedOnFirstActivation) {
+  GameObject* go = rt.scene().CreateGameObject("go");
+  go->SetActive(false);
+  Add<Plain>(go, "p");
+  rt.Tick(0.1);
+  EXPECT_TRUE(g_calls.empty());
+  go->SetActive(true);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"create p", "enable p"}));
+}
+
+TEST_F(LifecycleTest, QuitRunsQuitHooksThenDestroys) {
+  struct Quitter : Plain {
+    void OnApplicationQuit() override { g_calls.push_back("quit"); }
+  };
+  GameObject* go = rt.scene().CreateGameObject("go");
+  go->AddComponent<Quitter>()->tag = "q";
+  rt.Tick(0.1);
+  g_calls.clear();
+  rt.Quit();
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"quit", "disable q", "destroy q"}));
+}
+
+}  // namespace
