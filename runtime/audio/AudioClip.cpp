@@ -1,0 +1,111 @@
+#include "runtime/audio/AudioClip.h"
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "runtime/audio/AudioDevice.h"
+#include "runtime/core/Log.h"
+
+namespace {
+
+// Frames decoded per read; big enough to keep libsndfile calls few, small enough for the stack.
+constexpr int CHUNK_FRAMES = 4096;
+
+// Closes the libsndfile handle on every return path.
+struct SndFileCloser {
+  void operator()(SNDFILE* file) const { sf_close(file); }
+};
+using SndFilePtr = std::unique_ptr<SNDFILE, SndFileCloser>;
+
+void WarnFile(const std::filesystem::path& file, const std::string& why) {
+  Log::Warning("audio: cannot load sound " + file.string() + ": " + why);
+}
+
+// Full-scale float to 16-bit: exact for 16-bit sources (libsndfile divides them by 32768),
+// clipped for float sources that go past full scale.
+int16_t ToPcm16(float value) {
+  const float scaled = std::round(value * 32768.0f);
+  return static_cast<int16_t>(std::clamp(scaled, -32768.0f, 32767.0f));
+}
+
+// Reads every frame of an opened file; false (with a warning) on a decode error or an oversize
+// file.
+bool ReadAll(SNDFILE* sf, const SF_INFO& info, const std::filesystem::path& file,
+             std::vector<int16_t>& samples) {
+  const int64_t maxFrames = static_cast<int64_t>(AudioClip::MAX_SECONDS) * info.samplerate;
+  if (info.frames > 0)
+    samples.reserve(static_cast<size_t>(std::min<int64_t>(info.frames, maxFrames) * info.channels));
+  // Floats, not shorts: libsndfile's short reads of float files either truncate or rescale to
+  // the file's peak, and neither keeps the loudness the file was authored at.
+  std::array<float, CHUNK_FRAMES * 2> chunk;
+  for (;;) {
+    const sf_count_t got = sf_readf_float(sf, chunk.data(), CHUNK_FRAMES);
+    if (got <= 0) break;
+    const auto count = static_cast<size_t>(got * info.channels);
+    for (size_t i = 0; i < count; ++i) samples.push_back(ToPcm16(chunk[i]));
+    if (static_cast<int64_t>(samples.size()) / info.channels > maxFrames) {
+      WarnFile(file, "longer than " + std::to_string(static_cast<int>(AudioClip::MAX_SECONDS)) +
+                         " seconds");
+      return false;
+    }
+  }
+  if (sf_error(sf) != SF_ERR_NO_ERROR) {
+    WarnFile(file, sf_strerror(sf));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+AudioClip::AudioClip(std::string name, int channels, int sampleRate, std::vector<int16_t> samples)
+    : _name(std::move(name)),
+      _channels(channels),
+      _sampleRate(sampleRate),
+      _samples(std::move(samples)) {}
+
+AudioClip::~AudioClip() {
+  if (_bufferOwner) _bufferOwner->ReleaseBuffer(*this);
+}
+
+std::shared_ptr<const AudioClip> AudioClip::Load(const std::filesystem::path& file) {
+  SF_INFO info{};
+  SndFilePtr sf(sf_open(file.c_str(), SFM_READ, &info));
+  if (!sf) {
+    WarnFile(file, sf_strerror(nullptr));
+    return nullptr;
+  }
+  if (info.channels < 1 || info.channels > 2) {
+    WarnFile(file, std::to_string(info.channels) + " channels (only mono and stereo play)");
+    return nullptr;
+  }
+  if (info.samplerate <= 0) {
+    WarnFile(file, "no sample rate");
+    return nullptr;
+  }
+  std::vector<int16_t> samples;
+  if (!ReadAll(sf.get(), info, file, samples)) return nullptr;
+  if (samples.empty()) {
+    WarnFile(file, "it holds no sound");
+    return nullptr;
+  }
+  return std::shared_ptr<const AudioClip>(
+      new AudioClip(file.stem().string(), info.channels, info.samplerate, std::move(samples)));
+}
+
+std::shared_ptr<const AudioClip> AudioClip::FromSamples(std::string name, int channels,
+                                                        int sampleRate,
+                                                        std::vector<int16_t> samples) {
+  const bool shapeOk = (channels == 1 || channels == 2) && sampleRate > 0 && !samples.empty() &&
+                       samples.size() % static_cast<size_t>(channels) == 0;
+  if (!shapeOk) {
+    Log::Warning("audio: clip \"" + name +
+                 "\" needs 1 or 2 channels, a sample rate and whole frames");
+    return nullptr;
+  }
+  return std::shared_ptr<const AudioClip>(
+      new AudioClip(std::move(name), channels, sampleRate, std::move(samples)));
+}
