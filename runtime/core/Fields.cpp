@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <deque>
 #include <nlohmann/json.hpp>
 
 #include "runtime/core/GameObject.h"
@@ -115,7 +116,8 @@ void LoadDescribed(const std::function<void(Fields&)>& describe, const Json& j, 
 void CopyDescribed(const std::function<void(Fields&)>& describeDst,
                    const std::function<void(Fields&)>& describeSrc, CloneContext& ctx) {
   // Scratch lists are reused so cloning a warm template allocates no field tables.
-  static std::vector<std::vector<FieldSlot>> pool;
+  // A deque: growing it for nested structs keeps the outer levels' lists in place.
+  static std::deque<std::vector<FieldSlot>> pool;
   static size_t depth = 0;
   if (pool.size() < (depth + 1) * 2) pool.resize((depth + 1) * 2);
   std::vector<FieldSlot>& dst = pool[depth * 2];
@@ -143,6 +145,9 @@ int LoadEnum(const Json& j, std::span<const EnumName> names, LoadContext& ctx) {
   ctx.Fail(names.empty() ? "an integer" : "one of " + list, j);
 }
 
+bool IsNull(const Json& j) {
+  return j.is_null();
+}
 bool IsArray(const Json& j) {
   return j.is_array();
 }

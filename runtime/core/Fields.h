@@ -245,6 +245,7 @@ class Layers {
 };
 
 namespace detail {
+bool IsNull(const Json& j);
 /// Records a reference field for resolution after the tree is loaded.
 void LoadReference(const Json& j, LoadContext& ctx, std::function<bool(GameObject*)> assign,
                    const char* expected);
@@ -254,7 +255,7 @@ Object* ResolveComponentTarget(GameObject* go, const std::function<Object*(GameO
 template <class T>
 struct FieldTraits<Ref<T>> {
   static void Load(const Json& j, Ref<T>& v, LoadContext& ctx) {
-    if (j.is_null()) {
+    if (detail::IsNull(j)) {
       v = nullptr;
       return;
     }
@@ -297,7 +298,8 @@ struct FieldTraits<const T*, std::enable_if_t<std::is_base_of_v<DataAsset, T>>>
   }
 };
 template <class T>
-struct FieldTraits<T*, std::enable_if_t<std::is_base_of_v<DataAsset, T>>> : ValueFieldTraits<T*> {
+struct FieldTraits<T*, std::enable_if_t<std::is_base_of_v<DataAsset, T> && !std::is_const_v<T>>>
+    : ValueFieldTraits<T*> {
   static void Load(const Json& j, T*& v, LoadContext& ctx) {
     const T* c = nullptr;
     FieldTraits<const T*>::Load(j, c, ctx);

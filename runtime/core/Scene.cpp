@@ -89,12 +89,12 @@ void Scene::CollectBatch(GameObject& go, std::vector<Component*>& out) {
   for (Transform* child : go._transform._children) CollectBatch(*child->_gameObject, out);
 }
 
-void Scene::ActivateBatch(GameObject& root) {
+void Scene::ActivateBatch(std::span<GameObject* const> roots) {
   if (!_live) return;
   std::vector<Ref<Component>> batch;
   {
     std::vector<Component*> raw;
-    CollectBatch(root, raw);
+    for (GameObject* root : roots) CollectBatch(*root, raw);
     std::stable_sort(raw.begin(), raw.end(), ByPriority);
     batch.assign(raw.begin(), raw.end());
   }
@@ -113,6 +113,56 @@ void Scene::ActivateBatch(GameObject& root) {
         c->_gameObject->_activeInHierarchy && !c->_live)
       Enable(*c);
   }
+}
+
+GameObject* Scene::CloneNode(GameObject& src, Transform* parent, CloneContext& ctx,
+                             std::vector<std::pair<Component*, Component*>>& pairs) {
+  GameObject* go = NewDetachedObject(src.name);
+  go->layer = src.layer;
+  go->_activeSelf = src._activeSelf;
+  Transform& t = go->_transform;
+  t._localPosition = src._transform._localPosition;
+  t._localRotation = src._transform._localRotation;
+  t._localScale = src._transform._localScale;
+  t._parent = parent;
+  ctx.Add(&src, go);
+  ctx.Add(&src._transform, &t);
+  for (Component* c : src._components) {
+    Component* copy = c->GetType().create();
+    copy->_enabled = c->_enabled;
+    AddComponent(*go, copy);
+    ctx.Add(c, copy);
+    pairs.emplace_back(copy, c);
+  }
+  for (Transform* child : src._transform._children) {
+    GameObject* cc = CloneNode(*child->_gameObject, &t, ctx, pairs);
+    t._children.push_back(&cc->_transform);
+  }
+  return go;
+}
+
+GameObject* Scene::CloneTree(GameObject& source, Transform* parent, CloneContext& ctx) {
+  GameObject* src = &source;
+  std::vector<GameObject*> out;
+  CloneTrees(std::span<GameObject* const>(&src, 1), parent, ctx, out);
+  return out.front();
+}
+
+void Scene::CloneTrees(std::span<GameObject* const> sources, Transform* parent, CloneContext& ctx,
+                       std::vector<GameObject*>& out) {
+  std::vector<std::pair<Component*, Component*>> pairs;
+  for (GameObject* source : sources) out.push_back(CloneNode(*source, parent, ctx, pairs));
+  // Fields are copied once every tree exists, so references between them find their copies.
+  for (auto& [copy, src] : pairs) CopyFields(*copy, *src, ctx);
+}
+
+void Scene::AttachTrees(std::span<GameObject* const> roots) {
+  std::vector<Component*> on, off;
+  for (GameObject* r : roots) {
+    Attach(*r);
+    RefreshActive(*r, on, off);
+  }
+  if (!on.empty()) ActivateBatch(roots);
 }
 
 void Scene::Enable(Component& c) {

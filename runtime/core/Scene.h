@@ -6,11 +6,13 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include "runtime/core/Component.h"
 #include "runtime/core/Coroutine.h"
+#include "runtime/core/Fields.h"
 #include "runtime/core/GameObject.h"
 
 class Scene {
@@ -73,8 +75,20 @@ class Scene {
   Component* AddComponent(GameObject& go, Component* c);
   /// Makes an object that is not yet attached (template cloning); attach it with Attach().
   GameObject* NewDetachedObject(std::string_view name);
-  /// Runs the creation and enable steps of everything active under `root` as one batch.
-  void ActivateBatch(GameObject& root);
+  /// Runs the creation and enable steps of everything active under `roots` as one batch.
+  void ActivateBatch(std::span<GameObject* const> roots);
+  void ActivateBatch(GameObject& root) {
+    GameObject* r = &root;
+    ActivateBatch(std::span<GameObject* const>(&r, 1));
+  }
+  /// Deep-copies `source` (of any scene) into this scene as a detached tree whose root will hang
+  /// under `parent`; component fields are copied with references re-pointed inside the copy.
+  GameObject* CloneTree(GameObject& source, Transform* parent, CloneContext& ctx);
+  /// The same for several trees at once; references between them are re-pointed too.
+  void CloneTrees(std::span<GameObject* const> sources, Transform* parent, CloneContext& ctx,
+                  std::vector<GameObject*>& out);
+  /// Attaches detached trees made by CloneTree and runs their creation steps as one batch.
+  void AttachTrees(std::span<GameObject* const> roots);
   uint32_t StartCoroutine(Component& owner, Coroutine routine);
   void StopCoroutine(uint32_t id);
   void StopCoroutines(const Component& owner);
@@ -101,6 +115,8 @@ class Scene {
   void AddLive(Component& c);
   void RemoveLive(Component& c);
   void CompactLive();
+  GameObject* CloneNode(GameObject& src, Transform* parent, CloneContext& ctx,
+                        std::vector<std::pair<Component*, Component*>>& pairs);
   void DestroyObjectNow(GameObject& go);
   void DestroyComponentNow(Component& c);
   bool Resume(Routine& r);

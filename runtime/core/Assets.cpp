@@ -1,0 +1,196 @@
+#include "runtime/core/Assets.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "runtime/core/Template.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Cache {
+  fs::path root = STARWAKE_SOURCE_ASSETS;
+  std::map<std::string, std::unique_ptr<DataAsset>, std::less<>> data;
+  std::map<std::string, std::unique_ptr<Template>, std::less<>> templates;
+  std::map<std::string, std::unique_ptr<TextAsset>, std::less<>> texts;
+};
+Cache& TheCache() {
+  static Cache cache;
+  return cache;
+}
+
+std::string StemOf(std::string_view path) {
+  size_t slash = path.find_last_of('/');
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+bool ReadFile(const fs::path& file, std::string& out) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return true;
+}
+
+std::unordered_map<std::string, DataAssetRegistry::Factory>& AssetTypes() {
+  static std::unordered_map<std::string, DataAssetRegistry::Factory> types;
+  return types;
+}
+
+}  // namespace
+
+void DataAssetRegistry::Add(const char* name, Factory factory) {
+  AssetTypes()[name] = factory;
+}
+
+DataAssetRegistry::Factory DataAssetRegistry::Find(std::string_view name) {
+  auto it = AssetTypes().find(std::string(name));
+  return it == AssetTypes().end() ? nullptr : it->second;
+}
+
+void Assets::SetRoot(const fs::path& root) {
+  TheCache().root = root;
+}
+const fs::path& Assets::Root() {
+  return TheCache().root;
+}
+
+fs::path Assets::FindDefaultRoot(const fs::path& executable) {
+  if (const char* env = std::getenv("STARWAKE_ASSETS"); env && *env) return env;
+  std::error_code ec;
+  fs::path dir = fs::absolute(executable, ec).parent_path();
+  for (fs::path d : {dir / "assets", dir.parent_path() / "assets"})
+    if (fs::is_directory(d, ec)) return d;
+  return STARWAKE_SOURCE_ASSETS;
+}
+
+fs::path Assets::FileOf(std::string_view path, std::string_view extension) {
+  return Root() / (std::string(path) + std::string(extension));
+}
+
+bool Assets::Exists(std::string_view path, std::string_view extension) {
+  std::error_code ec;
+  return fs::is_regular_file(FileOf(path, extension), ec);
+}
+
+Json Assets::ReadJson(std::string_view path) {
+  fs::path file = FileOf(path);
+  std::string text;
+  if (!ReadFile(file, text)) throw AssetError(file.string() + ": cannot be read");
+  try {
+    return Json::parse(text);
+  } catch (const Json::parse_error& e) {
+    throw AssetError(file.string() + ": at /: expected valid JSON (" + e.what() + ")");
+  }
+}
+
+bool Assets::IsDataAssetFile(std::string_view path) {
+  if (!Exists(path)) return false;
+  Json j = ReadJson(path);
+  return j.is_object() && j.contains("type") && j["type"].is_string();
+}
+
+const DataAsset* Assets::TryLoadData(std::string_view path) {
+  Cache& cache = TheCache();
+  if (auto it = cache.data.find(path); it != cache.data.end()) return it->second.get();
+  if (!Exists(path)) return nullptr;
+  Json j = ReadJson(path);
+  std::string file = FileOf(path).string();
+  LoadContext ctx(file);
+  if (!j.is_object()) ctx.Fail("an object with a \"type\" naming a data asset class", j);
+  auto type = j.find("type");
+  if (type == j.end() || !type->is_string()) ctx.Fail("a \"type\" naming a data asset class");
+  DataAssetRegistry::Factory make = DataAssetRegistry::Find(type->get<std::string>());
+  if (!make) {
+    LoadContext::Scope s(ctx, "type");
+    ctx.Fail("a registered data asset class", *type);
+  }
+  std::unique_ptr<DataAsset> asset(make());
+  asset->name = StemOf(path);
+  asset->path = std::string(path);
+  DataAsset* raw = asset.get();
+  // Cached before its fields load, so assets that refer to each other resolve.
+  auto it = cache.data.emplace(std::string(path), std::move(asset)).first;
+  try {
+    LoadFields(*raw, j, ctx, {"type"});
+    ctx.ResolveReferences();
+    raw->OnLoaded();
+  } catch (...) {
+    cache.data.erase(it);
+    throw;
+  }
+  return raw;
+}
+
+const Template* Assets::TryLoadTemplate(std::string_view path) {
+  Cache& cache = TheCache();
+  if (auto it = cache.templates.find(path); it != cache.templates.end()) return it->second.get();
+  if (!Exists(path)) return nullptr;
+  Json j = ReadJson(path);
+  std::unique_ptr<Template> t = Template::FromJson(j, FileOf(path).string());
+  // FromJson names the template after its file; keep the asset path for lookups.
+  const Template* raw = t.get();
+  cache.templates.emplace(std::string(path), std::move(t));
+  return raw;
+}
+
+const TextAsset* Assets::TryLoadText(std::string_view pathWithExtension) {
+  Cache& cache = TheCache();
+  if (auto it = cache.texts.find(pathWithExtension); it != cache.texts.end())
+    return it->second.get();
+  auto t = std::make_unique<TextAsset>();
+  if (!ReadFile(Root() / std::string(pathWithExtension), t->text)) return nullptr;
+  t->path = std::string(pathWithExtension);
+  std::string stem = StemOf(pathWithExtension);
+  t->name = stem.substr(0, stem.find_last_of('.'));
+  const TextAsset* raw = t.get();
+  cache.texts.emplace(std::string(pathWithExtension), std::move(t));
+  return raw;
+}
+
+std::vector<std::string> Assets::List(std::string_view folder) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  fs::path dir = Root() / std::string(folder);
+  if (!fs::is_directory(dir, ec)) return out;
+  for (auto it = fs::recursive_directory_iterator(dir, ec);
+       it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    if (ec) break;
+    if (!it->is_regular_file() || it->path().extension() != ".json") continue;
+    fs::path rel = fs::relative(it->path(), Root(), ec);
+    rel.replace_extension();
+    out.push_back(rel.generic_string());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+void Assets::Clear() {
+  Cache& cache = TheCache();
+  cache.templates.clear();
+  cache.data.clear();
+  cache.texts.clear();
+}
+
+namespace detail {
+const DataAsset* LoadAssetField(const Json& j, LoadContext& ctx, const char* typeName,
+                                bool (*isType)(const DataAsset*)) {
+  if (j.is_null()) return nullptr;
+  if (!j.is_string()) ctx.Fail(std::string("a path to a ") + typeName + " asset", j);
+  std::string path = j.get<std::string>();
+  if (!path.empty() && path[0] == '@') path.erase(0, 1);
+  const DataAsset* a = Assets::TryLoadData(path);
+  if (!a)
+    ctx.Fail(std::string("a path to a ") + typeName + " asset (no file " +
+             Assets::FileOf(path).string() + ")");
+  if (!isType(a))
+    ctx.Fail(std::string("a ") + typeName + " asset, but " + path + " is a " + a->GetTypeName());
+  return a;
+}
+}  // namespace detail

@@ -1,0 +1,224 @@
+// Templates and data assets: loading, cloning with inner references, caching, error messages.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "TempDir.h"
+#include "runtime/core/Assets.h"
+#include "runtime/core/Runtime.h"
+#include "runtime/core/Template.h"
+
+namespace {
+
+class ShipSettingsSO : public DataAsset {
+  DATA_ASSET(ShipSettingsSO)
+
+ public:
+  float maxSpeed = 0;
+  std::vector<int> unlocks;
+  void Describe(Fields& f) override {
+    f("maxSpeed", maxSpeed);
+    f("unlocks", unlocks);
+  }
+};
+
+enum class Kind { A = 0, B = 1 };
+
+struct Row {
+  std::string stat;
+  double value = 0;
+  void Describe(Fields& f) {
+    f("stat", stat);
+    f("value", value);
+  }
+};
+
+class Gun : public Component {
+  COMPONENT(Gun)
+
+ public:
+  Ref<Transform> firePoint;
+  Ref<Gun> buddy;
+  float rate = 1;
+  Kind kind = Kind::A;
+  std::vector<Row> rows;
+  const ShipSettingsSO* settings = nullptr;
+  const Template* shot = nullptr;
+  int created = 0;
+  void Describe(Fields& f) override {
+    f("firePoint", firePoint);
+    f("buddy", buddy);
+    f("rate", rate);
+    f("kind", kind);
+    f("rows", rows);
+    f("settings", settings);
+    f("shot", shot);
+  }
+  void OnCreate() override { ++created; }
+};
+
+}  // namespace
+
+ENUM_NAMES(Kind, {"A", 0}, {"B", 1});
+REGISTER_COMPONENT(Gun, 0);
+REGISTER_DATA_ASSET(ShipSettingsSO);
+
+namespace {
+
+class TemplateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous = Assets::Root();
+    Assets::SetRoot(dir.path());
+    Assets::Clear();
+  }
+  void TearDown() override {
+    Assets::Clear();
+    Assets::SetRoot(previous);
+  }
+  std::string LoadError(const std::string& path) {
+    try {
+      Assets::TryLoadTemplate(path);
+    } catch (const AssetError& e) {
+      return e.what();
+    }
+    return "";
+  }
+  TempDir dir;
+  std::filesystem::path previous;
+  Runtime rt;
+};
+
+constexpr const char* TURRET = R"({
+  "name": "Turret",
+  "components": [ { "type": "Gun", "firePoint": "Barrel/FirePoint", "buddy": "/Wing",
+                    "rate": 2.5, "kind": "B", "settings": "@Ships/Scout", "shot": "@Shot",
+                    "rows": [ { "stat": "Damage", "value": 3 } ] } ],
+  "children": [
+    { "name": "Barrel", "position": [0, 0, 1],
+      "children": [ { "name": "FirePoint", "position": [0, 0, 0.5] } ] },
+    { "name": "Wing", "components": [ { "type": "Gun", "buddy": "..", "rate": 7 } ] }
+  ]
+})";
+
+TEST_F(TemplateTest, InstancesAreIndependentCopiesWithInnerReferencesRepointed) {
+  dir.Write("Turret.json", TURRET);
+  dir.Write("Shot.json", R"({ "name": "Shot" })");
+  dir.Write("Ships/Scout.json", R"({ "type": "ShipSettingsSO", "maxSpeed": 12, "unlocks": [2] })");
+  const Template* t = Assets::TryLoadTemplate("Turret");
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(Assets::TryLoadTemplate("Turret"), t) << "templates are cached by path";
+
+  GameObject* a = Instantiate(*t);
+  GameObject* b = Instantiate(*t);
+  EXPECT_EQ(a->name, "Turret(Clone)");
+  for (GameObject* copy : {a, b}) {
+    Gun* gun = copy->GetComponent<Gun>();
+    ASSERT_NE(gun, nullptr);
+    EXPECT_EQ(gun->firePoint.Get(), copy->transform().Find("Barrel/FirePoint"));
+    Gun* wing = copy->transform().Find("Wing")->gameObject().GetComponent<Gun>();
+    EXPECT_EQ(gun->buddy.Get(), wing);
+    EXPECT_EQ(wing->buddy.Get(), gun);
+    EXPECT_FLOAT_EQ(gun->rate, 2.5f);
+    EXPECT_EQ(gun->kind, Kind::B);
+    ASSERT_EQ(gun->rows.size(), 1u);
+    EXPECT_EQ(gun->rows[0].stat, "Damage");
+    ASSERT_NE(gun->settings, nullptr);
+    EXPECT_FLOAT_EQ(gun->settings->maxSpeed, 12);
+    EXPECT_EQ(gun->settings->name, "Scout");
+    EXPECT_EQ(gun->shot, Assets::TryLoadTemplate("Shot"));
+    EXPECT_EQ(gun->created, 1);
+    EXPECT_FLOAT_EQ(gun->firePoint->position().z, 1.5f);
+  }
+  // Changing one copy leaves the other and the prototype alone.
+  a->GetComponent<Gun>()->rate = 9;
+  a->transform().Find("Barrel")->SetLocalPosition({5, 0, 0});
+  EXPECT_FLOAT_EQ(b->GetComponent<Gun>()->rate, 2.5f);
+  EXPECT_FLOAT_EQ(b->transform().Find("Barrel")->localPosition().x, 0);
+  EXPECT_FLOAT_EQ(t->root().GetComponent<Gun>()->rate, 2.5f);
+  EXPECT_EQ(t->root().GetComponent<Gun>()->created, 0) << "prototypes never run hooks";
+  // Destroying one copy leaves the other's references intact.
+  Destroy(a);
+  rt.Tick(1.0 / 60);
+  EXPECT_TRUE(b->GetComponent<Gun>()->firePoint);
+}
+
+TEST_F(TemplateTest, NestedTemplateNodesOverrideFieldsAndAddChildren) {
+  dir.Write("Turret.json", TURRET);
+  dir.Write("Shot.json", R"({ "name": "Shot" })");
+  dir.Write("Ships/Scout.json", R"({ "type": "ShipSettingsSO", "maxSpeed": 12 })");
+  dir.Write("Ship.json", R"({ "name": "Ship", "children": [
+      { "template": "Turret", "name": "Left", "position": [-1, 0, 0],
+        "components": [ { "type": "Gun", "rate": 4 } ],
+        "children": [ { "name": "Extra" } ] } ] })");
+  GameObject* ship = Instantiate(*Assets::TryLoadTemplate("Ship"));
+  Transform* left = ship->transform().Find("Left");
+  ASSERT_NE(left, nullptr);
+  Gun* gun = left->gameObject().GetComponent<Gun>();
+  EXPECT_FLOAT_EQ(gun->rate, 4);
+  EXPECT_EQ(gun->kind, Kind::B) << "fields not overridden keep the template's values";
+  EXPECT_EQ(gun->firePoint.Get(), left->Find("Barrel/FirePoint"));
+  EXPECT_NE(left->Find("Extra"), nullptr);
+  EXPECT_FLOAT_EQ(left->localPosition().x, -1);
+}
+
+TEST_F(TemplateTest, SceneTemplateInstantiatesItsChildrenAsRootsInOneBatch) {
+  dir.Write("Shot.json", R"({ "name": "Shot" })");
+  dir.Write("Scenes/Main.json", R"({ "children": [
+      { "name": "A", "components": [ { "type": "Gun", "buddy": "/B" } ] },
+      { "name": "B", "components": [ { "type": "Gun" } ] } ] })");
+  Assets::TryLoadTemplate("Scenes/Main")->InstantiateAsScene(rt.scene());
+  GameObject* a = rt.scene().FindPath("A");
+  GameObject* b = rt.scene().FindPath("B");
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a->GetComponent<Gun>()->buddy.Get(), b->GetComponent<Gun>());
+}
+
+TEST_F(TemplateTest, MissingFileIsNullNotAnError) {
+  EXPECT_EQ(Assets::TryLoadTemplate("Nope"), nullptr);
+  EXPECT_EQ(Assets::TryLoadData("Nope"), nullptr);
+}
+
+TEST_F(TemplateTest, MalformedFilesNameTheFileThePathAndWhatWasExpected) {
+  struct Case {
+    const char* text;
+    const char* pathAndExpected;
+  };
+  const Case cases[] = {
+      {R"({ "components": [ { "type": "Gun", "rate": "fast" } ] })",
+       "at /components/0/rate: expected a number, found \"fast\""},
+      {R"({ "components": [ { "type": "Gun", "rat": 1 } ] })",
+       "at /components/0/rat: expected a known field"},
+      {R"({ "components": [ { "type": "Gum" } ] })",
+       "at /components/0/type: expected a registered component class"},
+      {R"({ "components": [ { "type": "Gun", "kind": "C" } ] })",
+       "at /components/0/kind: expected one of A, B"},
+      {R"({ "components": [ { "type": "Gun", "firePoint": "Nowhere" } ] })",
+       "at /components/0/firePoint: expected a path to an object inside this template"},
+      {R"({ "components": [ { "type": "Gun", "settings": "@Ships/None" } ] })",
+       "at /components/0/settings: expected a path to a ShipSettingsSO asset (no file"},
+      {R"({ "children": [ { "name": 3 } ] })", "at /children/0/name: expected a string"},
+      {R"({ "position": [1, 2] })", "at /position: expected [x, y, z]"},
+      {R"({ "components": [ )", "at /: expected valid JSON"},
+  };
+  for (const Case& c : cases) {
+    Assets::Clear();
+    dir.Write("Bad.json", c.text);
+    std::string error = LoadError("Bad");
+    EXPECT_NE(error.find((dir.path() / "Bad.json").string()), std::string::npos) << error;
+    EXPECT_NE(error.find(c.pathAndExpected), std::string::npos) << error;
+  }
+}
+
+TEST_F(TemplateTest, DataAssetOfTheWrongTypeIsReported) {
+  dir.Write("Ships/Scout.json", R"({ "type": "ShipSettingsSO", "maxSpeed": "x" })");
+  try {
+    Assets::TryLoadData("Ships/Scout");
+    FAIL() << "expected an AssetError";
+  } catch (const AssetError& e) {
+    EXPECT_NE(std::string(e.what()).find("at /maxSpeed: expected a number"), std::string::npos);
+  }
+  EXPECT_EQ(Assets::TryLoad<ShipSettingsSO>("Ships/Missing"), nullptr);
+}
+
+}  // namespace
