@@ -1,0 +1,36 @@
+// Program: one run of the game — set-up from the options, the frame loop (real time in a window,
+// a fixed 60 Hz step headless), and the orderly end with the run summary.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "Options.h"
+
+class AudioDevice;
+class Preferences;
+class Runtime;
+
+class Program {
+ public:
+  Program(const Options& options, std::filesystem::path executable);
+  ~Program();
+  /// Runs the game and returns the process exit code. Throws AssetError on a broken asset.
+  int Run();
+
+ private:
+  void SetUpAssets();
+  void SetUpPreferences();
+  void LoadScene();
+  void RunHeadless(double seconds);
+  void Finish();
+
+  Options _options;
+  std::filesystem::path _executable;
+  uint64_t _seed = 0;
+  uint64_t _frames = 0;
+  double _simulated = 0;
+  std::unique_ptr<Preferences> _prefs;
+  std::unique_ptr<AudioDevice> _audio;
+  std::unique_ptr<Runtime> _runtime;
+};
