@@ -38,18 +38,20 @@ class Painter {
                            BlendMode mode = BlendMode::Alpha) = 0;
   virtual void FillCircle(Vec2 center, float radius, Color c,
                           BlendMode mode = BlendMode::Alpha) = 0;
+  /// Stroke of `thickness` pixels centred on the circle of `radius`.
   virtual void DrawRing(Vec2 center, float radius, float thickness, Color c,
                         BlendMode mode = BlendMode::Alpha) = 0;
   virtual void DrawLine(Vec2 a, Vec2 b, float thickness, Color c,
                         BlendMode mode = BlendMode::Alpha) = 0;
   /// Soft round glow fading from `c` at the centre to nothing at `radius` (additive).
   virtual void DrawGlow(Vec2 center, float radius, Color c) = 0;
-  /// Draws `sprite` into `dst`, tinted, rotated by `degrees` about the rect centre; `fill` in
-  /// [0, 1] cuts it by `method` (1 draws it whole).
+  /// Draws `sprite` into `dst`, tinted, rotated by `degrees` about the rect centre (positive turns
+  /// clockwise on screen); `fill` in [0, 1] cuts it by `method` (1 draws it whole).
   virtual void DrawSprite(const Sprite& sprite, const Rect& dst, Color tint, float degrees = 0,
                           BlendMode mode = BlendMode::Alpha, float fill = 1,
                           FillMethod method = FillMethod::Horizontal) = 0;
-  /// Size in pixels of one line of UTF-8 text at `size` pixels.
+  /// Size in pixels of one line of UTF-8 text at `size` pixels (the font's em size; a line is
+  /// about 1.17 × size tall).
   virtual Vec2 MeasureText(std::string_view utf8, float size) = 0;
   /// Draws one line of UTF-8 text with its top-left corner at `topLeft`. Characters missing from
   /// the main font (Chinese, for example) come from the fallback font.

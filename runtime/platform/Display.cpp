@@ -1,0 +1,300 @@
+#include "runtime/platform/Display.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+
+#include "runtime/core/Log.h"
+#include "runtime/platform/Images.h"
+
+namespace {
+
+Display* g_current = nullptr;
+
+std::string SdlError() {
+  const char* e = SDL_GetError();
+  return e && *e ? e : "unknown SDL error";
+}
+
+// Largest w × h of aspect aw:ah inside maxW × maxH.
+void FitAspect(int maxW, int maxH, int aw, int ah, int& w, int& h) {
+  if (static_cast<int64_t>(maxW) * ah <= static_cast<int64_t>(maxH) * aw) {
+    w = maxW;
+    h = static_cast<int>(static_cast<int64_t>(maxW) * ah / aw);
+  } else {
+    h = maxH;
+    w = static_cast<int>(static_cast<int64_t>(maxH) * aw / ah);
+  }
+  w = std::max(w, 1);
+  h = std::max(h, 1);
+}
+
+}  // namespace
+
+std::unique_ptr<Display> Display::Open(const DisplayOptions& options) {
+  std::unique_ptr<Display> d(new Display());
+  d->_aspectW = std::max(options.aspectWidth, 1);
+  d->_aspectH = std::max(options.aspectHeight, 1);
+  bool ok = options.headless ? d->OpenHeadless(options) : d->OpenWindow(options);
+  if (!ok) return nullptr;
+  g_current = d.get();
+  return d;
+}
+
+Display::~Display() {
+  if (_target) SDL_DestroyTexture(_target);
+  if (_renderer) SDL_DestroyRenderer(_renderer);
+  if (_surface) SDL_FreeSurface(_surface);
+  if (_window) SDL_DestroyWindow(_window);
+  if (_initFlags) SDL_QuitSubSystem(_initFlags);
+  if (g_current == this) g_current = nullptr;
+}
+
+Display* Display::Current() {
+  return g_current;
+}
+
+bool Display::OpenHeadless(const DisplayOptions& options) {
+  _headless = true;
+  // Events only: the queue works (input tests push events) without any video driver.
+  if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
+    Log::Error("display: SDL events would not start: " + SdlError());
+    return false;
+  }
+  _initFlags = SDL_INIT_EVENTS;
+  int w = std::max(options.width, 1), h = std::max(options.height, 1);
+  _surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!_surface) {
+    Log::Error("display: no " + std::to_string(w) + "x" + std::to_string(h) +
+               " headless surface: " + SdlError());
+    return false;
+  }
+  _renderer = SDL_CreateSoftwareRenderer(_surface);
+  if (!_renderer) {
+    Log::Error("display: no software renderer: " + SdlError());
+    return false;
+  }
+  _viewW = _outputW = w;
+  _viewH = _outputH = h;
+  Log::Info("display: headless " + std::to_string(w) + "x" + std::to_string(h));
+  return true;
+}
+
+bool Display::OpenWindow(const DisplayOptions& options) {
+  _headless = false;
+  // Keep the desktop compositor running while the game's window is up.
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    Log::Error("display: no video (is there a display server?): " + SdlError());
+    return false;
+  }
+  _initFlags = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+
+  // A phone-tall window does not fit every desktop: shrink it, keeping its shape.
+  int w = std::max(options.width, 1), h = std::max(options.height, 1);
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) {
+    int maxW = usable.w * 9 / 10, maxH = usable.h * 9 / 10;
+    if (w > maxW || h > maxH) FitAspect(std::min(w, maxW), std::min(h, maxH), w, h, w, h);
+  }
+  _window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!_window) {
+    Log::Error("display: the window would not open: " + SdlError());
+    return false;
+  }
+  SetIcon(options.iconPath);
+
+  Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
+  if (options.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
+  _renderer = SDL_CreateRenderer(_window, -1, flags);
+  if (!_renderer) {
+    Log::Warning("display: no accelerated renderer (" + SdlError() + "), drawing in software");
+    _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!_renderer) {
+    Log::Error("display: no renderer for the window: " + SdlError());
+    return false;
+  }
+  SDL_RendererInfo info;
+  SDL_GetRendererInfo(_renderer, &info);
+  FitView();
+  EnsureTarget();
+  Log::Info(std::string("display: window ") + std::to_string(w) + "x" + std::to_string(h) +
+            ", view " + std::to_string(_viewW) + "x" + std::to_string(_viewH) + " on " + info.name);
+  return true;
+}
+
+void Display::SetIcon(const std::string& path) {
+  SDL_Surface* icon = path.empty() ? nullptr : IMG_Load(path.c_str());
+  if (!path.empty() && !icon) Log::Info("display: no icon at " + path + ", drawing one");
+  if (!icon) icon = images::MakeIcon(64);
+  if (!icon) return;
+  SDL_SetWindowIcon(_window, icon);
+  SDL_FreeSurface(icon);
+}
+
+void Display::FitView() {
+  if (_headless) return;
+  int ow = 0, oh = 0;
+  if (SDL_GetRendererOutputSize(_renderer, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return;
+  _outputW = ow;
+  _outputH = oh;
+  FitAspect(ow, oh, _aspectW, _aspectH, _viewW, _viewH);
+  _viewX = (ow - _viewW) / 2;
+  _viewY = (oh - _viewH) / 2;
+}
+
+bool Display::EnsureTarget() {
+  if (_headless) return false;
+  int tw = 0, th = 0;
+  if (_target && SDL_QueryTexture(_target, nullptr, nullptr, &tw, &th) == 0 && tw == _viewW &&
+      th == _viewH)
+    return true;
+  if (_target) SDL_DestroyTexture(_target);
+  _target = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, _viewW,
+                              _viewH);
+  if (!_target) {
+    static bool warned = false;
+    if (!warned) Log::Warning("display: no view texture (" + SdlError() + "), drawing directly");
+    warned = true;
+  }
+  return _target != nullptr;
+}
+
+Vec2 Display::WindowToView(Vec2 p) const {
+  if (_headless || !_window) return p;
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(_window, &ww, &wh);
+  float sx = ww > 0 ? static_cast<float>(_outputW) / static_cast<float>(ww) : 1.0f;
+  float sy = wh > 0 ? static_cast<float>(_outputH) / static_cast<float>(wh) : 1.0f;
+  return {p.x * sx - static_cast<float>(_viewX), p.y * sy - static_cast<float>(_viewY)};
+}
+
+bool Display::BeginFrame() {
+  int oldW = _viewW, oldH = _viewH;
+  if (!_headless) {
+    FitView();
+    if (EnsureTarget()) {
+      SDL_SetRenderTarget(_renderer, _target);
+    } else {
+      SDL_SetRenderTarget(_renderer, nullptr);
+      SDL_Rect view{_viewX, _viewY, _viewW, _viewH};
+      SDL_RenderSetViewport(_renderer, &view);
+    }
+  }
+  SDL_RenderSetClipRect(_renderer, nullptr);
+  return oldW != _viewW || oldH != _viewH;
+}
+
+void Display::Present() {
+  if (_headless) {
+    // The software renderer queues commands; flushing leaves the finished frame in the surface.
+    SDL_RenderFlush(_renderer);
+    return;
+  }
+  if (_target) {
+    SDL_SetRenderTarget(_renderer, nullptr);
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(_renderer);
+    SDL_Rect dst{_viewX, _viewY, _viewW, _viewH};
+    SDL_RenderCopy(_renderer, _target, nullptr, &dst);
+  }
+  SDL_RenderPresent(_renderer);
+}
+
+SDL_Surface* Display::ReadFrame() const {
+  if (_headless) {
+    SDL_RenderFlush(_renderer);
+    return SDL_DuplicateSurface(_surface);
+  }
+  SDL_Surface* out =
+      SDL_CreateRGBSurfaceWithFormat(0, _viewW, _viewH, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!out) return nullptr;
+  SDL_Texture* previous = SDL_GetRenderTarget(_renderer);
+  SDL_Rect rect{0, 0, _viewW, _viewH};
+  if (_target) {
+    SDL_SetRenderTarget(_renderer, _target);
+  } else {
+    rect.x = _viewX;
+    rect.y = _viewY;
+  }
+  int rc =
+      SDL_RenderReadPixels(_renderer, &rect, SDL_PIXELFORMAT_ARGB8888, out->pixels, out->pitch);
+  SDL_SetRenderTarget(_renderer, previous);
+  if (rc != 0) {
+    Log::Warning("display: could not read the frame back: " + SdlError());
+    SDL_FreeSurface(out);
+    return nullptr;
+  }
+  return out;
+}
+
+bool Display::SavePNG(const std::string& path) const {
+  SDL_Surface* frame = ReadFrame();
+  if (!frame) return false;
+  // Screenshots are opaque: the view's alpha carries nothing.
+  SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);
+  int rc = IMG_SavePNG(frame, path.c_str());
+  SDL_FreeSurface(frame);
+  if (rc != 0) {
+    Log::Error("display: could not write " + path + ": " + SdlError());
+    return false;
+  }
+  return true;
+}
+
+Rgba8 Display::PixelAt(int x, int y) const {
+  if (x < 0 || y < 0 || x >= _viewW || y >= _viewH) return {};
+  Uint32 argb = 0;
+  if (_headless) {
+    SDL_RenderFlush(_renderer);
+    argb = *reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(_surface->pixels) +
+                                            y * _surface->pitch + x * 4);
+  } else {
+    SDL_Texture* previous = SDL_GetRenderTarget(_renderer);
+    SDL_Rect rect{x, y, 1, 1};
+    if (_target) {
+      SDL_SetRenderTarget(_renderer, _target);
+    } else {
+      rect.x += _viewX;
+      rect.y += _viewY;
+    }
+    SDL_RenderReadPixels(_renderer, &rect, SDL_PIXELFORMAT_ARGB8888, &argb, 4);
+    SDL_SetRenderTarget(_renderer, previous);
+  }
+  return {static_cast<uint8_t>(argb >> 16), static_cast<uint8_t>(argb >> 8),
+          static_cast<uint8_t>(argb), static_cast<uint8_t>(argb >> 24)};
+}
+
+int Display::AddEventListener(EventListener listener) {
+  if (!listener) return 0;
+  int id = _nextListenerId++;
+  // Growing the list while a listener runs would move the function being called.
+  (_dispatching ? _addedWhileDispatching : _listeners).push_back({id, std::move(listener)});
+  return id;
+}
+
+void Display::RemoveEventListener(int id) {
+  for (Listener& l : _listeners)
+    if (l.id == id) l.removed = true;
+  std::erase_if(_addedWhileDispatching, [id](const Listener& l) { return l.id == id; });
+  if (_dispatching == 0) std::erase_if(_listeners, [](const Listener& l) { return l.removed; });
+}
+
+void Display::PumpEvents() {
+  SDL_Event e;
+  ++_dispatching;
+  while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_QUIT) _quitRequested = true;
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) _quitRequested = true;
+    for (Listener& l : _listeners)
+      if (!l.removed) l.fn(e);
+  }
+  if (--_dispatching > 0) return;
+  std::erase_if(_listeners, [](const Listener& l) { return l.removed; });
+  for (Listener& l : _addedWhileDispatching) _listeners.push_back(std::move(l));
+  _addedWhileDispatching.clear();
+}

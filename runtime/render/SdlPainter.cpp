@@ -1,0 +1,351 @@
+#include "runtime/render/SdlPainter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "runtime/core/Log.h"
+#include "runtime/platform/Images.h"
+#include "runtime/render/Sprite.h"
+#include "runtime/render/TextCache.h"
+
+namespace {
+
+constexpr float FEATHER = 0.5f;  // half-width of the soft rim, pixels
+
+Uint8 Channel(float v) {
+  return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+SDL_Color Transparent(SDL_Color c) {
+  return {c.r, c.g, c.b, 0};
+}
+
+SDL_Color Faded(SDL_Color c, float k) {
+  return {c.r, c.g, c.b, static_cast<Uint8>(static_cast<float>(c.a) * std::clamp(k, 0.0f, 1.0f))};
+}
+
+SDL_BlendMode ToSdl(BlendMode mode) {
+  return mode == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+}
+
+// Segments for a circle of `radius` pixels: smooth at any size, cheap when small.
+int Segments(float radius) {
+  return std::clamp(static_cast<int>(radius * 0.5f) + 12, 12, 128);
+}
+
+}  // namespace
+
+SDL_Color ToSdlColor(Color c) {
+  return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
+}
+
+SdlPainter::SdlPainter(SDL_Renderer* renderer, int width, int height,
+                       const std::filesystem::path& assetsRoot)
+    : _renderer(renderer),
+      _width(width),
+      _height(height),
+      _text(std::make_unique<TextCache>(renderer, assetsRoot)) {
+  _verts.reserve(1024);
+  _indices.reserve(3072);
+  _scratchVerts.reserve(1024);
+  _scratchIndices.reserve(3072);
+  _spriteTextures.reserve(64);
+}
+
+SdlPainter::~SdlPainter() {
+  for (auto& [id, tex] : _spriteTextures)
+    if (tex) SDL_DestroyTexture(tex);
+  for (SDL_Texture* t : _builtin)
+    if (t) SDL_DestroyTexture(t);
+}
+
+void SdlPainter::SetSize(int width, int height) {
+  _width = width;
+  _height = height;
+}
+
+void SdlPainter::Clear(Color c) {
+  ClearClip();
+  SDL_Color s = ToSdlColor(c);
+  SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(_renderer, s.r, s.g, s.b, 255);
+  SDL_RenderClear(_renderer);
+}
+
+// ---- Geometry building -----------------------------------------------------------------------
+
+void SdlPainter::AddVertex(Vec2 p, SDL_Color c, Vec2 uv) {
+  _verts.push_back(SDL_Vertex{{p.x, p.y}, c, {uv.x, uv.y}});
+}
+
+void SdlPainter::AddTriangle(int a, int b, int c) {
+  _indices.push_back(a);
+  _indices.push_back(b);
+  _indices.push_back(c);
+}
+
+void SdlPainter::AddQuad(int a, int b, int c, int d) {
+  AddTriangle(a, b, c);
+  AddTriangle(a, c, d);
+}
+
+// Ring of quads between two radii; `inner` 0 makes a fan around a centre vertex.
+void SdlPainter::AddBand(Vec2 center, float inner, float outer, SDL_Color cInner, SDL_Color cOuter,
+                         int segments) {
+  int base = static_cast<int>(_verts.size());
+  float step = 2 * mathf::PI / static_cast<float>(segments);
+  for (int i = 0; i < segments; ++i) {
+    Vec2 d{std::cos(step * static_cast<float>(i)), std::sin(step * static_cast<float>(i))};
+    AddVertex(center + d * inner, cInner);
+    AddVertex(center + d * outer, cOuter);
+  }
+  for (int i = 0; i < segments; ++i) {
+    int j = (i + 1) % segments;
+    AddQuad(base + 2 * i, base + 2 * i + 1, base + 2 * j + 1, base + 2 * j);
+  }
+}
+
+void SdlPainter::AddDisc(Vec2 center, float radius, SDL_Color c) {
+  int segments = Segments(radius);
+  float core = std::max(radius - FEATHER, 0.0f);
+  // A disc under a pixel wide fades instead of vanishing.
+  if (radius < FEATHER * 2) c = Faded(c, radius / (FEATHER * 2));
+  int centre = static_cast<int>(_verts.size());
+  AddVertex(center, c);
+  int ring = static_cast<int>(_verts.size());
+  AddBand(center, core, radius + FEATHER, c, Transparent(c), segments);
+  for (int i = 0; i < segments; ++i)
+    AddTriangle(centre, ring + 2 * i, ring + 2 * ((i + 1) % segments));
+}
+
+void SdlPainter::SetDrawBlend(BlendMode mode) {
+  SDL_SetRenderDrawBlendMode(_renderer, ToSdl(mode));
+}
+
+void SdlPainter::Submit(SDL_Texture* texture, BlendMode mode) {
+  if (!_clipEmpty && !_indices.empty()) {
+    if (texture)
+      SDL_SetTextureBlendMode(texture, ToSdl(mode));
+    else
+      SetDrawBlend(mode);
+    SDL_RenderGeometry(_renderer, texture, _verts.data(), static_cast<int>(_verts.size()),
+                       _indices.data(), static_cast<int>(_indices.size()));
+  }
+  _verts.clear();
+  _indices.clear();
+}
+
+// ---- Painter ---------------------------------------------------------------------------------
+
+void SdlPainter::FillRect(const Rect& r, Color c, BlendMode mode) {
+  if (_clipEmpty || r.w <= 0 || r.h <= 0) return;
+  SDL_Color s = ToSdlColor(c);
+  SetDrawBlend(mode);
+  SDL_SetRenderDrawColor(_renderer, s.r, s.g, s.b, s.a);
+  SDL_FRect f{r.x, r.y, r.w, r.h};
+  SDL_RenderFillRectF(_renderer, &f);
+}
+
+void SdlPainter::FillPolygon(std::span<const Vec2> points, Color c, BlendMode mode) {
+  if (points.size() < 3) return;
+  SDL_Color s = ToSdlColor(c);
+  for (Vec2 p : points) AddVertex(p, s);
+  for (int i = 1; i + 1 < static_cast<int>(points.size()); ++i) AddTriangle(0, i, i + 1);
+  Submit(nullptr, mode);
+}
+
+void SdlPainter::FillCircle(Vec2 center, float radius, Color c, BlendMode mode) {
+  if (radius <= 0) return;
+  AddDisc(center, radius, ToSdlColor(c));
+  Submit(nullptr, mode);
+}
+
+void SdlPainter::DrawRing(Vec2 center, float radius, float thickness, Color c, BlendMode mode) {
+  if (radius <= 0 || thickness <= 0) return;
+  SDL_Color s = ToSdlColor(c);
+  float inner = std::max(radius - thickness * 0.5f, 0.0f), outer = radius + thickness * 0.5f;
+  int segments = Segments(outer);
+  if (outer - inner < FEATHER * 2) {
+    // Hairline: one band fading out on both sides of the middle.
+    float mid = (inner + outer) * 0.5f;
+    SDL_Color m = Faded(s, (outer - inner) / (FEATHER * 2));
+    AddBand(center, std::max(mid - FEATHER, 0.0f), mid, Transparent(m), m, segments);
+    AddBand(center, mid, mid + FEATHER, m, Transparent(m), segments);
+  } else {
+    AddBand(center, std::max(inner - FEATHER, 0.0f), inner + FEATHER, Transparent(s), s, segments);
+    AddBand(center, inner + FEATHER, outer - FEATHER, s, s, segments);
+    AddBand(center, outer - FEATHER, outer + FEATHER, s, Transparent(s), segments);
+  }
+  Submit(nullptr, mode);
+}
+
+void SdlPainter::DrawLine(Vec2 a, Vec2 b, float thickness, Color c, BlendMode mode) {
+  Vec2 d = b - a;
+  float len = std::sqrt(d.x * d.x + d.y * d.y);
+  if (len < 1e-4f || thickness <= 0) return;
+  Vec2 n = Vec2(-d.y, d.x) / len;
+  SDL_Color s = ToSdlColor(c);
+  float half = thickness * 0.5f;
+  float core = std::max(half - FEATHER, 0.0f);
+  if (thickness < FEATHER * 2) s = Faded(s, thickness / (FEATHER * 2));
+  float edge = core + FEATHER * 2;
+  // Four lines along the segment: outer rim, core, core, outer rim.
+  const float offsets[4] = {-edge, -core, core, edge};
+  for (float o : offsets) {
+    SDL_Color col = (o == edge || o == -edge) ? Transparent(s) : s;
+    AddVertex(a + n * o, col);
+    AddVertex(b + n * o, col);
+  }
+  for (int k = 0; k < 3; ++k) AddQuad(2 * k, 2 * k + 1, 2 * k + 3, 2 * k + 2);
+  Submit(nullptr, mode);
+}
+
+void SdlPainter::DrawGlow(Vec2 center, float radius, Color c) {
+  if (radius <= 0) return;
+  SDL_Texture* tex = Builtin(BuiltinTexture::Glow);
+  if (!tex) return;
+  SDL_Color s = ToSdlColor(c);
+  AddVertex(center + Vec2(-radius, -radius), s, {0, 0});
+  AddVertex(center + Vec2(radius, -radius), s, {1, 0});
+  AddVertex(center + Vec2(radius, radius), s, {1, 1});
+  AddVertex(center + Vec2(-radius, radius), s, {0, 1});
+  AddQuad(0, 1, 2, 3);
+  Submit(tex, BlendMode::Additive);
+}
+
+void SdlPainter::DrawSprite(const Sprite& sprite, const Rect& dst, Color tint, float degrees,
+                            BlendMode mode, float fill, FillMethod method) {
+  fill = mathf::Clamp01(fill);
+  if (fill <= 0 || dst.w == 0 || dst.h == 0) return;
+  SDL_Texture* tex = TextureOf(sprite);
+  if (!tex) return;
+
+  // The drawn part as points of the unit square (0..1, y down), fanned from the first.
+  Vec2 unit[8];
+  int n = 0;
+  switch (method) {
+    case FillMethod::Horizontal:
+      unit[0] = {0, 0}, unit[1] = {fill, 0}, unit[2] = {fill, 1}, unit[3] = {0, 1}, n = 4;
+      break;
+    case FillMethod::Vertical:
+      unit[0] = {0, 1 - fill}, unit[1] = {1, 1 - fill}, unit[2] = {1, 1}, unit[3] = {0, 1}, n = 4;
+      break;
+    case FillMethod::Radial360: {
+      if (fill >= 1) {
+        unit[0] = {0, 0}, unit[1] = {1, 0}, unit[2] = {1, 1}, unit[3] = {0, 1}, n = 4;
+        break;
+      }
+      // Clockwise from the top: centre, top middle, the corners passed, the end on the edge.
+      unit[n++] = {0.5f, 0.5f};
+      unit[n++] = {0.5f, 0};
+      const Vec2 corners[4] = {{1, 0}, {1, 1}, {0, 1}, {0, 0}};
+      float sweep = fill * 360.0f;
+      for (int k = 0; k < 4 && 45.0f + 90.0f * static_cast<float>(k) < sweep; ++k)
+        unit[n++] = corners[k];
+      float a = sweep * mathf::DEG2RAD;
+      Vec2 dir{std::sin(a), -std::cos(a)};
+      float t = 0.5f / std::max(std::fabs(dir.x), std::fabs(dir.y));
+      unit[n++] = Vec2(0.5f, 0.5f) + dir * t;
+      break;
+    }
+  }
+
+  SDL_Color s = ToSdlColor(tint);
+  float iw = static_cast<float>(std::max(sprite.imageWidth(), 1));
+  float ih = static_cast<float>(std::max(sprite.imageHeight(), 1));
+  const Rect& r = sprite.region;
+  Vec2 centre{dst.x + dst.w * 0.5f, dst.y + dst.h * 0.5f};
+  float cs = std::cos(degrees * mathf::DEG2RAD), sn = std::sin(degrees * mathf::DEG2RAD);
+  for (int i = 0; i < n; ++i) {
+    Vec2 local{dst.x + unit[i].x * dst.w - centre.x, dst.y + unit[i].y * dst.h - centre.y};
+    Vec2 p = centre + Vec2(local.x * cs - local.y * sn, local.x * sn + local.y * cs);
+    AddVertex(p, s, {(r.x + unit[i].x * r.w) / iw, (r.y + unit[i].y * r.h) / ih});
+  }
+  for (int i = 1; i + 1 < n; ++i) AddTriangle(0, i, i + 1);
+  Submit(tex, mode);
+}
+
+Vec2 SdlPainter::MeasureText(std::string_view utf8, float size) {
+  return _text->Measure(utf8, size);
+}
+
+void SdlPainter::DrawText(std::string_view utf8, Vec2 topLeft, float size, Color c) {
+  if (_clipEmpty || c.a <= 0) return;
+  const TextCache::Line* line = _text->Get(utf8, size);
+  if (!line) return;
+  SDL_Color s = ToSdlColor(c);
+  SDL_SetTextureColorMod(line->texture, s.r, s.g, s.b);
+  SDL_SetTextureAlphaMod(line->texture, s.a);
+  // Whole pixels keep glyph edges crisp.
+  SDL_FRect dst{std::round(topLeft.x), std::round(topLeft.y), static_cast<float>(line->width),
+                static_cast<float>(line->height)};
+  SDL_RenderCopyF(_renderer, line->texture, nullptr, &dst);
+}
+
+void SdlPainter::SetClip(const Rect& r) {
+  int x0 = static_cast<int>(std::floor(r.x)), y0 = static_cast<int>(std::floor(r.y));
+  int x1 = static_cast<int>(std::ceil(r.x + r.w)), y1 = static_cast<int>(std::ceil(r.y + r.h));
+  _clipEmpty = x1 <= x0 || y1 <= y0;
+  if (_clipEmpty) return;
+  SDL_Rect clip{x0, y0, x1 - x0, y1 - y0};
+  SDL_RenderSetClipRect(_renderer, &clip);
+}
+
+void SdlPainter::ClearClip() {
+  _clipEmpty = false;
+  SDL_RenderSetClipRect(_renderer, nullptr);
+}
+
+// ---- Renderer-side calls ---------------------------------------------------------------------
+
+void SdlPainter::FillTriangles(std::span<const Vec2> points, std::span<const int> indices, Color c,
+                               BlendMode mode) {
+  SDL_Color s = ToSdlColor(c);
+  for (Vec2 p : points) AddVertex(p, s);
+  _indices.insert(_indices.end(), indices.begin(), indices.end());
+  Submit(nullptr, mode);
+}
+
+void SdlPainter::DrawTexturedTriangles(SDL_Texture* texture, std::span<const SDL_Vertex> vertices,
+                                       std::span<const int> indices, BlendMode mode) {
+  if (!texture || _clipEmpty || indices.empty()) return;
+  SDL_SetTextureBlendMode(texture, ToSdl(mode));
+  SDL_RenderGeometry(_renderer, texture, vertices.data(), static_cast<int>(vertices.size()),
+                     indices.data(), static_cast<int>(indices.size()));
+}
+
+SDL_Texture* SdlPainter::TextureOf(const Sprite& sprite) {
+  if (auto it = _spriteTextures.find(sprite.id()); it != _spriteTextures.end()) return it->second;
+  SDL_Texture* tex =
+      sprite.surface() ? SDL_CreateTextureFromSurface(_renderer, sprite.surface()) : nullptr;
+  if (!tex) {
+    Log::Warning("render: no texture for sprite \"" + sprite.path() + "\": " + SDL_GetError());
+  } else {
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+  }
+  // A failure is remembered too, so it is reported once.
+  _spriteTextures.emplace(sprite.id(), tex);
+  return tex;
+}
+
+SDL_Texture* SdlPainter::Builtin(BuiltinTexture which) {
+  SDL_Texture*& tex = _builtin[static_cast<int>(which)];
+  if (tex) return tex;
+  SDL_Surface* s =
+      which == BuiltinTexture::Glow ? images::MakeSoftCircle(128, 2) : images::MakeDisc(64);
+  if (!s) return nullptr;
+  tex = SDL_CreateTextureFromSurface(_renderer, s);
+  SDL_FreeSurface(s);
+  if (tex) SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+  return tex;
+}
+
+std::vector<SDL_Vertex>& SdlPainter::ScratchVertices() {
+  _scratchVerts.clear();
+  return _scratchVerts;
+}
+
+std::vector<int>& SdlPainter::ScratchIndices() {
+  _scratchIndices.clear();
+  return _scratchIndices;
+}

@@ -1,0 +1,91 @@
+// SdlPainter: the Painter over an SDL_Renderer. Shapes are triangle lists sent through
+// SDL_RenderGeometry (circles and rings get a one-pixel soft rim), glows are a generated radial
+// texture drawn additively, sprites become textures on first draw, text comes from TextCache.
+// Vertex and index buffers are kept between calls, so steady frames allocate nothing.
+// Runtime-internal: the world renderers and the frame loop use the extra triangle calls.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+#include "runtime/render/Painter.h"
+
+class TextCache;
+
+/// Built-in textures for soft and round dots.
+enum class BuiltinTexture { Glow, Disc };
+
+class SdlPainter final : public Painter {
+ public:
+  /// Draws with `renderer` into a `width` × `height` surface; fonts come from `assetsRoot`.
+  SdlPainter(SDL_Renderer* renderer, int width, int height,
+             const std::filesystem::path& assetsRoot);
+  ~SdlPainter() override;
+
+  /// Changes the surface size (the window was resized).
+  void SetSize(int width, int height);
+  /// Fills the whole surface with `c` and lifts any clip.
+  void Clear(Color c);
+
+  int width() const override { return _width; }
+  int height() const override { return _height; }
+  void FillRect(const Rect& r, Color c, BlendMode mode = BlendMode::Alpha) override;
+  void FillPolygon(std::span<const Vec2> points, Color c,
+                   BlendMode mode = BlendMode::Alpha) override;
+  void FillCircle(Vec2 center, float radius, Color c, BlendMode mode = BlendMode::Alpha) override;
+  void DrawRing(Vec2 center, float radius, float thickness, Color c,
+                BlendMode mode = BlendMode::Alpha) override;
+  void DrawLine(Vec2 a, Vec2 b, float thickness, Color c,
+                BlendMode mode = BlendMode::Alpha) override;
+  void DrawGlow(Vec2 center, float radius, Color c) override;
+  void DrawSprite(const Sprite& sprite, const Rect& dst, Color tint, float degrees = 0,
+                  BlendMode mode = BlendMode::Alpha, float fill = 1,
+                  FillMethod method = FillMethod::Horizontal) override;
+  Vec2 MeasureText(std::string_view utf8, float size) override;
+  void DrawText(std::string_view utf8, Vec2 topLeft, float size, Color c) override;
+  void SetClip(const Rect& r) override;
+  void ClearClip() override;
+
+  /// Triangles of one colour: `indices` index `points`, three per triangle.
+  void FillTriangles(std::span<const Vec2> points, std::span<const int> indices, Color c,
+                     BlendMode mode);
+  /// Textured triangles; vertex colours tint the texture. Nothing is drawn for a null texture.
+  void DrawTexturedTriangles(SDL_Texture* texture, std::span<const SDL_Vertex> vertices,
+                             std::span<const int> indices, BlendMode mode);
+  /// The texture of `sprite` for this renderer, made on first use; null if it cannot be made.
+  SDL_Texture* TextureOf(const Sprite& sprite);
+  SDL_Texture* Builtin(BuiltinTexture which);
+  /// Scratch buffers the caller may fill and pass back in (cleared, capacity kept).
+  std::vector<SDL_Vertex>& ScratchVertices();
+  std::vector<int>& ScratchIndices();
+
+  TextCache& text() { return *_text; }
+  SDL_Renderer* renderer() const { return _renderer; }
+
+ private:
+  void SetDrawBlend(BlendMode mode);
+  void Submit(SDL_Texture* texture, BlendMode mode);
+  void AddVertex(Vec2 p, SDL_Color c, Vec2 uv = {0, 0});
+  void AddDisc(Vec2 center, float radius, SDL_Color c);
+  void AddBand(Vec2 center, float inner, float outer, SDL_Color cInner, SDL_Color cOuter,
+               int segments);
+  void AddTriangle(int a, int b, int c);
+  void AddQuad(int a, int b, int c, int d);
+
+  SDL_Renderer* _renderer;
+  int _width, _height;
+  std::unique_ptr<TextCache> _text;
+  std::unordered_map<uint64_t, SDL_Texture*> _spriteTextures;
+  SDL_Texture* _builtin[2] = {nullptr, nullptr};
+  std::vector<SDL_Vertex> _verts, _scratchVerts;
+  std::vector<int> _indices, _scratchIndices;
+  bool _clipEmpty = false;  // SDL treats an empty clip as none; we draw nothing instead
+};
+
+/// Clamped 8-bit form of a colour (values above 1 saturate).
+SDL_Color ToSdlColor(Color c);

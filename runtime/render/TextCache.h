@@ -1,0 +1,93 @@
+// TextCache: fonts and rendered lines of text. The main font (DejaVu Sans) draws what it can;
+// characters it lacks (Chinese, for example) come from the CJK fallback font, so a line is split
+// into runs per font and the runs are joined on a common baseline. Lines are rendered once in
+// white, kept as textures and tinted when drawn; the least recently used line goes when the cache
+// is full, so steady frames render and allocate nothing. Runtime-internal: needs SDL.
+#pragma once
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "runtime/core/Math.h"
+
+class TextCache {
+ public:
+  /// Lines kept at once.
+  static constexpr int CAPACITY = 256;
+  /// Font sizes are whole pixels in this range.
+  static constexpr int MIN_SIZE = 4;
+  static constexpr int MAX_SIZE = 512;
+
+  /// Finds the fonts under `assetsRoot`/Fonts, else in the system's font folders.
+  TextCache(SDL_Renderer* renderer, const std::filesystem::path& assetsRoot);
+  ~TextCache();
+  TextCache(const TextCache&) = delete;
+  TextCache& operator=(const TextCache&) = delete;
+
+  /// A rendered line: white text on transparent, `width` × `height` pixels.
+  struct Line {
+    SDL_Texture* texture = nullptr;
+    int width = 0;
+    int height = 0;
+  };
+  /// The line for `utf8` at `size` pixels, rendered on first use; null for empty text or when no
+  /// font could be opened.
+  const Line* Get(std::string_view utf8, float size);
+  /// Size in pixels of the line (width, line height), without rendering it.
+  Vec2 Measure(std::string_view utf8, float size);
+
+  /// True when the CJK fallback font was found.
+  bool hasFallback() const { return _faces[1].bytes != nullptr; }
+  /// Lines rendered so far (misses); steady frames leave it unchanged.
+  int renders() const { return _renders; }
+
+ private:
+  // One font file and its opened sizes.
+  struct Face {
+    const std::vector<uint8_t>* bytes = nullptr;  // file contents, shared process-wide
+    int index = 0;                                // face inside a collection (.ttc)
+    std::map<int, TTF_Font*> sizes;
+    TTF_Font* probe = nullptr;  // any size: glyph coverage is the same at every size
+  };
+  struct Entry {
+    uint64_t key = 0;
+    std::string text;
+    int size = 0;
+    Line line;
+    bool measured = false;
+    uint64_t lastUse = 0;
+  };
+  struct Run {
+    int face;
+    size_t begin, end;  // byte range
+  };
+  static constexpr int MAX_RUNS = 64;
+  using Runs = std::array<Run, MAX_RUNS>;
+
+  bool OpenFace(int faceIndex, const std::filesystem::path& file, int index);
+  TTF_Font* FontOf(int face, int size);
+  int SplitRuns(std::string_view utf8, Runs& runs) const;
+  Entry& Slot(std::string_view utf8, int size, bool& hit);
+  void MeasureInto(Entry& e, std::string_view utf8);
+  void RenderInto(Entry& e, std::string_view utf8);
+  const char* Terminated(std::string_view text);
+
+  SDL_Renderer* _renderer;
+  std::array<Face, 2> _faces;  // main, fallback
+  std::vector<Entry> _entries;
+  std::unordered_map<uint64_t, int> _index;  // key → entry
+  std::string _scratch;
+  uint64_t _clock = 0;
+  int _renders = 0;
+  bool _ttf = false;
+};

@@ -1,0 +1,34 @@
+// WorldRenderer: the base of everything drawn in the world through the main camera (shapes,
+// sprites, particles). Enabled renderers on active objects are listed for the frame's draw;
+// they draw in ascending sorting order, then far to near.
+#pragma once
+
+#include <span>
+
+#include "runtime/core/Component.h"
+#include "runtime/core/Fields.h"
+#include "runtime/core/Math.h"
+
+class WorldDraw;
+
+class WorldRenderer : public Component {
+ public:
+  /// Lower orders draw first (under higher ones), whatever their depth.
+  int sortingOrder = 0;
+
+  /// Lists `sortingOrder`; subclasses call it from their own Describe.
+  void Describe(Fields& f) override;
+  /// Joins the draw list. Subclasses that override it call it.
+  void OnEnable() override;
+  /// Leaves the draw list. Subclasses that override it call it.
+  void OnDisable() override;
+
+  /// World point whose depth orders this renderer among those of its sorting order.
+  virtual Vec3 SortPoint() const;
+  /// Draws this renderer through the frame's camera. Runs after every update of the frame;
+  /// must not create or destroy objects.
+  virtual void Draw(WorldDraw& draw) = 0;
+
+  /// Every renderer in the draw list, in the order they were enabled.
+  static std::span<WorldRenderer* const> All();
+};
