@@ -16,6 +16,8 @@ class DataAsset {
   virtual void OnLoaded() {}
   /// The concrete class's name, as written in the "type" key.
   virtual const char* GetTypeName() const = 0;
+  /// Name used in messages about fields that accept any data asset.
+  static const char* TypeName() { return "data"; }
 
   /// File name without folder or extension ("Scout").
   std::string name;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runtime/core/Log.h"
+#include "runtime/core/Time.h"
 
 namespace {
 bool ByPriority(const Component* a, const Component* b) {
@@ -314,7 +315,9 @@ uint32_t Scene::StartCoroutine(Component& owner, Coroutine routine) {
     Log::Warning("coroutine: '" + owner.name() + "' is inactive; the routine was not started");
     return 0;
   }
-  Routine r{routine.Release(), Ref<Component>(&owner), &owner, _nextRoutineId++, _frame, false};
+  // Stamped with the running frame, so its first wait starts counting on the next frame.
+  Routine r{routine.Release(), Ref<Component>(&owner), &owner,
+            _nextRoutineId++,  Time::frameCount(),     false};
   if (!Resume(r)) return 0;
   _routines.push_back(r);
   return r.id;
@@ -327,7 +330,7 @@ bool Scene::Resume(Routine& r) {
     r.handle.destroy();
     return false;
   }
-  r.frame = _frame;
+  r.frame = Time::frameCount();
   return true;
 }
 
@@ -342,7 +345,6 @@ void Scene::StopCoroutines(const Component& owner) {
 }
 
 void Scene::RunCoroutines(double scaledDt, double realDt, uint64_t frame) {
-  _frame = frame;
   size_t n = _routines.size();
   for (size_t i = 0; i < n; ++i) {
     Routine& r = _routines[i];

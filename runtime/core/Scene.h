@@ -136,7 +136,6 @@ class Scene {
   std::vector<Delayed> _delayed;
   std::vector<Routine> _routines;
   uint32_t _nextRoutineId = 1;
-  uint64_t _frame = 0;
   std::vector<Component*> _scratchA, _scratchB;
 };
 

@@ -153,9 +153,12 @@ class NodeLoader {
   Scene& _scene;
 };
 
+// "assets/Ships/Scout.json" → "Scout": a template's root is named after its file.
 std::string StemOf(const std::string& path) {
   size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  size_t dot = name.rfind(".json");
+  return dot != std::string::npos && dot + 5 == name.size() ? name.substr(0, dot) : name;
 }
 
 }  // namespace

@@ -208,6 +208,7 @@ Preferences::~Preferences() {
 
 // Reads the file, else its backup, else starts empty; says so in one warning when it falls back.
 void Preferences::Load() {
+  if (_file.empty()) return;  // a store kept in memory only
   const std::string name = _file.string();
   const fs::path backupFile = AtomicFile::BackupOf(_file);
   std::string reason;
@@ -316,6 +317,10 @@ void Preferences::Tick(double realDt) {
 
 // One write attempt; a failure keeps the values and waits RETRY_DELAY before Tick tries again.
 bool Preferences::Write() {
+  if (_file.empty()) {
+    _dirty = false;
+    return true;
+  }
   std::string error;
   try {
     if (AtomicFile::Replace(_file, Encode(_values), _fileGood, &error)) {

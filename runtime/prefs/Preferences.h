@@ -28,6 +28,7 @@
 class Preferences {
  public:
   /// Opens the store kept in `file` and loads it at once (missing file: empty, no warning).
+  /// An empty path keeps the store in memory only.
   explicit Preferences(std::filesystem::path file);
   /// Saves pending changes; clears Current() if it points here.
   ~Preferences();

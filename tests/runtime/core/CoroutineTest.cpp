@@ -124,3 +124,24 @@ TEST(Random, DrawsStayInTheirBoundsAndRepeatFromASeed) {
 }
 
 }  // namespace
+
+namespace {
+
+class StartsInUpdate : public Waiter {
+ public:
+  bool started = false;
+  void OnUpdate() override {
+    if (!started) StartCoroutine(Scaled(0));
+    started = true;
+  }
+};
+
+TEST_F(CoroutineTest, RoutineStartedInUpdateWaitsForALaterFrame) {
+  auto* w = rt.scene().CreateGameObject("u")->AddComponent<StartsInUpdate>();
+  rt.Tick(0.1);
+  EXPECT_EQ(w->steps, 0) << "a zero wait never ends in the frame it began";
+  rt.Tick(0.1);
+  EXPECT_EQ(w->steps, 1);
+}
+
+}  // namespace

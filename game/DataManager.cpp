@@ -1,0 +1,56 @@
+#include "game/DataManager.h"
+
+#include <algorithm>
+
+REGISTER_COMPONENT(DataManager, -6);
+
+void DataManager::OnCreate() {
+  ADataManager::OnCreate();
+  DATAMANAGER = this;
+}
+
+void DataManager::OnApplicationPause(bool pause) {
+  if (pause) Save();
+}
+
+void DataManager::OnApplicationQuit() {
+  Save();
+  ADataManager::OnApplicationQuit();
+}
+
+int DataManager::GetLevel() const {
+  return GetInt(LEVEL, DEFAULT_LEVEL);
+}
+
+int DataManager::NextLevel() {
+  int level = GetLevel() + 1;
+  SetInt(LEVEL, level);
+  return level;
+}
+
+int DataManager::PrevLevel() {
+  int level = std::max(GetLevel() - 1, DEFAULT_LEVEL);
+  SetInt(LEVEL, level);
+  return level;
+}
+
+std::string DataManager::GetPseudo() const {
+  return GetString(PSEUDO, "Player");
+}
+void DataManager::SetPseudo(const std::string& pseudo) {
+  SetString(PSEUDO, pseudo);
+}
+int DataManager::GetNumCharacter() const {
+  return GetInt(NUMCHARACTER, -1);
+}
+void DataManager::SetNumCharacter(int num) {
+  SetInt(NUMCHARACTER, num);
+}
+void DataManager::UnlockNumCharacter(int num) {
+  SetInt(NUMCHARACTER + std::to_string(num), 1);
+}
+
+bool DataManager::IsUnlockNumCharacter(int num) {
+  UnlockNumCharacter(0);
+  return GetInt(NUMCHARACTER + std::to_string(num), 0) == 1;
+}

@@ -1,0 +1,3 @@
+#include "game/Map.h"
+
+REGISTER_COMPONENT(Map, 0);

@@ -1,0 +1,51 @@
+// ResourcesManager: the game's resources component, registered as RESOURCESMANAGER. It holds the
+// authored lists other systems draw from (hull settings, rarities, the player's projectiles) and
+// chooses and caches the map template of each level ("Maps/Map0", "Maps/Map1", ...).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "game/AResourcesManager.h"
+
+/// A data asset that needs preparing once before use (hull settings build their tables).
+class PreparedAsset {
+ public:
+  virtual ~PreparedAsset() = default;
+  virtual void Init() = 0;
+};
+
+class ResourcesManager : public AResourcesManager {
+  COMPONENT(ResourcesManager)
+
+ public:
+  static inline const std::string PATH_MAP = "Maps/";
+
+  /// Every hull's settings, prepared in the creation step.
+  std::vector<const DataAsset*> spaceshipSOs;
+  /// The upgrade rarities.
+  std::vector<const DataAsset*> rarities;
+  /// The player's projectiles: 0 the normal shot, 1 the piercing shot.
+  std::vector<const Template*> projectilesPlayer;
+  /// First map index the random choice may return once the numbered maps are used up.
+  int ignoreFirstMapRandom = 0;
+  /// Number of map templates, numbered from 0.
+  int numberMaps = 1;
+
+  void Describe(Fields& f) override;
+  void OnCreate() override;
+
+  /// The map template of the current level; the same one again while mapLast is kept.
+  const Template* GetMap();
+  /// The template of map `num` modulo the number of maps, loaded on first use.
+  const Template* _GetMap(int num);
+  const Template* mapLast() const { return _mapLast; }
+  void SetMapLast(const Template* map) { _mapLast = map; }
+  /// Number of loads of map templates so far (each map number loads once).
+  int mapLoads() const { return _mapLoads; }
+
+ private:
+  const Template* _mapLast = nullptr;
+  std::vector<const Template*> _maps;
+  int _mapLoads = 0;
+};

@@ -1,0 +1,101 @@
+// Map choice by level, map caching, numbered series and folder tables.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "TempDir.h"
+#include "game/DataManager.h"
+#include "game/Map.h"
+#include "game/ResourcesManager.h"
+#include "runtime/core/Runtime.h"
+
+namespace {
+
+class ResourcesManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous = Assets::Root();
+    Assets::SetRoot(dir.path());
+    Assets::Clear();
+    for (int i = 0; i < 10; ++i)
+      dir.Write("Maps/Map" + std::to_string(i) + ".json",
+                R"({ "components": [ { "type": "Map" } ] })");
+    data = rt.scene().CreateGameObject("Data")->AddComponent<DataManager>();
+    data->DeleteAll(true);
+    GameObject* go = rt.scene().CreateGameObject("Resources");
+    go->SetActive(false);
+    resources = go->AddComponent<ResourcesManager>();
+    resources->numberMaps = 10;
+    resources->ignoreFirstMapRandom = 2;
+    go->SetActive(true);
+  }
+  void TearDown() override {
+    data->DeleteAll(true);
+    Assets::Clear();
+    Assets::SetRoot(previous);
+  }
+  int MapNumber(const Template* t) {
+    return std::stoi(t->path().substr(t->path().rfind("Map") + 3));
+  }
+  void SetLevel(int level) { data->SetInt(DataManager::LEVEL, level); }
+
+  TempDir dir;
+  std::filesystem::path previous;
+  Runtime rt;
+  DataManager* data;
+  ResourcesManager* resources;
+};
+
+TEST_F(ResourcesManagerTest, LevelsPlayTheNumberedMapsThenRandomOnesPastTheFirstIgnored) {
+  for (int level = 1; level <= 10; ++level) {
+    SetLevel(level);
+    resources->SetMapLast(nullptr);
+    EXPECT_EQ(MapNumber(resources->GetMap()), level - 1);
+  }
+  std::set<int> seen;
+  for (int i = 0; i < 200; ++i) {
+    SetLevel(11 + i % 5);
+    resources->SetMapLast(nullptr);
+    seen.insert(MapNumber(resources->GetMap()));
+  }
+  EXPECT_EQ(seen, (std::set<int>{2, 3, 4, 5, 6, 7, 8, 9}));
+  EXPECT_EQ(resources->mapLoads(), 10) << "each map number loads once";
+}
+
+TEST_F(ResourcesManagerTest, KeptMapReplaysUntilCleared) {
+  const Template* first = resources->GetMap();
+  SetLevel(2);
+  EXPECT_EQ(resources->GetMap(), first) << "a lost level replays the same map";
+  resources->SetMapLast(nullptr);
+  EXPECT_EQ(MapNumber(resources->GetMap()), 1);
+  EXPECT_EQ(resources->_GetMap(13), resources->_GetMap(3)) << "map numbers wrap around";
+}
+
+TEST_F(ResourcesManagerTest, MissingMapGivesNothing) {
+  std::filesystem::remove(dir.path() / "Maps/Map0.json");
+  EXPECT_EQ(resources->GetMap(), nullptr);
+}
+
+TEST_F(ResourcesManagerTest, SeriesStopsAtTheFirstGapAndFoldersKeyByName) {
+  for (int i : {0, 1, 2, 4}) dir.Write("Items/Item" + std::to_string(i) + ".json", R"({})");
+  AResourcesManager::activeLogs = true;
+  LogCapture log;
+  EXPECT_EQ(resources->LoadIterator<Template>("Items/Item", 0).size(), 3u);
+  EXPECT_EQ(log.Count("[Kestrix - Ressource Loader] [Items/Item] : 3 Template load !"), 1);
+  auto table = resources->LoadDictionary<Template>("Items");
+  EXPECT_EQ(table.size(), 4u);
+  EXPECT_TRUE(table.count("Item4"));
+  AResourcesManager::activeLogs = false;
+}
+
+TEST_F(ResourcesManagerTest, MissingJsonTextIsLoggedAndEmpty) {
+  dir.Write("Config/Numbers.json", "[1, 2, 3]");
+  EXPECT_EQ(resources->LoadJson<std::vector<int>>("Config/Numbers"), (std::vector<int>{1, 2, 3}));
+  AResourcesManager::activeLogs = true;
+  LogCapture log;
+  EXPECT_TRUE(resources->LoadJson<std::vector<int>>("Config/None").empty());
+  EXPECT_EQ(log.Count("[JSON]: Config/None not found !"), 1);
+  AResourcesManager::activeLogs = false;
+}
+
+}  // namespace
