@@ -1,0 +1,154 @@
+// Input: the player's devices turned into what the game reads.
+//
+// - Mouse and touch become pointer notifications of the EventSystem: the mouse is pointer 0,
+//   each finger its own pointer from 1 up. Window coordinates (pixels, origin top-left) are
+//   converted to screen pixels of the game's screen (origin bottom-left, y up), the screen being
+//   shown letterboxed in the window; a press in the bars is ignored.
+// - Keyboard and gamepad become a steering vector and named buttons:
+//     "Steer"     W A S D / arrows, left stick (radial dead zone), d-pad   GetAxis2D
+//     "Dash"      Space, south button                                      GetButton*
+//     "Interact"  E, west and east buttons
+//     "Back"      Escape, back button
+//     "Submit"    Enter, start button — also presses the EventSystem's focused button
+//   onSteer reports steering from keys and stick in the phases a virtual joystick uses, so a
+//   joystick component can forward it as its own events.
+// - An InputScript replays recorded actions (see InputScript.h).
+//
+// Button edges are latched per frame: what arrives before this module's frame start (the
+// platform pumps its events earlier in the same phase) is seen by that frame's updates. A
+// press and release between two frames reads as down and up in the same frame.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/core/Math.h"
+#include "runtime/core/Runtime.h"
+#include "runtime/input/InputScript.h"
+#include "runtime/ui/UIEvent.h"
+
+union SDL_Event;
+
+enum class GamepadButton {
+  South,
+  East,
+  West,
+  North,
+  Start,
+  Back,
+  DPadUp,
+  DPadDown,
+  DPadLeft,
+  DPadRight,
+  COUNT
+};
+
+/// Phases of steering, as a virtual joystick reports them.
+enum class SteerPhase { Began = 0, Executing = 1, Ended = 2 };
+
+class Input : public RuntimeModule {
+ public:
+  static constexpr float STICK_DEAD_ZONE = 0.2f;
+  static constexpr int MOUSE_POINTER_ID = 0;
+  static constexpr int FIRST_TOUCH_POINTER_ID = 1;
+  /// Pointer of replayed down/drag/up/click lines.
+  static constexpr int SCRIPT_POINTER_ID = 0;
+
+  Input() = default;
+  ~Input() override;
+
+  /// The current runtime's input, or nullptr.
+  static Input* current();
+
+  // ---- Reading (the current runtime's input; neutral values when there is none) ----
+  /// "Steer": keys, stick and d-pad combined, length at most 1, x right, y up. Zero for other
+  /// names.
+  static Vec2 GetAxis2D(std::string_view name);
+  /// Whether the named button is held.
+  static bool GetButton(std::string_view name);
+  /// Whether the named button went down since the previous frame.
+  static bool GetButtonDown(std::string_view name);
+  /// Whether the named button came up since the previous frame.
+  static bool GetButtonUp(std::string_view name);
+
+  /// Raised at the frame start when key or stick steering starts (Began, with the direction),
+  /// changes (Executing) or stops (Ended, with the last direction). Directions are unit vectors.
+  UIEvent<Vec2, SteerPhase> onSteer;
+  /// The steering vector of this frame.
+  Vec2 steer() const { return _steer; }
+
+  // ---- Feeding (the platform layer, scripts and tests) ----
+  void SetKey(Key key, bool down);
+  void SetGamepadButton(GamepadButton button, bool down);
+  /// Left stick, each axis -1..1, y up; the dead zone is applied here.
+  void SetGamepadStick(Vec2 stick);
+  /// Lets go of every key, button and stick (the window lost focus).
+  void ReleaseAll();
+  /// Mouse button / finger events in window pixels (origin top-left).
+  void WindowPointerDown(int pointerId, Vec2 window);
+  void WindowPointerMove(int pointerId, Vec2 window);
+  void WindowPointerUp(int pointerId, Vec2 window);
+  /// Window size in the units of pointer events; until set, the window is taken to be the screen.
+  void SetWindowSize(int width, int height);
+  /// A window point in screen pixels (origin bottom-left) with the current sizes.
+  Vec2 WindowToScreen(Vec2 window) const;
+  /// `window` (origin top-left) shown letterboxed: the screen point, origin bottom-left.
+  static Vec2 WindowToScreen(Vec2 window, Vec2 windowSize, Vec2 screenSize);
+  /// Translates one SDL event (keyboard, mouse, touch, game controller, window focus).
+  void HandleSdlEvent(const SDL_Event& event);
+
+  /// Starts replaying `script` from its first line, replacing any script in progress.
+  void Play(InputScript script);
+  /// Whether a script was played and every line of it has fired.
+  bool scriptFinished() const { return _script && _nextLine >= _script->events().size(); }
+
+  void BeginFrame() override;
+
+ private:
+  struct Source {
+    bool held = false;
+    bool pressed = false;   // went down since the last frame start
+    bool released = false;  // came up since the last frame start
+  };
+  struct Named {
+    bool held = false, down = false, up = false;
+  };
+  struct Finger {
+    int64_t finger;
+    int pointer;
+  };
+  enum class ButtonName { Dash, Interact, Back, Submit, COUNT };
+
+  static std::optional<ButtonName> ButtonFromName(std::string_view name);
+  static void SetSource(Source& s, bool down);
+  void RunScript();
+  void FireLine(const InputScriptEvent& e);
+  void LatchButtons();
+  void UpdateSteer();
+  Vec2 KeySteer() const;
+  bool InScreen(Vec2 screen) const;
+  int PointerForFinger(int64_t finger, bool create);
+  void ReleaseFinger(int64_t finger);
+  void OpenGamepads();
+  void CloseGamepads();
+
+  std::array<Source, static_cast<size_t>(Key::COUNT)> _keys{};
+  std::array<Source, static_cast<size_t>(GamepadButton::COUNT)> _pads{};
+  std::array<Named, static_cast<size_t>(ButtonName::COUNT)> _named{};
+  Vec2 _stick{0, 0};
+  Vec2 _steer{0, 0};
+  bool _steering = false;
+  int _windowWidth = 0, _windowHeight = 0;
+  std::vector<Finger> _fingers;
+  bool _mouseDown = false;
+  std::vector<void*> _gamepads;  // SDL_GameController*, opened as they are plugged in
+  bool _sdlReady = false;
+
+  std::optional<InputScript> _script;
+  size_t _nextLine = 0;
+  std::vector<Key> _tapsToRelease;
+};

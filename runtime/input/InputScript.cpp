@@ -1,0 +1,143 @@
+#include "runtime/input/InputScript.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace {
+
+using Json = nlohmann::json;
+using Kind = InputScriptEvent::Kind;
+
+struct ActionName {
+  const char* name;
+  Kind kind;
+};
+constexpr ActionName ACTIONS[] = {
+    {"down", Kind::Down},       {"drag", Kind::Drag},   {"up", Kind::Up},       {"key", Kind::Key},
+    {"keydown", Kind::KeyDown}, {"keyup", Kind::KeyUp}, {"click", Kind::Click},
+};
+constexpr const char* ACTION_LIST = "down, drag, up, key, keydown, keyup, click";
+
+std::string_view TrimLine(std::string_view s) {
+  size_t b = s.find_first_not_of(" \t\r");
+  if (b == std::string_view::npos) return {};
+  return s.substr(b, s.find_last_not_of(" \t\r") - b + 1);
+}
+
+// Reads the action value of `e` from `v`; returns what is wrong, or an empty string.
+std::string ReadAction(const Json& v, const std::string& name, InputScriptEvent& e) {
+  switch (e.kind) {
+    case Kind::Down:
+    case Kind::Drag:
+    case Kind::Up:
+      if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
+        return "\"" + name + "\" must be [x, y] in reference pixels";
+      e.position = {v[0].get<float>(), v[1].get<float>()};
+      return {};
+    case Kind::Key:
+    case Kind::KeyDown:
+    case Kind::KeyUp: {
+      if (!v.is_string()) return "\"" + name + "\" must be a key name";
+      auto key = KeyFromName(v.get<std::string>());
+      if (!key)
+        return "unknown key \"" + v.get<std::string>() +
+               "\" (known: w a s d up down left right space e enter escape)";
+      e.key = *key;
+      return {};
+    }
+    case Kind::Click:
+      if (!v.is_string() || v.get<std::string>().empty())
+        return "\"click\" must be the name or label of a button";
+      e.label = v.get<std::string>();
+      return {};
+  }
+  return {};
+}
+
+// Reads one line into `e`; returns what is wrong, or an empty string.
+std::string ReadLine(std::string_view text, InputScriptEvent& e) {
+  Json j = Json::parse(text.begin(), text.end(), nullptr, false);
+  if (j.is_discarded()) return "not valid JSON";
+  if (!j.is_object()) return "expected a JSON object";
+  bool hasClock = false;
+  bool hasAction = false;
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    const std::string& key = it.key();
+    if (key == "t" || key == "rt") {
+      if (hasClock) return "give one of \"t\" (game seconds) or \"rt\" (real seconds), not both";
+      if (!it->is_number() || it->get<double>() < 0)
+        return "\"" + key + "\" must be a number of seconds, 0 or more";
+      hasClock = true;
+      e.time = it->get<double>();
+      e.clock = key == "t" ? InputScriptEvent::Clock::Game : InputScriptEvent::Clock::Real;
+      continue;
+    }
+    const ActionName* action = nullptr;
+    for (const ActionName& a : ACTIONS)
+      if (key == a.name) action = &a;
+    if (!action) return "unknown key \"" + key + "\"";
+    if (hasAction) return std::string("more than one action; give one of ") + ACTION_LIST;
+    hasAction = true;
+    e.kind = action->kind;
+    if (std::string why = ReadAction(*it, key, e); !why.empty()) return why;
+  }
+  if (!hasClock) return "missing \"t\" (game seconds)";
+  if (!hasAction) return std::string("missing an action; give one of ") + ACTION_LIST;
+  return {};
+}
+
+std::string FormatSeconds(double s) {
+  std::ostringstream o;
+  o << s;
+  return o.str();
+}
+
+}  // namespace
+
+std::optional<InputScript> InputScript::Parse(std::string_view text, const std::string& file,
+                                              std::string& error) {
+  InputScript script;
+  script._file = file;
+  error.clear();
+  double last[2] = {0, 0};  // latest time per clock
+  int lineNumber = 0;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = TrimLine(text.substr(start, end - start));
+    start = end + 1;
+    ++lineNumber;
+    if (line.empty() || line.front() == '#') continue;
+    InputScriptEvent e;
+    e.line = lineNumber;
+    std::string why = ReadLine(line, e);
+    int clock = static_cast<int>(e.clock);
+    if (why.empty() && e.time < last[clock])
+      why = "\"" + std::string(clock == 0 ? "t" : "rt") + "\" " + FormatSeconds(e.time) +
+            " is earlier than the line before (" + FormatSeconds(last[clock]) + ")";
+    if (!why.empty()) {
+      error += file + ":" + std::to_string(lineNumber) + ": " + why + "\n";
+      continue;
+    }
+    last[clock] = e.time;
+    script._events.push_back(std::move(e));
+  }
+  if (!error.empty()) {
+    error.pop_back();  // the last newline
+    return std::nullopt;
+  }
+  return script;
+}
+
+std::optional<InputScript> InputScript::Load(const std::string& path, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = path + ": cannot open the input script";
+    return std::nullopt;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return Parse(text.str(), path, error);
+}

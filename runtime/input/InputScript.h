@@ -1,0 +1,56 @@
+// InputScript: recorded player actions replayed into a run (--input-script FILE), for
+// end-to-end tests and reproducible sessions.
+//
+// One JSON object per line; blank lines and lines starting with '#' are skipped:
+//   {"t": 1.0, "click": "Play"}      clicks the centre of the visible button whose object name
+//                                    or label text is "Play" (an error in the log if none is)
+//   {"t": 2.0, "down": [624, 900]}   pointer down / drag (move) / up at a point given in
+//   {"t": 2.1, "drag": [700, 900]}   1248 × 2688 reference pixels, origin bottom-left, y up,
+//   {"t": 2.5, "up":   [700, 900]}   mapped onto the screen like a screen-space canvas
+//   {"t": 3.0, "key": "space"}       press, released at the next frame
+//   {"t": 3.0, "keydown": "w"}       held until
+//   {"t": 4.0, "keyup": "w"}
+// "t" is the scaled game clock (Time::time()) in seconds; a line fires at the first frame whose
+// clock has reached it. Because the game clock stops while the game is paused (time scale 0),
+// a line may give "rt" instead: real seconds since start (Time::unscaledTime()). Lines fire in
+// file order, each once its own clock has reached it; times of one clock never go backwards.
+// Key names: w a s d up down left right space e enter escape (case-insensitive).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/core/Math.h"
+#include "runtime/input/Key.h"
+
+struct InputScriptEvent {
+  enum class Kind { Down, Drag, Up, Key, KeyDown, KeyUp, Click };
+  enum class Clock { Game, Real };
+
+  double time = 0;  // seconds on `clock`
+  Clock clock = Clock::Game;
+  Kind kind = Kind::Down;
+  Vec2 position{0, 0};  // reference pixels, for Down/Drag/Up
+  Key key = Key::Space;
+  std::string label;  // for Click
+  int line = 0;       // 1-based line in the file
+};
+
+class InputScript {
+ public:
+  /// Reads and checks the file at `path`. On failure returns nullopt and puts in `error` one
+  /// line per problem: "FILE:LINE: what is wrong".
+  static std::optional<InputScript> Load(const std::string& path, std::string& error);
+  /// The same for text already read; `file` names it in messages.
+  static std::optional<InputScript> Parse(std::string_view text, const std::string& file,
+                                          std::string& error);
+
+  const std::vector<InputScriptEvent>& events() const { return _events; }
+  const std::string& file() const { return _file; }
+
+ private:
+  std::string _file;
+  std::vector<InputScriptEvent> _events;
+};

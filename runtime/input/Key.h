@@ -1,0 +1,13 @@
+// Key: the keyboard keys the game reads, with the names scripts and messages use.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+enum class Key { W, A, S, D, Up, Down, Left, Right, Space, E, Enter, Escape, COUNT };
+
+/// Key from its name ("w", "space", "enter" or "return", "escape" or "esc"...), any case;
+/// nullopt for an unknown name.
+std::optional<Key> KeyFromName(std::string_view name);
+/// The name of `key` ("space").
+std::string_view KeyName(Key key);

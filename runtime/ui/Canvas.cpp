@@ -1,0 +1,108 @@
+#include "runtime/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "runtime/camera/Camera.h"
+#include "runtime/core/Runtime.h"
+#include "runtime/ui/Graphic.h"
+
+REGISTER_COMPONENT(Canvas, 0);
+
+Canvas::~Canvas() {
+  // Teardown without OnDisable (a non-live scene) must not leave a dangling layer.
+  if (_registered) RenderLayers::Remove(this);
+}
+
+void Canvas::Describe(Fields& f) {
+  f("renderMode", renderMode);
+  f("sortingOrder", _sortingOrder);
+}
+
+void Canvas::OnEnable() {
+  RenderLayers::Add(this);
+  _registered = true;
+}
+
+void Canvas::OnDisable() {
+  RenderLayers::Remove(this);
+  _registered = false;
+}
+
+void Canvas::SetSortingOrder(int order) {
+  if (order == _sortingOrder) return;
+  _sortingOrder = order;
+  // The layer list is sorted on insertion; re-insert to take the new place.
+  if (_registered) {
+    RenderLayers::Remove(this);
+    RenderLayers::Add(this);
+  }
+}
+
+UiMapping Canvas::ReferenceToScreen(int width, int height) {
+  float s = std::min(width / UI_REFERENCE_WIDTH, height / UI_REFERENCE_HEIGHT);
+  UiMapping m;
+  m.scale = {s, s};
+  m.offset = {(width - UI_REFERENCE_WIDTH * s) * 0.5f, (height - UI_REFERENCE_HEIGHT * s) * 0.5f};
+  return m;
+}
+
+Vec2 Canvas::ReferencePointToScreen(Vec2 reference) {
+  return ReferenceToScreen(Screen::width(), Screen::height()).Apply(reference);
+}
+
+bool Canvas::RootFrame(UiFrame& out) const {
+  if (renderMode == CanvasRenderMode::ScreenSpaceOverlay) {
+    out.rect = {0, 0, UI_REFERENCE_WIDTH, UI_REFERENCE_HEIGHT};
+    out.toScreen = ReferenceToScreen(Screen::width(), Screen::height());
+    return true;
+  }
+  const Camera* cam = Camera::main();
+  if (!cam) return false;
+  Vec3 p = cam->WorldToScreenPoint(transform().position());
+  if (p.z <= cam->nearClipPlane) return false;
+  // Pixels covered by one world unit at that depth.
+  float ppu = Screen::height() / (2 * p.z * std::tan(cam->fieldOfView * mathf::DEG2RAD * 0.5f));
+  const RectTransform* rt = GetComponent<RectTransform>();
+  Vec2 size = rt ? rt->sizeDelta : Vec2{100, 100};
+  Vec2 pivot = rt ? rt->pivot : Vec2{0.5f, 0.5f};
+  Vec3 s = transform().lossyScale();
+  out.rect = {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+  out.toScreen.scale = Vec2{s.x, s.y} * ppu;
+  out.toScreen.offset = {p.x, p.y};
+  return true;
+}
+
+bool Canvas::ResolveFrame(const Transform& t, UiFrame& out) {
+  // Walk up to the nearest canvas, remembering the way back down.
+  const Transform* chain[64];
+  int depth = 0;
+  const Transform* node = &t;
+  while (node && !node->gameObject().GetComponent<Canvas>()) {
+    if (depth == 64) return false;
+    chain[depth++] = node;
+    node = node->parent();
+  }
+  if (!node) return false;
+  if (!node->gameObject().GetComponent<Canvas>()->RootFrame(out)) return false;
+  while (depth > 0) out = RectTransform::ResolveChild(*chain[--depth], out);
+  return true;
+}
+
+void Canvas::ListCanvases(std::vector<Canvas*>& out) {
+  out.clear();
+  for (RenderLayer* layer : RenderLayers::All())
+    if (auto* c = dynamic_cast<Canvas*>(layer)) out.push_back(c);
+}
+
+void Canvas::Draw(Painter& painter) {
+  if (!isActiveAndEnabled()) return;
+  UiDrawContext ctx(painter);
+  VisitHierarchy([&ctx](GameObject& go, const UiFrame& frame) {
+    for (Component* c : go.components()) {
+      auto* g = dynamic_cast<Graphic*>(c);
+      if (g && g->isActiveAndEnabled()) g->Draw(ctx, frame);
+    }
+    return true;
+  });
+}

@@ -1,0 +1,211 @@
+#include "runtime/ui/EventSystem.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "runtime/core/GameObject.h"
+#include "runtime/ui/Button.h"
+#include "runtime/ui/Canvas.h"
+#include "runtime/ui/Graphic.h"
+#include "runtime/ui/Text.h"
+
+namespace {
+
+std::unique_ptr<RuntimeModule> MakeEventSystem(Runtime&) {
+  return std::make_unique<EventSystem>();
+}
+
+std::string_view Trim(std::string_view s) {
+  size_t b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string_view::npos) return {};
+  size_t e = s.find_last_not_of(" \t\r\n");
+  return s.substr(b, e - b + 1);
+}
+
+bool HasLabel(const GameObject& go, std::string_view label) {
+  if (const Text* t = go.GetComponent<Text>(); t && t->isActiveAndEnabled())
+    if (Trim(t->PlainText()) == label) return true;
+  for (const Transform* child : go.transform().children())
+    if (child->gameObject().activeInHierarchy() && HasLabel(child->gameObject(), label))
+      return true;
+  return false;
+}
+
+bool OnScreen(const Rect& r) {
+  return r.w > 0 && r.h > 0 && r.x < Screen::width() && r.y < Screen::height() && r.x + r.w > 0 &&
+         r.y + r.h > 0;
+}
+
+}  // namespace
+
+// Before the input module (order 60), which feeds it during its frame start.
+REGISTER_RUNTIME_MODULE(EventSystem, 40, MakeEventSystem);
+
+EventSystem* EventSystem::current() {
+  Runtime* rt = Runtime::Current();
+  return rt ? rt->Get<EventSystem>() : nullptr;
+}
+
+template <class Handler>
+Component* EventSystem::FindHandler(GameObject* start) {
+  for (Transform* t = start ? &start->transform() : nullptr; t; t = t->parent()) {
+    for (Component* c : t->gameObject().components()) {
+      if (!dynamic_cast<Handler*>(c) || !c->isActiveAndEnabled()) continue;
+      if (auto* s = dynamic_cast<Selectable*>(c); s && !s->interactable()) continue;
+      return c;
+    }
+  }
+  return nullptr;
+}
+
+EventSystem::Pointer* EventSystem::Find(int id) {
+  for (Pointer& p : _pointers)
+    if (p.id == id) return &p;
+  return nullptr;
+}
+
+const EventSystem::Pointer* EventSystem::Find(int id) const {
+  return const_cast<EventSystem*>(this)->Find(id);
+}
+
+PointerEventData EventSystem::MakeData(const Pointer& p, Vec2 position) const {
+  PointerEventData d;
+  d.pointerId = p.id;
+  d.position = position;
+  d.delta = position - p.position;
+  d.pressPosition = p.pressPosition;
+  return d;
+}
+
+Graphic* EventSystem::Raycast(Vec2 position) const {
+  Canvas::ListCanvases(_canvases);
+  for (auto it = _canvases.rbegin(); it != _canvases.rend(); ++it) {
+    Graphic* hit = nullptr;
+    // Later in drawing order is on top, so the last hit wins.
+    (*it)->VisitHierarchy([&](GameObject& go, const UiFrame& frame) {
+      for (Component* c : go.components()) {
+        auto* g = dynamic_cast<Graphic*>(c);
+        if (g && g->raycastTarget && g->isActiveAndEnabled() && g->HitTest(position, frame))
+          hit = g;
+      }
+      return true;
+    });
+    if (hit) return hit;
+  }
+  return nullptr;
+}
+
+void EventSystem::PointerDown(int id, Vec2 position) {
+  if (Find(id)) PointerUp(id, position);
+  Graphic* hit = Raycast(position);
+  GameObject* target = hit ? &hit->gameObject() : nullptr;
+  Pointer p;
+  p.id = id;
+  p.position = position;
+  p.pressPosition = position;
+  p.down = FindHandler<IPointerDownHandler>(target);
+  p.drag = FindHandler<IDragHandler>(target);
+  p.up = FindHandler<IPointerUpHandler>(target);
+  p.click = FindHandler<IPointerClickHandler>(target);
+  if (Component* first = p.down ? p.down.Get() : (p.click ? p.click.Get() : p.drag.Get()))
+    p.pressed = &first->gameObject();
+  _pointers.push_back(p);
+  PointerEventData data = MakeData(p, position);
+  if (Component* c = p.down.Get(); c && c->isActiveAndEnabled())
+    dynamic_cast<IPointerDownHandler*>(c)->OnPointerDown(data);
+}
+
+void EventSystem::PointerMove(int id, Vec2 position) {
+  Pointer* p = Find(id);
+  if (!p) return;
+  PointerEventData data = MakeData(*p, position);
+  p->position = position;
+  Ref<Component> drag = p->drag;  // the handler may lift or re-press this pointer
+  if (Component* c = drag.Get(); c && c->isActiveAndEnabled())
+    dynamic_cast<IDragHandler*>(c)->OnDrag(data);
+}
+
+void EventSystem::PointerUp(int id, Vec2 position) {
+  Pointer* found = Find(id);
+  if (!found) return;
+  Pointer p = *found;
+  _pointers.erase(_pointers.begin() + (found - _pointers.data()));
+  PointerEventData data = MakeData(p, position);
+  if (Component* c = p.up.Get(); c && c->isActiveAndEnabled())
+    dynamic_cast<IPointerUpHandler*>(c)->OnPointerUp(data);
+  Component* click = p.click.Get();
+  if (!click) return;
+  Graphic* hit = Raycast(position);
+  if (FindHandler<IPointerClickHandler>(hit ? &hit->gameObject() : nullptr) == click)
+    dynamic_cast<IPointerClickHandler*>(click)->OnPointerClick(data);
+}
+
+bool EventSystem::IsPointerDown(int id) const {
+  return Find(id) != nullptr;
+}
+
+GameObject* EventSystem::PressedObject(int id) const {
+  const Pointer* p = Find(id);
+  return p ? p->pressed.Get() : nullptr;
+}
+
+bool EventSystem::IsVisible(const Button& button) {
+  if (!button.isActiveAndEnabled()) return false;
+  const Canvas* canvas = button.gameObject().GetComponentInParent<Canvas>();
+  if (!canvas || !canvas->isActiveAndEnabled()) return false;
+  UiFrame frame;
+  return Canvas::ResolveFrame(button.transform(), frame) && OnScreen(frame.ScreenRect());
+}
+
+Button* EventSystem::FindButton(std::string_view nameOrLabel) const {
+  std::string_view wanted = Trim(nameOrLabel);
+  Button* found = nullptr;
+  Canvas::ListCanvases(_canvases);
+  for (auto it = _canvases.rbegin(); it != _canvases.rend() && !found; ++it) {
+    (*it)->VisitHierarchy([&](GameObject& go, const UiFrame& frame) {
+      if (found) return false;
+      Button* b = go.GetComponent<Button>();
+      if (b && b->isActiveAndEnabled() && OnScreen(frame.ScreenRect()) &&
+          (go.name == wanted || HasLabel(go, wanted)))
+        found = b;
+      return !found;
+    });
+  }
+  return found;
+}
+
+bool EventSystem::ClickAt(const Button& button, int pointerId) {
+  UiFrame frame;
+  if (!Canvas::ResolveFrame(button.transform(), frame)) return false;
+  Rect r = frame.ScreenRect();
+  Vec2 centre{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
+  PointerDown(pointerId, centre);
+  bool reached = PressedObject(pointerId) == &button.gameObject();
+  PointerUp(pointerId, centre);
+  return reached;
+}
+
+Button* EventSystem::focusedButton() const {
+  if (Button* b = _focused.Get(); b && b->IsInteractable() && IsVisible(*b)) return b;
+  Button* first = nullptr;
+  Canvas::ListCanvases(_canvases);
+  for (auto it = _canvases.rbegin(); it != _canvases.rend() && !first; ++it) {
+    (*it)->VisitHierarchy([&](GameObject& go, const UiFrame& frame) {
+      if (first) return false;
+      Button* b = go.GetComponent<Button>();
+      if (b && b->IsInteractable() && OnScreen(frame.ScreenRect())) first = b;
+      return !first;
+    });
+  }
+  return first;
+}
+
+void EventSystem::SetFocusedButton(Button* button) {
+  _focused = button;
+}
+
+bool EventSystem::SubmitFocused() {
+  Button* b = focusedButton();
+  return b && b->Press();
+}

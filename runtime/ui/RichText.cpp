@@ -1,0 +1,142 @@
+#include "runtime/ui/RichText.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+struct NamedColor {
+  const char* name;
+  unsigned rgb;
+};
+// The names rich text commonly accepts, with their usual values.
+constexpr NamedColor NAMED_COLORS[] = {
+    {"aqua", 0x00FFFF},    {"black", 0x000000},    {"blue", 0x0000FF},      {"brown", 0xA52A2A},
+    {"cyan", 0x00FFFF},    {"darkblue", 0x0000A0}, {"fuchsia", 0xFF00FF},   {"green", 0x008000},
+    {"grey", 0x808080},    {"gray", 0x808080},     {"lightblue", 0xADD8E6}, {"lime", 0x00FF00},
+    {"magenta", 0xFF00FF}, {"maroon", 0x800000},   {"navy", 0x000080},      {"olive", 0x808000},
+    {"orange", 0xFFA500},  {"purple", 0x800080},   {"red", 0xFF0000},       {"silver", 0xC0C0C0},
+    {"teal", 0x008080},    {"white", 0xFFFFFF},    {"yellow", 0xFFFF00},
+};
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+Color FromBytes(unsigned r, unsigned g, unsigned b, unsigned a) {
+  return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+}
+
+// What one '<' starts: an opening colour tag, a closing one, or plain text.
+enum class TagKind { None, Open, Close };
+
+// Reads the tag at `text[at]` (which is '<'); on success sets `length` and, for an opening
+// tag, `color`.
+TagKind ReadTag(std::string_view text, size_t at, size_t& length, Color& color) {
+  size_t end = text.find('>', at);
+  if (end == std::string_view::npos) return TagKind::None;
+  std::string_view body = text.substr(at + 1, end - at - 1);
+  length = end - at + 1;
+  if (EqualsIgnoreCase(body, "/color")) return TagKind::Close;
+  constexpr std::string_view OPEN = "color=";
+  if (body.size() <= OPEN.size() || !EqualsIgnoreCase(body.substr(0, OPEN.size()), OPEN))
+    return TagKind::None;
+  std::string_view value = body.substr(OPEN.size());
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+      value.back() == value.front())
+    value = value.substr(1, value.size() - 2);
+  return RichText::ParseColor(value, color) ? TagKind::Open : TagKind::None;
+}
+
+}  // namespace
+
+bool RichText::ParseColor(std::string_view value, Color& out) {
+  if (!value.empty() && value.front() == '#') {
+    std::string_view hex = value.substr(1);
+    if (hex.size() != 6 && hex.size() != 8) return false;
+    unsigned bytes[4] = {0, 0, 0, 255};
+    for (size_t i = 0; i < hex.size(); i += 2) {
+      int hi = HexDigit(hex[i]), lo = HexDigit(hex[i + 1]);
+      if (hi < 0 || lo < 0) return false;
+      bytes[i / 2] = static_cast<unsigned>(hi * 16 + lo);
+    }
+    out = FromBytes(bytes[0], bytes[1], bytes[2], bytes[3]);
+    return true;
+  }
+  for (const NamedColor& c : NAMED_COLORS) {
+    if (EqualsIgnoreCase(value, c.name)) {
+      out = FromBytes((c.rgb >> 16) & 0xFF, (c.rgb >> 8) & 0xFF, c.rgb & 0xFF, 255);
+      return true;
+    }
+  }
+  return false;
+}
+
+std::vector<RichTextLine> RichText::Parse(std::string_view source, bool tags) {
+  std::vector<RichTextLine> lines(1);
+  std::vector<Color> open;  // colours of the open tags, innermost last
+  std::string pending;
+
+  // Ends the run in progress, in the colour in force while it was written.
+  auto flush = [&]() {
+    if (pending.empty()) return;
+    RichTextRun run;
+    run.text = std::move(pending);
+    run.hasColor = !open.empty();
+    if (run.hasColor) run.color = open.back();
+    lines.back().runs.push_back(std::move(run));
+    pending.clear();
+  };
+
+  for (size_t i = 0; i < source.size();) {
+    char c = source[i];
+    if (c == '\n') {
+      flush();
+      lines.emplace_back();
+      ++i;
+      continue;
+    }
+    if (c == '<' && tags) {
+      size_t length = 0;
+      Color color;
+      TagKind kind = ReadTag(source, i, length, color);
+      if (kind == TagKind::Open) {
+        flush();
+        open.push_back(color);
+        i += length;
+        continue;
+      }
+      if (kind == TagKind::Close && !open.empty()) {
+        flush();
+        open.pop_back();
+        i += length;
+        continue;
+      }
+    }
+    pending.push_back(c);
+    ++i;
+  }
+  flush();
+  return lines;
+}
+
+std::string RichText::Strip(std::string_view source) {
+  std::string out;
+  bool first = true;
+  for (const RichTextLine& line : Parse(source)) {
+    if (!first) out.push_back('\n');
+    first = false;
+    for (const RichTextRun& run : line.runs) out += run.text;
+  }
+  return out;
+}

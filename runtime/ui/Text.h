@@ -1,0 +1,42 @@
+// Text: a label drawn in its rect, one or more lines ('\n'), with rich-text colour tags.
+// fontSize is in reference pixels (it scales with the canvas like everything else). Texts are
+// not raycast targets unless asked, so a label never blocks the button or area beneath it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "runtime/ui/Graphic.h"
+#include "runtime/ui/RichText.h"
+
+enum class TextVerticalAlign { Top, Middle, Bottom };
+ENUM_NAMES(TextAlign, {"Left", 0}, {"Center", 1}, {"Right", 2});
+ENUM_NAMES(TextVerticalAlign, {"Top", 0}, {"Middle", 1}, {"Bottom", 2});
+
+class Text : public Graphic {
+  COMPONENT(Text)
+
+ public:
+  std::string text;
+  /// Line size in reference pixels.
+  float fontSize = 48;
+  TextAlign alignment = TextAlign::Left;
+  TextVerticalAlign verticalAlignment = TextVerticalAlign::Top;
+  /// Whether colour tags are read (false: drawn as written).
+  bool richText = true;
+
+  Text() { raycastTarget = false; }
+  void Describe(Fields& f) override;
+  void Draw(UiDrawContext& ctx, const UiFrame& frame) override;
+
+  /// What a reader sees: the text with its tags removed.
+  std::string PlainText() const;
+  /// The parsed lines of the current text (parsed again only when the text changes).
+  const std::vector<RichTextLine>& lines();
+
+ private:
+  std::vector<RichTextLine> _lines;
+  std::string _parsedText;
+  bool _parsedRich = true;
+  bool _parsed = false;
+};

@@ -1,0 +1,5 @@
+#include "UiTestKit.h"
+
+namespace uitest {
+REGISTER_COMPONENT(PointerProbe, 0);
+}
