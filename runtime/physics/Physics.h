@@ -1,0 +1,69 @@
+// Physics: the scene queries. Queries see colliders where the last physics step (or the last
+// SyncTransforms) put them, plus colliders enabled since then at the pose they were enabled at;
+// they never allocate, and results go into buffers the caller owns.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "runtime/core/Fields.h"
+#include "runtime/core/Math.h"
+
+class Collider;
+
+/// Whether a query returns trigger colliders.
+enum class QueryTriggerInteraction {
+  UseGlobal,  // as Physics::queriesHitTriggers() says
+  Ignore,
+  Collide
+};
+
+/// What a ray hit.
+struct RaycastHit {
+  Collider* collider = nullptr;
+  /// Where the ray met the shape (y of the ray's origin), world space.
+  Vec3 point{0};
+  /// Outward surface normal at `point`, in the play plane.
+  Vec3 normal{0};
+  /// Distance from the origin along the ray, world units.
+  float distance = 0;
+};
+
+class Physics {
+ public:
+  /// Every layer.
+  static constexpr LayerMask ALL_LAYERS{0xFFFFFFFFu};
+
+  /// Fills `buffer` with up to `capacity` enabled colliders of the layers in `mask` whose shape
+  /// overlaps (or touches) the circle of `radius` around `center` in the play plane; returns how
+  /// many it wrote. Further overlaps are dropped. Allocates nothing.
+  static int OverlapSphere(const Vec3& center, float radius, Collider** buffer, int capacity,
+                           LayerMask mask = ALL_LAYERS,
+                           QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  /// The same into a span.
+  static int OverlapSphere(const Vec3& center, float radius, std::span<Collider*> buffer,
+                           LayerMask mask = ALL_LAYERS,
+                           QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) {
+    return OverlapSphere(center, radius, buffer.data(), static_cast<int>(buffer.size()), mask,
+                         triggers);
+  }
+  /// Another name for OverlapSphere.
+  static int OverlapSphereNonAlloc(
+      const Vec3& center, float radius, Collider** buffer, int capacity,
+      LayerMask mask = ALL_LAYERS,
+      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) {
+    return OverlapSphere(center, radius, buffer, capacity, mask, triggers);
+  }
+  /// Casts a ray along `direction` (projected on the play plane) from `origin` for up to
+  /// `maxDistance`; fills `hit` with the nearest enabled collider of `mask` it enters. Shapes
+  /// that contain the origin are not hit. False when nothing was hit.
+  static bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit,
+                      float maxDistance = 1e5f, LayerMask mask = ALL_LAYERS,
+                      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  /// Pushes every transform into physics now, so queries see objects moved since the last step.
+  static void SyncTransforms();
+
+  /// Whether queries asked with UseGlobal return triggers (true at start).
+  static bool queriesHitTriggers();
+  static void SetQueriesHitTriggers(bool hit);
+};

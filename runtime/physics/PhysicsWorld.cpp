@@ -1,0 +1,649 @@
+#include "runtime/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "runtime/physics/Box2DConvert.h"
+#include "runtime/physics/Collider.h"
+#include "runtime/physics/Rigidbody.h"
+
+using namespace box2dconvert;
+
+namespace {
+
+// Bodies that follow their transform (and kinematic ones) barely yield to rigidbodies.
+constexpr float IMMOVABLE_MASS = 1e6f;
+// Box2D needs an area to weigh a box.
+constexpr float MIN_HALF_EXTENT = 0.005f;
+// Differences below these are float noise from the transform round trip, not moves.
+constexpr float POSITION_TOLERANCE = 1e-5f;
+constexpr float ANGLE_TOLERANCE = 1e-5f;  // radians
+constexpr float YAW_TOLERANCE = 1e-3f;    // degrees
+// Shape changes below this (world units) keep the fixture as it is.
+constexpr float SHAPE_TOLERANCE = 1e-4f;
+constexpr int VELOCITY_ITERATIONS = 8;
+constexpr int POSITION_ITERATIONS = 3;
+
+bool Near(const b2Vec2& a, const b2Vec2& b, float tolerance) {
+  return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance;
+}
+
+// Body-local Box2D shapes of a world-space collider shape, for a body at `xf`.
+void BuildCircle(const ColliderShape& s, const b2Transform& xf, b2CircleShape& out) {
+  out.m_p = b2MulT(xf, ToB2(s.center));
+  out.m_radius = std::max(s.radius, 0.0f);
+}
+void BuildBox(const ColliderShape& s, const b2Transform& xf, b2PolygonShape& out) {
+  float hx = std::max(s.halfExtents.x, MIN_HALF_EXTENT);
+  float hy = std::max(s.halfExtents.y, MIN_HALF_EXTENT);
+  out.SetAsBox(hx, hy, b2MulT(xf, ToB2(s.center)), AngleOfYaw(s.yaw) - xf.q.GetAngle());
+}
+bool SameShape(const b2CircleShape& a, const b2CircleShape& b) {
+  return Near(a.m_p, b.m_p, SHAPE_TOLERANCE) &&
+         std::fabs(a.m_radius - b.m_radius) <= SHAPE_TOLERANCE;
+}
+bool SameShape(const b2PolygonShape& a, const b2PolygonShape& b) {
+  if (a.m_count != b.m_count) return false;
+  for (int i = 0; i < a.m_count; ++i)
+    if (!Near(a.m_vertices[i], b.m_vertices[i], SHAPE_TOLERANCE)) return false;
+  return true;
+}
+
+// Exact test of a fixture's shape against a circle in world space; touching counts. Box2D's
+// own overlap test pads polygons by their skin, so boxes are measured here on their corners.
+bool OverlapsCircle(b2Fixture& f, const b2Vec2& center, float radius) {
+  b2Vec2 p = b2MulT(f.GetBody()->GetTransform(), center);
+  const b2Shape* shape = f.GetShape();
+  if (shape->GetType() == b2Shape::e_circle) {
+    auto* c = static_cast<const b2CircleShape*>(shape);
+    float reach = c->m_radius + radius;
+    return b2DistanceSquared(p, c->m_p) <= reach * reach;
+  }
+  if (shape->GetType() != b2Shape::e_polygon) return false;
+  auto* poly = static_cast<const b2PolygonShape*>(shape);
+  bool inside = true;
+  for (int i = 0; i < poly->m_count; ++i) {
+    float separation = b2Dot(poly->m_normals[i], p - poly->m_vertices[i]);
+    if (separation > radius) return false;
+    if (separation > 0) inside = false;
+  }
+  if (inside) return true;
+  float best = b2_maxFloat;
+  for (int i = 0; i < poly->m_count; ++i) {
+    b2Vec2 a = poly->m_vertices[i], e = poly->m_vertices[(i + 1) % poly->m_count] - a;
+    float t = b2Clamp(b2Dot(p - a, e) / std::max(b2Dot(e, e), b2_epsilon), 0.0f, 1.0f);
+    best = std::min(best, b2DistanceSquared(p, a + t * e));
+  }
+  return best <= radius * radius;
+}
+
+bool PassesFilter(const Collider& c, uint32_t mask, bool includeTriggers) {
+  if (!c.isActiveAndEnabled() || (c.isTrigger && !includeTriggers)) return false;
+  int layer = c.gameObject().layer;
+  return layer >= 0 && layer < 32 && ((mask >> layer) & 1u);
+}
+
+// Calls the trigger hook on every enabled component of `go`. Components added by a hook hear
+// from the next contact on.
+void SendTrigger(GameObject& go, Collider& other, bool enter) {
+  if (go.destroyMarked()) return;
+  const std::vector<Component*>& components = go.components();
+  size_t n = components.size();
+  for (size_t i = 0; i < n && i < components.size(); ++i) {
+    Component* c = components[i];
+    if (!c->isActiveAndEnabled()) continue;
+    if (enter)
+      c->OnTriggerEnter(other);
+    else
+      c->OnTriggerExit(other);
+  }
+}
+
+std::unique_ptr<RuntimeModule> MakePhysicsWorld(Runtime& runtime) {
+  return std::make_unique<PhysicsWorld>(runtime);
+}
+
+}  // namespace
+
+REGISTER_RUNTIME_MODULE(PhysicsWorld, 20, MakePhysicsWorld);
+
+struct PhysicsWorld::Box2D final : b2ContactListener, b2ContactFilter {
+  explicit Box2D(PhysicsWorld& owner) : owner(owner), world(b2Vec2(0, 0)) {
+    world.SetContactListener(this);
+    world.SetContactFilter(this);
+    // Asleep bodies skip contact updates and teleports do not wake them: keep all awake.
+    world.SetAllowSleeping(false);
+  }
+  // Called inside the step, with the world locked: record only.
+  void BeginContact(b2Contact* contact) override { Record(contact, true); }
+  void EndContact(b2Contact* contact) override { Record(contact, false); }
+  void Record(b2Contact* contact, bool begin) {
+    b2Fixture* a = contact->GetFixtureA();
+    b2Fixture* b = contact->GetFixtureB();
+    if (a->IsSensor() || b->IsSensor()) owner.RecordContact(a, b, begin);
+  }
+  // Triggers meet everything; solid shapes push each other only when a simulated rigidbody is
+  // one of them.
+  bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
+    if (a->IsSensor() || b->IsSensor()) return true;
+    return Simulated(a->GetBody()) || Simulated(b->GetBody());
+  }
+
+  PhysicsWorld& owner;
+  b2World world;
+};
+
+PhysicsWorld::PhysicsWorld(Runtime& runtime)
+    : _runtime(runtime), _b2(std::make_unique<Box2D>(*this)) {
+  _records.reserve(256);
+  _pairs.reserve(256);
+  _outbox.reserve(64);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  for (Collider* c : _colliders) {
+    c->_world = nullptr;
+    c->_body = nullptr;
+    c->_fixture = nullptr;
+    c->_rigidbody = nullptr;
+    c->_index = -1;
+  }
+  for (Rigidbody* rb : _bodies) {
+    rb->_world = nullptr;
+    rb->_body = nullptr;
+    rb->_index = -1;
+  }
+}
+
+PhysicsWorld* PhysicsWorld::Current() {
+  Runtime* rt = Runtime::Current();
+  return rt ? rt->Get<PhysicsWorld>() : nullptr;
+}
+
+int PhysicsWorld::bodyCount() const {
+  return _b2->world.GetBodyCount();
+}
+
+bool PhysicsWorld::Simulated(b2Body* body) {
+  Rigidbody* rb = RigidbodyOf(body);
+  return rb && !rb->_appliedKinematic;
+}
+
+// ---- Step -------------------------------------------------------------------------------------
+
+void PhysicsWorld::PhysicsStep(float dt) {
+  if (!(dt > 0)) return;
+  // 1. Transforms, shapes and flags into Box2D.
+  SyncTransforms();
+  // 2. The step itself; the listener only records.
+  _recording = true;
+  _b2->world.Step(dt, VELOCITY_ITERATIONS, POSITION_ITERATIONS);
+  _recording = false;
+  ++_stepCount;
+  // 3. Rigidbody poses back to their transforms.
+  for (Rigidbody* rb : _bodies) CopyBack(*rb);
+  // 4. Trigger enters and exits.
+  DispatchContacts();
+}
+
+void PhysicsWorld::SyncTransforms() {
+  // Bodies first: colliders on them are fitted relative to the synced body pose.
+  for (Rigidbody* rb : _bodies) SyncRigidbody(*rb);
+  for (Collider* c : _colliders) SyncCollider(*c);
+}
+
+void PhysicsWorld::SyncRigidbody(Rigidbody& rb) {
+  ApplySettings(rb);
+  Transform& t = rb.transform();
+  b2Body* body = rb._body;
+  Vec3 p = t.position();
+  float yaw = YawOf(t);
+  bool turned = std::fabs(mathf::DeltaAngle(rb._syncedYaw, yaw)) > YAW_TOLERANCE;
+  bool moved = std::fabs(p.x - rb._syncedPosition.x) > POSITION_TOLERANCE ||
+               std::fabs(p.z - rb._syncedPosition.z) > POSITION_TOLERANCE;
+  if (rb._hasMoveTarget) {
+    p.x = rb._moveTarget.x;
+    p.z = rb._moveTarget.z;
+    moved = true;
+    rb._hasMoveTarget = false;
+  }
+  if (moved || turned)
+    body->SetTransform(moved ? ToB2(p) : body->GetPosition(),
+                       turned ? AngleOfYaw(yaw) : body->GetAngle());
+  rb._syncedPosition = p;
+  rb._syncedYaw = yaw;
+  rb._syncedAngle = body->GetAngle();
+}
+
+void PhysicsWorld::SyncCollider(Collider& c) {
+  if (c.isTrigger != c._sensor) {
+    Rebuild(c);
+    return;
+  }
+  b2Body* body = c._body;
+  if (c._rigidbody) {
+    // Re-placing the body refreshes its broad-phase boxes after a refit.
+    if (UpdateShape(c, body->GetTransform()))
+      body->SetTransform(body->GetPosition(), body->GetAngle());
+    return;
+  }
+  // A follower is teleported to its transform and never keeps what contacts gave it.
+  Transform& t = c.transform();
+  b2Vec2 p = ToB2(t.position());
+  float angle = AngleOfYaw(YawOf(t));
+  bool moved = !Near(body->GetPosition(), p, POSITION_TOLERANCE) ||
+               std::fabs(body->GetAngle() - angle) > ANGLE_TOLERANCE ||
+               body->GetLinearVelocity().LengthSquared() > 0 || body->GetAngularVelocity() != 0;
+  bool refit = UpdateShape(c, b2Transform(p, b2Rot(angle)));
+  if (moved || refit) {
+    body->SetTransform(p, angle);
+    body->SetLinearVelocity(b2Vec2_zero);
+    body->SetAngularVelocity(0);
+  }
+}
+
+void PhysicsWorld::CopyBack(Rigidbody& rb) {
+  Transform& t = rb.transform();
+  b2Body* body = rb._body;
+  Vec3 p = t.position();
+  b2Vec2 bp = body->GetPosition();
+  p.x = bp.x;
+  p.z = bp.y;
+  t.SetPosition(p);
+  float angle = body->GetAngle();
+  if (!rb.freezeRotation && std::fabs(angle - rb._syncedAngle) > 1e-7f) {
+    // Turn about world up by what physics turned, keeping any tilt the object has.
+    float turn = YawOfAngle(angle - rb._syncedAngle);
+    t.SetRotation(mathf::AngleAxis(turn, mathf::UP) * t.rotation());
+  }
+  rb._syncedPosition = t.position();
+  rb._syncedYaw = YawOf(t);
+  rb._syncedAngle = angle;
+}
+
+// ---- Registration -----------------------------------------------------------------------------
+
+void PhysicsWorld::AddCollider(Collider& c) {
+  if (c._world) return;
+  c._world = this;
+  c._index = static_cast<int>(_colliders.size());
+  _colliders.push_back(&c);
+  AttachFixture(c);
+}
+
+void PhysicsWorld::RemoveCollider(Collider& c) {
+  if (c._world != this) return;
+  // Exits are queued while the collider still knows its rigidbody, then delivered.
+  ExitPairsOf(c);
+  DetachFixture(c);
+  Collider* last = _colliders.back();
+  _colliders[c._index] = last;
+  last->_index = c._index;
+  _colliders.pop_back();
+  c._world = nullptr;
+  c._index = -1;
+  Drain();
+}
+
+void PhysicsWorld::AddRigidbody(Rigidbody& rb) {
+  if (rb._world) return;
+  Transform& t = rb.transform();
+  b2BodyDef def;
+  def.type = b2_dynamicBody;
+  def.position = ToB2(t.position());
+  def.angle = AngleOfYaw(YawOf(t));
+  def.linearVelocity = ToB2(rb._velocity);
+  def.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
+  rb._body = _b2->world.CreateBody(&def);
+  rb._world = this;
+  rb._index = static_cast<int>(_bodies.size());
+  _bodies.push_back(&rb);
+  rb._appliedMass = -1;
+  rb._appliedDrag = -1;
+  rb._appliedFreeze = false;
+  rb._appliedKinematic = false;
+  rb._hasMoveTarget = false;
+  ApplySettings(rb);
+  rb._syncedPosition = t.position();
+  rb._syncedYaw = YawOf(t);
+  rb._syncedAngle = def.angle;
+  RehomeColliders(rb.gameObject());
+}
+
+void PhysicsWorld::RemoveRigidbody(Rigidbody& rb) {
+  if (rb._world != this) return;
+  b2Body* body = rb._body;
+  rb._velocity = ToWorld(body->GetLinearVelocity());
+  rb._body = nullptr;  // no longer found as an attachment
+  for (Collider* c : _colliders)
+    if (c->_rigidbody == &rb) Rebuild(*c);
+  _b2->world.DestroyBody(body);
+  Rigidbody* last = _bodies.back();
+  _bodies[rb._index] = last;
+  last->_index = rb._index;
+  _bodies.pop_back();
+  rb._world = nullptr;
+  rb._index = -1;
+}
+
+// Moves every collider at or below `go` whose rigidbody changed onto its new body.
+void PhysicsWorld::RehomeColliders(GameObject& go) {
+  for (Component* comp : go.components())
+    if (auto* c = dynamic_cast<Collider*>(comp);
+        c && c->_world == this && FindAttachedRigidbody(go) != c->_rigidbody)
+      Rebuild(*c);
+  for (Transform* child : go.transform().children()) RehomeColliders(child->gameObject());
+}
+
+Rigidbody* PhysicsWorld::FindAttachedRigidbody(GameObject& go) const {
+  for (Transform* t = &go.transform(); t; t = t->parent())
+    for (Component* comp : t->gameObject().components())
+      if (auto* rb = dynamic_cast<Rigidbody*>(comp); rb && rb->_world == this && rb->_body)
+        return rb;
+  return nullptr;
+}
+
+// ---- Fixtures and bodies ----------------------------------------------------------------------
+
+void PhysicsWorld::AttachFixture(Collider& c) {
+  c._rigidbody = FindAttachedRigidbody(c.gameObject());
+  if (c._rigidbody) {
+    c._body = c._rigidbody->_body;
+  } else {
+    Transform& t = c.transform();
+    b2BodyDef def;
+    def.type = b2_dynamicBody;  // so that Box2D reports its trigger pairs with anything
+    def.position = ToB2(t.position());
+    def.angle = AngleOfYaw(YawOf(t));
+    def.fixedRotation = true;
+    c._body = _b2->world.CreateBody(&def);
+  }
+  ColliderShape s = c.WorldShape();
+  const b2Transform& xf = c._body->GetTransform();
+  b2CircleShape circle;
+  b2PolygonShape box;
+  b2FixtureDef fd;
+  if (s.kind == ColliderShape::Kind::Circle) {
+    BuildCircle(s, xf, circle);
+    fd.shape = &circle;
+  } else {
+    BuildBox(s, xf, box);
+    fd.shape = &box;
+  }
+  fd.isSensor = c.isTrigger;
+  fd.density = c.isTrigger ? 0.0f : 1.0f;
+  fd.friction = 0;
+  fd.userData.pointer = reinterpret_cast<uintptr_t>(&c);
+  c._fixture = c._body->CreateFixture(&fd);
+  c._sensor = c.isTrigger;
+  ApplyMass(c._rigidbody, c._body);
+}
+
+void PhysicsWorld::DetachFixture(Collider& c) {
+  if (!c._body) return;
+  // Outside the step nothing is recorded, so the contacts Box2D ends here stay quiet.
+  if (c._fixture) c._body->DestroyFixture(c._fixture);
+  if (c._rigidbody)
+    ApplyMass(c._rigidbody, c._body);
+  else
+    _b2->world.DestroyBody(c._body);
+  c._fixture = nullptr;
+  c._body = nullptr;
+  c._rigidbody = nullptr;
+}
+
+// New fixture for the same collider (another body, or the trigger flag changed). Its trigger
+// pairs stay, unless the new fixture does not touch them again in the next step.
+void PhysicsWorld::Rebuild(Collider& c) {
+  for (TriggerPair& p : _pairs)
+    if (p.a == &c || p.b == &c) {
+      p.unconfirmed = true;
+      p.unconfirmedSince = _stepCount;
+    }
+  DetachFixture(c);
+  AttachFixture(c);
+}
+
+// Refits the fixture to the collider's current world shape for a body at `xf`; true if it
+// changed.
+bool PhysicsWorld::UpdateShape(Collider& c, const b2Transform& xf) {
+  ColliderShape s = c.WorldShape();
+  b2Shape* shape = c._fixture->GetShape();
+  if (shape->GetType() == b2Shape::e_circle) {
+    b2CircleShape want;
+    BuildCircle(s, xf, want);
+    auto* have = static_cast<b2CircleShape*>(shape);
+    if (SameShape(*have, want)) return false;
+    have->m_p = want.m_p;
+    have->m_radius = want.m_radius;
+  } else {
+    b2PolygonShape want;
+    BuildBox(s, xf, want);
+    auto* have = static_cast<b2PolygonShape*>(shape);
+    if (SameShape(*have, want)) return false;
+    *have = want;
+  }
+  ApplyMass(c._rigidbody, c._body);
+  return true;
+}
+
+// A rigidbody weighs its `mass` whatever its shapes; followers and kinematic bodies are heavy
+// enough that contacts leave them where their transform says.
+void PhysicsWorld::ApplyMass(Rigidbody* rb, b2Body* body) {
+  body->ResetMassData();
+  b2MassData md;
+  body->GetMassData(&md);
+  float mass =
+      rb && !rb->_appliedKinematic ? std::max(rb->mass, Rigidbody::MIN_MASS) : IMMOVABLE_MASS;
+  bool weighed = md.mass > 0 && std::isfinite(md.I) && md.I > 0;
+  md.I = weighed ? md.I * (mass / md.mass) : mass * 0.5f;
+  md.mass = mass;
+  md.center.SetZero();
+  body->SetMassData(&md);
+}
+
+void PhysicsWorld::ApplySettings(Rigidbody& rb) {
+  b2Body* body = rb._body;
+  bool reweigh = rb.mass != rb._appliedMass;
+  if (rb.drag != rb._appliedDrag) {
+    body->SetLinearDamping(std::max(rb.drag, 0.0f));
+    rb._appliedDrag = rb.drag;
+  }
+  if (rb.freezeRotation != rb._appliedFreeze) {
+    body->SetFixedRotation(rb.freezeRotation);  // resets the mass
+    rb._appliedFreeze = rb.freezeRotation;
+    reweigh = true;
+  }
+  if (rb.isKinematic != rb._appliedKinematic) {
+    rb._appliedKinematic = rb.isKinematic;
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
+    reweigh = true;
+  }
+  if (reweigh) {
+    rb._appliedMass = rb.mass;
+    ApplyMass(&rb, body);
+  }
+}
+
+// ---- Triggers ---------------------------------------------------------------------------------
+
+void PhysicsWorld::RecordContact(b2Fixture* a, b2Fixture* b, bool begin) {
+  if (!_recording) return;
+  _records.push_back({Ref<Collider>(ColliderOf(a)), Ref<Collider>(ColliderOf(b)), begin});
+}
+
+bool PhysicsWorld::Registered(const Collider& c) const {
+  return c._world == this && c._fixture;
+}
+
+PhysicsWorld::TriggerPair* PhysicsWorld::FindPair(const Collider* a, const Collider* b) {
+  for (TriggerPair& p : _pairs)
+    if ((p.a == a && p.b == b) || (p.a == b && p.b == a)) return &p;
+  return nullptr;
+}
+
+void PhysicsWorld::DispatchContacts() {
+  // One record at a time: a hook that disables a collider stops its later records.
+  for (size_t i = 0; i < _records.size(); ++i) {
+    Collider* a = _records[i].a.Get();
+    Collider* b = _records[i].b.Get();
+    if (a && b) {
+      if (_records[i].begin)
+        BeginPair(*a, *b);
+      else
+        EndPair(*a, *b);
+    }
+    Drain();
+  }
+  _records.clear();
+  SweepUnconfirmed();
+  Drain();
+}
+
+void PhysicsWorld::BeginPair(Collider& a, Collider& b) {
+  if (!Registered(a) || !Registered(b)) return;
+  if (TriggerPair* p = FindPair(&a, &b)) {
+    p->unconfirmed = false;  // a rebuilt fixture touching again
+    return;
+  }
+  _pairs.push_back({&a, &b, 0, false});
+  Queue(a, b, true);
+}
+
+void PhysicsWorld::EndPair(Collider& a, Collider& b) {
+  TriggerPair* p = FindPair(&a, &b);
+  if (!p) return;
+  *p = _pairs.back();
+  _pairs.pop_back();
+  Queue(a, b, false);
+}
+
+void PhysicsWorld::ExitPairsOf(const Collider& c) {
+  for (size_t i = 0; i < _pairs.size();) {
+    TriggerPair p = _pairs[i];
+    if (p.a != &c && p.b != &c) {
+      ++i;
+      continue;
+    }
+    _pairs[i] = _pairs.back();
+    _pairs.pop_back();
+    Queue(*p.a, *p.b, false);
+  }
+}
+
+void PhysicsWorld::SweepUnconfirmed() {
+  for (size_t i = 0; i < _pairs.size();) {
+    TriggerPair p = _pairs[i];
+    if (!p.unconfirmed || p.unconfirmedSince >= _stepCount) {
+      ++i;
+      continue;
+    }
+    _pairs[i] = _pairs.back();
+    _pairs.pop_back();
+    Queue(*p.a, *p.b, false);
+  }
+}
+
+void PhysicsWorld::Queue(Collider& a, Collider& b, bool enter) {
+  // The rigidbody's object hears it too when the collider sits on a child of it.
+  auto bodyObject = [](Collider& c) -> GameObject* {
+    Rigidbody* rb = c._rigidbody;
+    return rb && &rb->gameObject() != &c.gameObject() ? &rb->gameObject() : nullptr;
+  };
+  _outbox.push_back({Ref<Collider>(&a), Ref<Collider>(&b), Ref<GameObject>(bodyObject(a)),
+                     Ref<GameObject>(bodyObject(b)), enter});
+}
+
+// Delivers queued events in order. Hooks may queue more (a hook disabling a collider): those
+// wait their turn, so each side hears an enter before the matching exit.
+void PhysicsWorld::Drain() {
+  if (_dispatching) return;
+  if (_runtime.quitting()) {
+    _outbox.clear();  // the scene is being torn down after Quit: nobody is listening
+    return;
+  }
+  _dispatching = true;
+  for (size_t i = 0; i < _outbox.size(); ++i) {
+    TriggerEvent e = _outbox[i];  // hooks may grow the queue and move its storage
+    Collider* a = e.a.Get();
+    Collider* b = e.b.Get();
+    if (!a || !b) continue;
+    SendTrigger(a->gameObject(), *b, e.enter);
+    if (GameObject* go = e.bodyA.Get()) SendTrigger(*go, *b, e.enter);
+    if (!e.a || !e.b) continue;
+    SendTrigger(b->gameObject(), *a, e.enter);
+    if (GameObject* go = e.bodyB.Get()) SendTrigger(*go, *a, e.enter);
+  }
+  _outbox.clear();
+  _dispatching = false;
+}
+
+// ---- Queries ----------------------------------------------------------------------------------
+
+int PhysicsWorld::OverlapSphere(const Vec3& center, float radius, Collider** buffer, int capacity,
+                                LayerMask mask, bool includeTriggers) const {
+  if (!buffer || capacity <= 0 || !(radius >= 0)) return 0;
+  // Lives on the stack: the query allocates nothing.
+  struct Query final : b2QueryCallback {
+    b2Vec2 center;
+    float radius;
+    Collider** out;
+    int capacity;
+    uint32_t mask;
+    bool triggers;
+    int count = 0;
+    bool ReportFixture(b2Fixture* f) override {
+      Collider* c = ColliderOf(f);
+      if (!c || !PassesFilter(*c, mask, triggers) || !OverlapsCircle(*f, center, radius))
+        return true;
+      out[count++] = c;
+      return count < capacity;
+    }
+  } query;
+  query.center = ToB2(center);
+  query.radius = radius;
+  query.out = buffer;
+  query.capacity = capacity;
+  query.mask = mask.value;
+  query.triggers = includeTriggers;
+  b2AABB box;
+  box.lowerBound = query.center - b2Vec2(radius, radius);
+  box.upperBound = query.center + b2Vec2(radius, radius);
+  _b2->world.QueryAABB(&query, box);
+  return query.count;
+}
+
+bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit,
+                           float maxDistance, LayerMask mask, bool includeTriggers) const {
+  b2Vec2 d = ToB2(direction);
+  float length = d.Normalize();
+  maxDistance = std::min(maxDistance, 1e5f);
+  if (length <= b2_epsilon || !(maxDistance > 0)) return false;
+  // Keeps the nearest hit: returning the fraction clips the ray there.
+  struct Cast final : b2RayCastCallback {
+    uint32_t mask;
+    bool triggers;
+    Collider* best = nullptr;
+    b2Vec2 point, normal;
+    float fraction = 1;
+    float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2& n, float frac) override {
+      Collider* c = ColliderOf(f);
+      if (!c || !PassesFilter(*c, mask, triggers)) return -1;
+      best = c;
+      point = p;
+      normal = n;
+      fraction = frac;
+      return frac;
+    }
+  } cast;
+  cast.mask = mask.value;
+  cast.triggers = includeTriggers;
+  b2Vec2 from = ToB2(origin);
+  _b2->world.RayCast(&cast, from, from + maxDistance * d);
+  if (!cast.best) return false;
+  hit.collider = cast.best;
+  hit.point = ToWorld(cast.point, origin.y);
+  hit.normal = ToWorld(cast.normal);
+  hit.distance = cast.fraction * maxDistance;
+  return true;
+}

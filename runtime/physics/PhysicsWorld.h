@@ -1,0 +1,137 @@
+// PhysicsWorld: the runtime's physics module, a Box2D world in the play plane (world x is Box2D
+// x, world z is Box2D y, no gravity). Each physics step, in order:
+//   1. pushes transforms into Box2D: colliders without a rigidbody (teleported), rigidbodies
+//      whose transform was moved by code, and any change of shape, scale or trigger flag
+//   2. steps Box2D by the fixed step
+//   3. copies rigidbody poses back to their transforms
+//   4. delivers the trigger enters and exits recorded during the step
+// Box2D is never touched from its callbacks: contacts are recorded, then dispatched after the
+// step. Bodies that only follow their transform are dynamic bodies too, so Box2D reports every
+// trigger pair, even between two colliders without a Rigidbody.
+//
+// Trigger hooks (OnTriggerEnter/Exit) go to every enabled component of the collider's object,
+// and of its rigidbody's object when that is another one; objects marked for destruction hear
+// nothing, and after Runtime::Quit nobody does. Each side of a pair hears the enter once and
+// the exit once.
+//
+// Layers: every layer meets every layer, so Box2D's (16-bit) filter bits are left alone; queries
+// read the object's layer (0..31) when they run, so a mask is exact even for a layer changed
+// since the last step.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "runtime/core/Fields.h"
+#include "runtime/core/Math.h"
+#include "runtime/core/Object.h"
+#include "runtime/core/Runtime.h"
+#include "runtime/physics/Physics.h"
+
+class b2Body;
+class b2Fixture;
+struct b2Transform;
+class Collider;
+class GameObject;
+class Rigidbody;
+
+class PhysicsWorld : public RuntimeModule {
+ public:
+  explicit PhysicsWorld(Runtime& runtime);
+  /// Releases Box2D; colliders and bodies still registered are detached (they stay usable).
+  ~PhysicsWorld() override;
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  /// The current runtime's physics world, or nullptr.
+  static PhysicsWorld* Current();
+
+  /// One physics step of `dt` scaled seconds (see the order above); nothing for dt <= 0.
+  void PhysicsStep(float dt) override;
+  /// Step 1 alone: pushes transforms, shapes and flags into Box2D.
+  void SyncTransforms();
+
+  /// See Physics::OverlapSphere; `includeTriggers` already resolved.
+  int OverlapSphere(const Vec3& center, float radius, Collider** buffer, int capacity,
+                    LayerMask mask, bool includeTriggers) const;
+  /// See Physics::Raycast; `includeTriggers` already resolved.
+  bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
+               LayerMask mask, bool includeTriggers) const;
+
+  /// Enabled colliders in the world.
+  int colliderCount() const { return static_cast<int>(_colliders.size()); }
+  /// Enabled rigidbodies in the world.
+  int rigidbodyCount() const { return static_cast<int>(_bodies.size()); }
+  /// Box2D bodies alive (one per rigidbody, one per collider that follows its transform).
+  int bodyCount() const;
+  /// Trigger pairs touching now.
+  int triggerPairCount() const { return static_cast<int>(_pairs.size()); }
+  /// Physics steps run so far.
+  uint64_t stepCount() const { return _stepCount; }
+
+ private:
+  friend class Collider;
+  friend class Rigidbody;
+  struct Box2D;  // the b2World with its listener and filter
+  struct ContactRecord {
+    Ref<Collider> a, b;
+    bool begin;
+  };
+  struct TriggerPair {
+    Collider* a;
+    Collider* b;
+    uint64_t unconfirmedSince;  // step count when the fixture was rebuilt
+    bool unconfirmed;
+  };
+  struct TriggerEvent {
+    Ref<Collider> a, b;
+    Ref<GameObject> bodyA, bodyB;  // rigidbody objects that hear it too
+    bool enter;
+  };
+
+  // Registration, called by the components as they are enabled and disabled.
+  void AddCollider(Collider& c);
+  void RemoveCollider(Collider& c);
+  void AddRigidbody(Rigidbody& rb);
+  void RemoveRigidbody(Rigidbody& rb);
+
+  // Fixtures and bodies.
+  void AttachFixture(Collider& c);
+  void DetachFixture(Collider& c);
+  void Rebuild(Collider& c);
+  void ApplyMass(Rigidbody* rb, b2Body* body);
+  void ApplySettings(Rigidbody& rb);
+  bool UpdateShape(Collider& c, const b2Transform& xf);
+  static bool Simulated(b2Body* body);
+  Rigidbody* FindAttachedRigidbody(GameObject& go) const;
+  void RehomeColliders(GameObject& go);
+
+  // Step phases.
+  void SyncRigidbody(Rigidbody& rb);
+  void SyncCollider(Collider& c);
+  void CopyBack(Rigidbody& rb);
+  void DispatchContacts();
+
+  // Trigger bookkeeping.
+  void RecordContact(b2Fixture* a, b2Fixture* b, bool begin);
+  bool Registered(const Collider& c) const;
+  TriggerPair* FindPair(const Collider* a, const Collider* b);
+  void BeginPair(Collider& a, Collider& b);
+  void EndPair(Collider& a, Collider& b);
+  void ExitPairsOf(const Collider& c);
+  void SweepUnconfirmed();
+  void Queue(Collider& a, Collider& b, bool enter);
+  void Drain();
+
+  Runtime& _runtime;
+  std::unique_ptr<Box2D> _b2;
+  std::vector<Collider*> _colliders;
+  std::vector<Rigidbody*> _bodies;
+  std::vector<ContactRecord> _records;  // filled during the Box2D step only
+  std::vector<TriggerPair> _pairs;
+  std::vector<TriggerEvent> _outbox;
+  uint64_t _stepCount = 0;
+  bool _recording = false;
+  bool _dispatching = false;
+};

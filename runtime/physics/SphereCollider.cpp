@@ -1,0 +1,23 @@
+#include "runtime/physics/SphereCollider.h"
+
+#include <algorithm>
+#include <cmath>
+
+REGISTER_COMPONENT(SphereCollider, -10);
+
+void SphereCollider::Describe(Fields& f) {
+  Collider::Describe(f);
+  f("radius", radius);
+}
+
+ColliderShape SphereCollider::WorldShape() const {
+  const Transform& t = transform();
+  Vec3 scale = glm::abs(t.lossyScale());
+  ColliderShape s;
+  s.kind = ColliderShape::Kind::Circle;
+  s.center = t.TransformPoint(center);
+  s.yaw = mathf::Yaw(t.forward());
+  s.radius = std::fabs(radius) * std::max(scale.x, scale.z);
+  s.halfHeight = s.radius;
+  return s;
+}
