@@ -6,6 +6,7 @@
 
 #include "runtime/core/Log.h"
 #include "runtime/core/Time.h"
+#include "runtime/platform/Display.h"
 #include "runtime/ui/Button.h"
 #include "runtime/ui/Canvas.h"
 #include "runtime/ui/EventSystem.h"
@@ -39,11 +40,21 @@ constexpr NamedSources NAMED_SOURCES[] = {
 
 }  // namespace
 
-// After the event system (order 40) it feeds, and after the platform's event pump.
+// After the event system (order 40) it feeds.
 REGISTER_RUNTIME_MODULE(Input, 60, MakeInput);
 
 Input::~Input() {
+  // A display still open would call into this module.
+  if (_display && Display::Current() == _display) _display->RemoveEventListener(_displayListener);
   CloseGamepads();
+}
+
+void Input::AttachDisplay() {
+  Display* d = Display::Current();
+  if (d == _display) return;
+  // The previous display, if any, closed (a display is current until it closes).
+  _display = d;
+  _displayListener = d ? d->AddEventListener([this](const SDL_Event& e) { HandleSdlEvent(e); }) : 0;
 }
 
 Input* Input::current() {
@@ -131,6 +142,13 @@ Vec2 Input::WindowToScreen(Vec2 window, Vec2 windowSize, Vec2 screenSize) {
 
 Vec2 Input::WindowToScreen(Vec2 window) const {
   Vec2 screen{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+  if (_display && _display == Display::Current()) {
+    // The display knows its letterbox and pixel density; its view is the screen, top-left origin.
+    Vec2 view = _display->WindowToView(window);
+    float vw = static_cast<float>(std::max(1, _display->viewWidth()));
+    float vh = static_cast<float>(std::max(1, _display->viewHeight()));
+    return {view.x * screen.x / vw, screen.y - view.y * screen.y / vh};
+  }
   Vec2 size = _windowWidth > 0 && _windowHeight > 0
                   ? Vec2{static_cast<float>(_windowWidth), static_cast<float>(_windowHeight)}
                   : screen;
@@ -179,6 +197,8 @@ void Input::Play(InputScript script) {
 }
 
 void Input::BeginFrame() {
+  AttachDisplay();
+  if (_display) _display->PumpEvents();
   // Keys tapped by the script last frame come up now, so each tap is held for one frame.
   for (Key k : _tapsToRelease) SetKey(k, false);
   _tapsToRelease.clear();

@@ -14,8 +14,8 @@
 //   joystick component can forward it as its own events.
 // - An InputScript replays recorded actions (see InputScript.h).
 //
-// Button edges are latched per frame: what arrives before this module's frame start (the
-// platform pumps its events earlier in the same phase) is seen by that frame's updates. A
+// SDL events come from the current Display: at its frame start this module subscribes to it and
+// drains its queue, so what arrived since the last frame is seen by this frame's updates. A
 // press and release between two frames reads as down and up in the same frame.
 #pragma once
 
@@ -31,6 +31,7 @@
 #include "runtime/input/InputScript.h"
 #include "runtime/ui/UIEvent.h"
 
+class Display;
 union SDL_Event;
 
 enum class GamepadButton {
@@ -92,9 +93,11 @@ class Input : public RuntimeModule {
   void WindowPointerDown(int pointerId, Vec2 window);
   void WindowPointerMove(int pointerId, Vec2 window);
   void WindowPointerUp(int pointerId, Vec2 window);
-  /// Window size in the units of pointer events; until set, the window is taken to be the screen.
+  /// Window size in the units of pointer events, used while no Display is open; until set, the
+  /// window is taken to be the screen.
   void SetWindowSize(int width, int height);
-  /// A window point in screen pixels (origin bottom-left) with the current sizes.
+  /// A window point in screen pixels (origin bottom-left), through the open Display's view
+  /// when there is one.
   Vec2 WindowToScreen(Vec2 window) const;
   /// `window` (origin top-left) shown letterboxed: the screen point, origin bottom-left.
   static Vec2 WindowToScreen(Vec2 window, Vec2 windowSize, Vec2 screenSize);
@@ -133,6 +136,7 @@ class Input : public RuntimeModule {
   bool InScreen(Vec2 screen) const;
   int PointerForFinger(int64_t finger, bool create);
   void ReleaseFinger(int64_t finger);
+  void AttachDisplay();
   void OpenGamepads();
   void CloseGamepads();
 
@@ -147,6 +151,8 @@ class Input : public RuntimeModule {
   bool _mouseDown = false;
   std::vector<void*> _gamepads;  // SDL_GameController*, opened as they are plugged in
   bool _sdlReady = false;
+  Display* _display = nullptr;  // the display whose events this module receives
+  int _displayListener = 0;
 
   std::optional<InputScript> _script;
   size_t _nextLine = 0;

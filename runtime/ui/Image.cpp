@@ -3,11 +3,13 @@
 #include <cmath>
 
 #include "runtime/core/Math.h"
+#include "runtime/render/Sprite.h"
 
 REGISTER_COMPONENT(Image, 0);
 
 void Image::Describe(Fields& f) {
   Graphic::Describe(f);
+  f("sprite", sprite);
   f("fillAmount", fillAmount);
   f("fillMethod", fillMethod);
 }

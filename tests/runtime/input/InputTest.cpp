@@ -6,6 +6,7 @@
 
 #include "../ui/UiTestKit.h"
 #include "runtime/input/Input.h"
+#include "runtime/render/Renderer.h"
 
 namespace {
 
@@ -201,6 +202,26 @@ TEST_F(InputTest, TranslatesSdlKeyboardMouseAndFingers) {
   EXPECT_EQ(probe->log[2], "down 624,1344");
   EXPECT_EQ(probe->data[2].pointerId, Input::FIRST_TOUCH_POINTER_ID);
   EXPECT_EQ(probe->data[3].pointerId, Input::FIRST_TOUCH_POINTER_ID + 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(InputDisplayTest, EventsQueuedForTheDisplayAreSeenTheSameFrame) {
+  // The event queue alone, no video: what a window would deliver.
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+  {
+    Runtime rt;
+    ASSERT_NE(Renderer::AddHeadless(rt), nullptr);
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = SDL_SCANCODE_SPACE;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    rt.Tick(1.0 / 60);
+    EXPECT_TRUE(Input::GetButtonDown("Dash"));
+  }
+  SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 }  // namespace
