@@ -83,7 +83,9 @@ class Input : public RuntimeModule {
   Vec2 steer() const { return _steer; }
 
   // ---- Feeding (the platform layer, scripts and tests) ----
+  /// Presses or releases a key; seen by the buttons and steering at the next frame start.
   void SetKey(Key key, bool down);
+  /// Presses or releases a gamepad button, likewise.
   void SetGamepadButton(GamepadButton button, bool down);
   /// Left stick, each axis -1..1, y up; the dead zone is applied here.
   void SetGamepadStick(Vec2 stick);

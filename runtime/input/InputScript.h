@@ -47,7 +47,9 @@ class InputScript {
   static std::optional<InputScript> Parse(std::string_view text, const std::string& file,
                                           std::string& error);
 
+  /// The lines in file order.
   const std::vector<InputScriptEvent>& events() const { return _events; }
+  /// The file name messages use.
   const std::string& file() const { return _file; }
 
  private:

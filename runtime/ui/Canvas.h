@@ -32,11 +32,13 @@ class Canvas : public Component, public RenderLayer {
   void OnEnable() override;
   void OnDisable() override;
 
+  /// Drawing order among canvases; higher is on top.
   int sortingOrder() const { return _sortingOrder; }
   /// Changes the drawing (and pointer routing) order among canvases; higher is on top.
   void SetSortingOrder(int order);
 
   // RenderLayer.
+  /// The sorting order, for the layer list.
   int order() const override { return _sortingOrder; }
   /// Draws every active graphic of the hierarchy through `painter`.
   void Draw(Painter& painter) override;

@@ -15,6 +15,7 @@ class UiDrawContext {
   /// Maps the current screen (Screen::width × height) onto the whole painter surface.
   explicit UiDrawContext(Painter& painter);
 
+  /// The painter drawn on.
   Painter& painter() const { return _painter; }
   /// A screen rect (bottom-left origin) in surface pixels (top-left origin).
   Rect ToSurface(const Rect& screen) const;
@@ -38,6 +39,7 @@ class Graphic : public Component {
 
   /// Multiplier a selectable puts on the colour (its pressed or disabled look); white is none.
   Color tint() const { return _tint; }
+  /// Sets the multiplier (selectables do, by state).
   void SetTint(Color tint) { _tint = tint; }
   /// colour × tint, what is drawn.
   Color drawColor() const;

@@ -25,6 +25,7 @@ struct UiMapping {
   Vec2 scale{1, 1};
   Vec2 offset{0, 0};
 
+  /// The screen point of UI point `p`.
   Vec2 Apply(Vec2 p) const { return offset + scale * p; }
   /// The UI point that maps to screen point `s` (a zero scale axis maps to 0).
   Vec2 Inverse(Vec2 s) const {

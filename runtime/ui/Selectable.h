@@ -21,6 +21,7 @@ class Selectable : public Component, public IPointerDownHandler, public IPointer
   void OnEnable() override;
   void OnDisable() override;
 
+  /// Whether the widget accepts pointers and keys when active.
   bool interactable() const { return _interactable; }
   /// Turns interaction on or off; the tint follows at once.
   void SetInteractable(bool interactable);

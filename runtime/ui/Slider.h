@@ -27,12 +27,15 @@ class Slider : public Selectable, public IDragHandler {
   void OnCreate() override;
   void OnEnable() override;
 
+  /// The current value, within the range.
   float value() const { return _value; }
   /// Clamps (and rounds) `v`, moves the fill and handle, raises onValueChanged if it changed.
   void SetValue(float v);
+  /// SetValue without raising onValueChanged.
   void SetValueWithoutNotify(float v);
   /// The value as 0..1 of the range.
   float normalizedValue() const;
+  /// Sets the value from 0..1 of the range (clamped); raises onValueChanged on a change.
   void SetNormalizedValue(float n);
 
   void OnPointerDown(PointerEventData& data) override;
