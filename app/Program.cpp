@@ -11,7 +11,10 @@
 #include "runtime/core/RunSummary.h"
 #include "runtime/core/Runtime.h"
 #include "runtime/core/Template.h"
+#include "runtime/input/Input.h"
+#include "runtime/input/InputScript.h"
 #include "runtime/prefs/Preferences.h"
+#include "runtime/render/Renderer.h"
 
 namespace fs = std::filesystem;
 
@@ -19,6 +22,8 @@ namespace {
 constexpr double HEADLESS_STEP = 1.0 / 60.0;
 constexpr const char* SCENE = "Scenes/Main";
 constexpr const char* LAYERS = "Config/Layers";
+constexpr int WINDOW_WIDTH = 540;
+constexpr int WINDOW_HEIGHT = 1170;
 }  // namespace
 
 Program::Program(const Options& options, fs::path executable)
@@ -75,19 +80,74 @@ int Program::Run() {
   ro.headless = _options.headless;
   _runtime = std::make_unique<Runtime>(ro);
   _audio = AudioDevice::Open(!_options.headless);
+  if (!SetUpDisplay()) return 1;
+  if (!SetUpInputScript()) return 2;
   LoadScene();
-  RunHeadless(_options.seconds.value_or(Options::DEFAULT_HEADLESS_SECONDS));
+  if (_options.headless)
+    RunHeadless(_options.seconds.value_or(Options::DEFAULT_HEADLESS_SECONDS));
+  else
+    RunWindowed();
   Finish();
   return 0;
 }
 
+bool Program::SetUpDisplay() {
+  if (_options.headless) {
+    // Drawn only when a screenshot is taken, so long simulations stay fast.
+    _renderer = Renderer::AddHeadless(*_runtime);
+    if (_renderer) _renderer->SetDrawEveryFrame(false);
+    return true;
+  }
+  RendererOptions ro;
+  ro.display.headless = false;
+  ro.display.width = WINDOW_WIDTH;
+  ro.display.height = WINDOW_HEIGHT;
+  ro.display.iconPath = Assets::FileOf("Icons/starwake", ".png").string();
+  _renderer = Renderer::Add(*_runtime, ro);
+  if (!_renderer) {
+    std::fprintf(stderr, "starwake: cannot open a window (no display?); try --headless\n");
+    return false;
+  }
+  return true;
+}
+
+bool Program::SetUpInputScript() {
+  if (_options.inputScript.empty()) return true;
+  std::string error;
+  std::optional<InputScript> script = InputScript::Load(_options.inputScript, error);
+  if (!script) {
+    std::fprintf(stderr, "starwake: %s\n", error.c_str());
+    return false;
+  }
+  if (Input* input = Input::current()) input->Play(std::move(*script));
+  return true;
+}
+
+void Program::RunWindowed() {
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  double limit = _options.seconds.value_or(-1);
+  while (!_runtime->quitRequested() && !_renderer->display().quitRequested()) {
+    auto now = Clock::now();
+    double dt = std::chrono::duration<double>(now - last).count();
+    last = now;
+    Step(dt);
+    if (limit >= 0 && _simulated >= limit) break;
+  }
+}
+
+void Program::Step(double dt) {
+  _runtime->Tick(dt);
+  if (_audio) _audio->Update(static_cast<float>(dt));
+  _prefs->Tick(dt);
+  ++_frames;
+  _simulated += dt;
+}
+
 void Program::RunHeadless(double seconds) {
   auto frames = static_cast<uint64_t>(seconds / HEADLESS_STEP + 0.5);
-  for (uint64_t i = 0; i < frames; ++i) {
-    _runtime->Tick(HEADLESS_STEP);
-    if (_audio) _audio->Update(static_cast<float>(HEADLESS_STEP));
-    _prefs->Tick(HEADLESS_STEP);
-    ++_frames;
+  for (uint64_t i = 0; i < frames && !_runtime->quitRequested(); ++i) {
+    Step(HEADLESS_STEP);
     _simulated = static_cast<double>(_frames) * HEADLESS_STEP;
   }
 }
@@ -98,6 +158,10 @@ void Program::Finish() {
   RunSummary::SetJson("frames", _frames);
   RunSummary::SetJson("seed", _seed);
   std::string summary = RunSummary::Line();
+  if (!_options.screenshot.empty()) {
+    if (!_renderer || !_renderer->SavePNG(_options.screenshot))
+      Log::Error("starwake: could not write the screenshot " + _options.screenshot);
+  }
   _runtime->Quit();
   _prefs->Save();
   std::printf("%s\n", summary.c_str());

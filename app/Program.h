@@ -9,6 +9,7 @@
 
 class AudioDevice;
 class Preferences;
+class Renderer;
 class Runtime;
 
 class Program {
@@ -22,7 +23,11 @@ class Program {
   void SetUpAssets();
   void SetUpPreferences();
   void LoadScene();
+  bool SetUpDisplay();
+  bool SetUpInputScript();
   void RunHeadless(double seconds);
+  void RunWindowed();
+  void Step(double dt);
   void Finish();
 
   Options _options;
@@ -33,4 +38,5 @@ class Program {
   std::unique_ptr<Preferences> _prefs;
   std::unique_ptr<AudioDevice> _audio;
   std::unique_ptr<Runtime> _runtime;
+  Renderer* _renderer = nullptr;  // owned by the runtime
 };

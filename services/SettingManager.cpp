@@ -1,9 +1,20 @@
 #include "services/SettingManager.h"
 
+#include "runtime/ui/Button.h"
+
 REGISTER_COMPONENT(SettingManager, -11);
+
+void SettingManager::Describe(Fields& f) {
+  f("panel", panel);
+  f("bClose", bClose);
+}
 
 void SettingManager::OnCreate() {
   Hide();
+}
+
+void SettingManager::OnStart() {
+  if (bClose) bClose->onClick.AddListener(this, &SettingManager::Hide);
 }
 
 void SettingManager::Show() {

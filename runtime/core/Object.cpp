@@ -5,16 +5,18 @@
 #include <new>
 
 namespace detail {
+// Never destroyed: objects held by other statics (template prototypes) die at exit after any
+// ordinary static would, and still need their slots.
 std::vector<HandleSlot>& HandleTable() {
-  static std::vector<HandleSlot> table(1);
-  return table;
+  static auto* table = new std::vector<HandleSlot>(1);
+  return *table;
 }
 }  // namespace detail
 
 namespace {
 std::vector<uint32_t>& FreeSlots() {
-  static std::vector<uint32_t> slots;
-  return slots;
+  static auto* slots = new std::vector<uint32_t>();
+  return *slots;
 }
 
 // Buckets of 16 bytes up to 2 KiB; larger objects go straight to the heap.

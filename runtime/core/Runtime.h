@@ -62,6 +62,9 @@ class Runtime {
   /// Runs every OnApplicationQuit, then tears the scene down.
   void Quit();
   bool quitting() const { return _quitting; }
+  /// Asks the program to end after this frame (the window's close button, Escape at home).
+  void RequestQuit() { _quitRequested = true; }
+  bool quitRequested() const { return _quitRequested; }
 
   Scene& scene() { return *_scene; }
   TimeState& time() { return _time; }
@@ -97,6 +100,7 @@ class Runtime {
   int _screenWidth, _screenHeight;
   double _fixedAccumulator = 0;
   bool _quitting = false;
+  bool _quitRequested = false;
 };
 
 /// Factories of the standard modules, made by every runtime in ascending `order`.

@@ -9,9 +9,10 @@
 
 namespace detail {
 
+// Never destroyed, so cached templates can drop their prototypes at exit in any order.
 Scene& PrototypeScene() {
-  static Scene scene(false);
-  return scene;
+  static auto* scene = new Scene(false);
+  return *scene;
 }
 
 GameObject* CloneTree(GameObject& source, Scene& scene, Transform* parent, CloneContext& ctx) {

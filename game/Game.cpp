@@ -1,0 +1,138 @@
+#include "game/Game.h"
+
+#include <cmath>
+
+#include "game/DataManager.h"
+#include "game/Map.h"
+#include "game/MenuEnd.h"
+#include "game/MenuGame.h"
+#include "game/MenuHome.h"
+#include "game/ResourcesManager.h"
+#include "runtime/core/Random.h"
+#include "runtime/core/RunSummary.h"
+#include "runtime/core/Runtime.h"
+#include "runtime/core/Template.h"
+#include "runtime/input/Input.h"
+#include "services/VTManager.h"
+
+REGISTER_COMPONENT(Game, -2);
+
+const char* ToString(Game::States state) {
+  for (const EnumName& n : EnumNames<Game::States>::Get())
+    if (n.value == static_cast<int>(state)) return n.name;
+  return "?";
+}
+
+void Game::Describe(Fields& f) {
+  f("menuHome", menuHome);
+  f("menuGame", menuGame);
+  f("menuLose", menuLose);
+  f("menuWin", menuWin);
+}
+
+void Game::OnCreate() {
+  VTBehaviour::OnCreate();
+  GAME = this;
+  Ref<Game> self(this);
+  RunSummary::AddProvider([self] {
+    if (self) RunSummary::Set("state", ToString(self->state()));
+  });
+}
+
+void Game::OnStart() {
+  SetState(States::Home);
+}
+
+void Game::OnUpdate() {
+  // Back (Escape) on the home screen leaves the game.
+  if (_state == States::Home && Input::GetButtonDown("Back")) Runtime::Current()->RequestQuit();
+}
+
+void Game::SetState(States value) {
+  if (value == _state) return;
+  _state = value;
+  // Listeners run inside the write and see the new state before any menu changes; one that
+  // writes the state again completes its own transition before this one goes on.
+  _onStateChange.Invoke(value);
+  switch (value) {
+    case States::Home:
+      EnterHome();
+      break;
+    case States::Playing:
+      EnterPlaying();
+      break;
+    case States::Lose:
+      EnterLose();
+      break;
+    case States::Win:
+      EnterWin();
+      break;
+    case States::None:
+      break;
+  }
+}
+
+void Game::EnterHome() {
+  HideAllMenus();
+  if (menuHome) menuHome->Display();
+  Reset();
+}
+
+void Game::EnterPlaying() {
+  if (VTManager* hub = vtManager()) hub->OnGameStarted(dataManager()->GetLevel());
+  HideAllMenus();
+  if (menuGame) menuGame->Display();
+}
+
+void Game::EnterLose() {
+  if (VTManager* hub = vtManager()) hub->OnGameFinished(false, 0);
+  HideAllMenus();
+  if (menuLose) menuLose->Display();
+}
+
+void Game::EnterWin() {
+  resourcesManager()->SetMapLast(nullptr);
+  if (VTManager* hub = vtManager()) hub->OnGameFinished(true, 0);
+  dataManager()->NextLevel();
+  HideAllMenus();
+  if (menuWin) menuWin->Display();
+}
+
+void Game::Reset() {
+  if (_map) Destroy(&_map->gameObject());
+  _map = nullptr;
+  if (const Template* t = resourcesManager()->GetMap()) {
+    GameObject* copy = Instantiate(*t, &transform());
+    _map = copy->GetComponent<Map>();
+  }
+  _killCount = 0;
+}
+
+Map* Game::map() const {
+  return _map.Get();
+}
+void Game::SetMap(Map* m) {
+  _map = m;
+}
+
+void Game::Win() {
+  if (_state == States::Playing) SetState(States::Win);
+}
+
+void Game::Lose() {
+  if (_state == States::Playing) SetState(States::Lose);
+}
+
+void Game::HideAllMenus() {
+  if (menuHome) menuHome->Hide();
+  if (menuGame) menuGame->Hide();
+  if (menuLose) menuLose->Hide();
+  if (menuWin) menuWin->Hide();
+}
+
+Vec3 Game::GetRandomPositionInTorus(const Vec3& offset, float ringRadius, float wallRadius) {
+  float angle = Random::value() * 6.28f;
+  Vec3 j = Random::insideUnitSphere();
+  return {offset.x + std::sin(angle) * ringRadius + j.x * wallRadius, offset.y,
+          offset.z + std::cos(angle) * ringRadius + j.z * wallRadius};
+}

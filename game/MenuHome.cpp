@@ -1,0 +1,40 @@
+#include "game/MenuHome.h"
+
+#include "game/Game.h"
+#include "runtime/ui/Button.h"
+#include "services/VTManager.h"
+
+REGISTER_COMPONENT(MenuHome, 0);
+
+void MenuHome::Describe(Fields& f) {
+  f("bPlay", bPlay);
+  f("bSetting", bSetting);
+}
+
+void MenuHome::OnStart() {
+  if (bPlay) bPlay->onClick.AddListener(this, &MenuHome::OnPlay);
+  if (bSetting) bSetting->onClick.AddListener(this, &MenuHome::OnSetting);
+}
+
+void MenuHome::OnPlay() {
+  VTManager* hub = vtManager();
+  auto play = [] {
+    if (Game* g = game()) g->SetState(Game::States::Playing);
+  };
+  if (hub && hub->adsManager)
+    hub->adsManager->ShowInterstitial(play, -1, false);
+  else
+    play();
+}
+
+void MenuHome::OnSetting() {
+  VTManager* hub = vtManager();
+  if (hub && hub->settingManager) hub->settingManager->Show();
+}
+
+void MenuHome::OnLateUpdate() {
+  VTManager* hub = vtManager();
+  if (!hub || !hub->noInternetManager) return;
+  if (hub->adsManager && hub->adsManager->IsInterstitialOrRewardedVisible()) return;
+  hub->noInternetManager->CheckInternet();
+}
