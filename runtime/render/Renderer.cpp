@@ -10,7 +10,10 @@
 #include "runtime/render/WorldRenderer.h"
 
 Renderer* Renderer::Add(Runtime& rt, const RendererOptions& options) {
-  std::unique_ptr<Display> display = Display::Open(options.display);
+  DisplayOptions displayOptions = options.display;
+  if (displayOptions.iconPath.empty())
+    displayOptions.iconPath = Assets::FileOf("Icons/starwake", ".png").string();
+  std::unique_ptr<Display> display = Display::Open(displayOptions);
   if (!display) return nullptr;
   return rt.AddModule(
       std::unique_ptr<Renderer>(new Renderer(rt, std::move(display), options.drawEveryFrame)));
@@ -30,6 +33,10 @@ Renderer::Renderer(Runtime& rt, std::unique_ptr<Display> display, bool drawEvery
                                           _display->viewHeight(), Assets::Root());
   _runtime.SetScreenSize(_display->viewWidth(), _display->viewHeight());
   _items.reserve(1024);
+  _scratch = std::make_unique<WorldScratch>();
+  _scratch->points.reserve(256);
+  _scratch->indices.reserve(768);
+  _scratch->vertices.reserve(1024);
 }
 
 Renderer::~Renderer() {
@@ -72,7 +79,7 @@ void Renderer::DrawFrame() {
 }
 
 void Renderer::DrawWorld(const Camera& camera) {
-  WorldDraw draw(camera, *_painter);
+  WorldDraw draw(camera, *_painter, *_scratch);
   _items.clear();
   int sequence = 0;
   for (WorldRenderer* r : WorldRenderer::All())

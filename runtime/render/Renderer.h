@@ -23,6 +23,7 @@
 
 class SdlPainter;
 class WorldRenderer;
+struct WorldScratch;
 class Camera;
 
 /// How to make the renderer.
@@ -40,7 +41,8 @@ class Renderer : public RuntimeModule {
   static constexpr int HEADLESS_HEIGHT = 1344;
 
   /// Opens the display and adds the renderer to `rt`; sets the runtime's screen size to the
-  /// view. Null when the display cannot open (logged).
+  /// view. The window icon defaults to assets/Icons/starwake.png. Null when the display cannot
+  /// open (logged).
   static Renderer* Add(Runtime& rt, const RendererOptions& options = {});
   /// A headless renderer of `width` × `height` pixels; works with no display server.
   static Renderer* AddHeadless(Runtime& rt, int width = HEADLESS_WIDTH,
@@ -87,6 +89,7 @@ class Renderer : public RuntimeModule {
   std::unique_ptr<Display> _display;
   std::unique_ptr<SdlPainter> _painter;
   std::vector<Item> _items;
+  std::unique_ptr<WorldScratch> _scratch;
   bool _drawEveryFrame;
   bool _stale = true;  // the view does not show the current state
   uint64_t _framesDrawn = 0;

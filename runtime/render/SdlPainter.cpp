@@ -332,7 +332,7 @@ SDL_Texture* SdlPainter::Builtin(BuiltinTexture which) {
   SDL_Texture*& tex = _builtin[static_cast<int>(which)];
   if (tex) return tex;
   SDL_Surface* s =
-      which == BuiltinTexture::Glow ? images::MakeSoftCircle(128, 2) : images::MakeDisc(64);
+      which == BuiltinTexture::Glow ? images::MakeSoftCircle(128, 1.5f) : images::MakeDisc(64);
   if (!s) return nullptr;
   tex = SDL_CreateTextureFromSurface(_renderer, s);
   SDL_FreeSurface(s);

@@ -4,8 +4,11 @@
 
 #include "runtime/camera/Camera.h"
 
-WorldDraw::WorldDraw(const Camera& camera, SdlPainter& p)
+WorldDraw::WorldDraw(const Camera& camera, SdlPainter& p, WorldScratch& scratch)
     : painter(p),
+      points(scratch.points),
+      indices(scratch.indices),
+      vertices(scratch.vertices),
       _viewProjection(camera.projectionMatrix() * camera.worldToCameraMatrix()),
       _view(camera.worldToCameraMatrix()),
       _width(static_cast<float>(p.width())),
@@ -13,9 +16,6 @@ WorldDraw::WorldDraw(const Camera& camera, SdlPainter& p)
       _near(camera.nearClipPlane) {
   float tanHalf = std::tan(camera.fieldOfView * mathf::DEG2RAD * 0.5f);
   _pixelsPerUnitAt1 = _height / (2.0f * std::max(tanHalf, 1e-4f));
-  points.reserve(256);
-  indices.reserve(768);
-  vertices.reserve(1024);
 }
 
 Vec3 WorldDraw::Project(const Vec3& world) const {

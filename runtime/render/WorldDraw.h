@@ -12,9 +12,16 @@
 
 class Camera;
 
+/// Buffers renderers fill while drawing; kept by the frame loop so their capacity is reused.
+struct WorldScratch {
+  std::vector<Vec2> points;
+  std::vector<int> indices;
+  std::vector<SDL_Vertex> vertices;
+};
+
 class WorldDraw {
  public:
-  WorldDraw(const Camera& camera, SdlPainter& painter);
+  WorldDraw(const Camera& camera, SdlPainter& painter, WorldScratch& scratch);
 
   /// View pixel (x, y from the top-left) and depth in front of the camera (world units) of a
   /// world point. Points at or behind the near plane have depth <= near().
@@ -30,10 +37,10 @@ class WorldDraw {
   bool OnScreen(const Vec3& projected, float radius) const;
 
   SdlPainter& painter;
-  /// Scratch buffers for the renderer being drawn (cleared by the caller, capacity kept).
-  std::vector<Vec2> points;
-  std::vector<int> indices;
-  std::vector<SDL_Vertex> vertices;
+  /// Scratch buffers for the renderer being drawn (cleared by the user, capacity kept).
+  std::vector<Vec2>& points;
+  std::vector<int>& indices;
+  std::vector<SDL_Vertex>& vertices;
 
  private:
   glm::mat4 _viewProjection;

@@ -1,0 +1,68 @@
+// ParticleEmitter: the shared part of ParticleBurst and ParticleSystem — a fixed array of
+// particles living in world space (they stay where they were emitted when the object moves),
+// each with a speed, a lifetime and a size, coloured from startColor to endColor over its life
+// and drawn as soft or round dots facing the camera. Nothing is allocated while it runs; past
+// CAPACITY live particles, new ones are dropped. Particles move in scaled time (a paused game
+// freezes them).
+#pragma once
+
+#include <array>
+
+#include "runtime/core/Color.h"
+#include "runtime/render/WorldRenderer.h"
+
+class ParticleEmitter : public WorldRenderer {
+ public:
+  /// Most particles alive at once per emitter.
+  static constexpr int CAPACITY = 128;
+
+  /// Launch speed, world units per second: [min, max].
+  Vec2 speed{2, 5};
+  /// Lifetime in seconds: [min, max].
+  Vec2 lifetime{0.4f, 0.8f};
+  /// Diameter in world units at birth: [min, max].
+  Vec2 size{0.2f, 0.4f};
+  /// Size at the end of life, as a factor of the birth size.
+  float endSize = 0;
+  Color startColor = Color::White();
+  Color endColor{1, 1, 1, 0};
+  /// Launch direction in the object's local space; only its heading in the play plane counts.
+  Vec3 direction{0, 0, 1};
+  /// Launch headings spread up to this many degrees either side of `direction` (180: all round).
+  float spread = 180;
+  /// Particles start within this radius of the object, in the play plane (world units).
+  float emitRadius = 0;
+  /// Constant acceleration, world units per second squared.
+  Vec3 gravity{0, 0, 0};
+  /// Fraction of speed lost per second.
+  float drag = 0;
+  /// Adds light (sparks, flames) instead of blending.
+  bool additive = true;
+  /// Soft-edged dots; off, crisp round ones.
+  bool soft = true;
+
+  void Describe(Fields& f) override;
+  void Draw(WorldDraw& draw) override;
+
+  /// Particles alive now.
+  int activeCount() const { return _count; }
+  /// Removes every live particle.
+  void ClearParticles() { _count = 0; }
+
+ protected:
+  /// Launches up to `n` particles from the object's current position.
+  void Emit(int n);
+  /// Ages, moves and retires particles by `dt` seconds.
+  void Simulate(float dt);
+
+ private:
+  struct Particle {
+    Vec3 position;
+    Vec3 velocity;
+    float age;
+    float lifetime;
+    float size;
+  };
+  std::array<Particle, CAPACITY> _particles;
+  int _count = 0;
+};

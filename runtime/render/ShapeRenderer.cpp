@@ -1,0 +1,165 @@
+#include "runtime/render/ShapeRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "runtime/core/Transform.h"
+#include "runtime/render/Triangulate.h"
+#include "runtime/render/WorldDraw.h"
+
+REGISTER_COMPONENT(ShapeRenderer, 0);
+
+namespace {
+
+float MaxScale(const Transform& t) {
+  Vec3 s = glm::abs(t.lossyScale());
+  return std::max({s.x, s.y, s.z});
+}
+
+// Segments for a circle covering `pixels` of radius on screen.
+int CircleSegments(float pixels) {
+  return std::clamp(static_cast<int>(pixels * 0.5f) + 12, 12, 96);
+}
+
+}  // namespace
+
+void ShapeRenderer::Describe(Fields& f) {
+  WorldRenderer::Describe(f);
+  f("kind", kind);
+  f("points", points);
+  f("radius", radius);
+  f("thickness", thickness);
+  f("closed", closed);
+  f("color", color);
+  f("emissionColor", emissionColor);
+  f("glowRadius", glowRadius);
+  f("additive", additive);
+}
+
+bool ShapeRenderer::Emits() const {
+  return emissionColor.a > 0 && emissionColor.r + emissionColor.g + emissionColor.b > 0.004f;
+}
+
+float ShapeRenderer::Extent() const {
+  float e = 0;
+  switch (kind) {
+    case ShapeKind::Circle:
+      e = radius;
+      break;
+    case ShapeKind::Ring:
+      e = radius + thickness * 0.5f;
+      break;
+    case ShapeKind::Polygon:
+    case ShapeKind::Line:
+      for (Vec2 p : points) e = std::max(e, glm::length(p));
+      if (kind == ShapeKind::Line) e += thickness * 0.5f;
+      break;
+  }
+  return e * MaxScale(transform());
+}
+
+void ShapeRenderer::Draw(WorldDraw& draw) {
+  Vec3 centre = draw.Project(transform().position());
+  if (!draw.InFront(centre)) return;
+  float ppu = draw.PixelsPerUnit(centre.z);
+  float extent = Extent();
+  bool emits = Emits();
+  float glow = glowRadius > 0 ? glowRadius : extent * 2.0f;
+  // Generous bound: a tilted view stretches shapes, a glow reaches past them.
+  float reach = std::max(extent * 2, emits ? glow : 0.0f) * ppu;
+  if (!draw.OnScreen(centre, reach)) return;
+
+  if (emits) draw.painter.DrawGlow({centre.x, centre.y}, glow * ppu, emissionColor);
+  if (!BuildGeometry(draw, ppu)) return;
+  BlendMode mode = additive ? BlendMode::Additive : BlendMode::Alpha;
+  draw.painter.FillTriangles(draw.points, draw.indices, color, mode);
+  if (emits)
+    draw.painter.FillTriangles(draw.points, draw.indices, emissionColor, BlendMode::Additive);
+}
+
+// Fills draw.points (view pixels) and draw.indices; false when nothing can be drawn, or when a
+// point is behind the camera (the whole shape is skipped rather than drawn torn).
+bool ShapeRenderer::BuildGeometry(WorldDraw& draw, float pixelsPerUnit) {
+  draw.points.clear();
+  draw.indices.clear();
+  float scale = MaxScale(transform());
+  switch (kind) {
+    case ShapeKind::Polygon:
+      BuildPolygon(draw);
+      break;
+    case ShapeKind::Circle:
+      BuildDisc(draw, CircleSegments(radius * scale * pixelsPerUnit));
+      break;
+    case ShapeKind::Ring: {
+      float inner = std::max(radius - thickness * 0.5f, 0.0f), outer = radius + thickness * 0.5f;
+      BuildBand(draw, inner, outer, CircleSegments(outer * scale * pixelsPerUnit));
+      break;
+    }
+    case ShapeKind::Line:
+      BuildLine(draw);
+      break;
+  }
+  if (draw.indices.empty()) return false;
+  // Project the local points gathered above, in place.
+  glm::mat4 m = transform().localToWorldMatrix();
+  for (Vec2& p : draw.points) {
+    Vec3 s = draw.Project(Vec3(m * Vec4(p.x, 0, p.y, 1)));
+    if (!draw.InFront(s)) return false;
+    p = {s.x, s.y};
+  }
+  return true;
+}
+
+void ShapeRenderer::BuildPolygon(WorldDraw& draw) {
+  if (points.size() < 3) return;
+  if (_triangulated != points) {
+    _triangulated = points;
+    _triangles.clear();
+    Triangulate(points, _triangles);
+  }
+  draw.points.insert(draw.points.end(), points.begin(), points.end());
+  draw.indices.insert(draw.indices.end(), _triangles.begin(), _triangles.end());
+}
+
+void ShapeRenderer::BuildDisc(WorldDraw& draw, int segments) {
+  if (radius <= 0) return;
+  draw.points.push_back({0, 0});
+  float step = 2 * mathf::PI / static_cast<float>(segments);
+  for (int i = 0; i < segments; ++i) {
+    float a = step * static_cast<float>(i);
+    draw.points.push_back({std::sin(a) * radius, std::cos(a) * radius});
+    draw.indices.insert(draw.indices.end(), {0, 1 + i, 1 + (i + 1) % segments});
+  }
+}
+
+void ShapeRenderer::BuildBand(WorldDraw& draw, float inner, float outer, int segments) {
+  if (outer <= inner) return;
+  float step = 2 * mathf::PI / static_cast<float>(segments);
+  for (int i = 0; i < segments; ++i) {
+    Vec2 d{std::sin(step * static_cast<float>(i)), std::cos(step * static_cast<float>(i))};
+    draw.points.push_back(d * inner);
+    draw.points.push_back(d * outer);
+    int a = 2 * i, b = 2 * ((i + 1) % segments);
+    draw.indices.insert(draw.indices.end(), {a, a + 1, b + 1, a, b + 1, b});
+  }
+}
+
+void ShapeRenderer::BuildLine(WorldDraw& draw) {
+  size_t n = points.size();
+  if (n < 2 || thickness <= 0) return;
+  size_t segments = closed && n > 2 ? n : n - 1;
+  float half = thickness * 0.5f;
+  for (size_t i = 0; i < segments; ++i) {
+    Vec2 a = points[i], b = points[(i + 1) % n];
+    Vec2 d = b - a;
+    float len = glm::length(d);
+    if (len < 1e-6f) continue;
+    Vec2 side = Vec2(-d.y, d.x) / len * half;
+    // Square caps half a stroke long, so consecutive segments overlap at the joints.
+    Vec2 ext = d / len * half;
+    int base = static_cast<int>(draw.points.size());
+    draw.points.insert(draw.points.end(),
+                       {a - ext + side, b + ext + side, b + ext - side, a - ext - side});
+    draw.indices.insert(draw.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  }
+}
