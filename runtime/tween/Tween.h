@@ -119,6 +119,7 @@ class TweenHandle {
   bool IsActive() const { return tween_detail::IsActive(_id); }
   /// Active and not paused (also true while it waits out its delay).
   bool IsPlaying() const { return tween_detail::IsPlaying(_id); }
+  /// The pooled record this handle names.
   TweenId id() const { return _id; }
 
   /// Shape of the progress; `param` is the back overshoot or the flash step count.
@@ -158,6 +159,7 @@ class TweenHandle {
   void Kill(bool complete = false) const { tween_detail::Kill(_id, complete); }
   /// Stops advancing until Play().
   void Pause() const { tween_detail::Pause(_id); }
+  /// Resumes a paused tween.
   void Play() const { tween_detail::Play(_id); }
   /// Seconds of one cycle, or of all cycles (infinity when endless).
   float Duration(bool includeLoops = true) const {
@@ -183,6 +185,7 @@ class Tween : public TweenHandle<Tween> {
  public:
   /// An empty handle (inactive).
   Tween() = default;
+  /// A handle to the record `id` (inactive if it has ended).
   explicit Tween(TweenId id) : TweenHandle(id) {}
 
   /// Tweens a value read by `getter` and written by `setter` to `end` over `duration` seconds.
@@ -190,10 +193,12 @@ class Tween : public TweenHandle<Tween> {
   static Tween To(G getter, S setter, float end, float duration) {
     return Make<float>(std::move(getter), std::move(setter), end, duration);
   }
+  /// The same for a 2D vector, per component.
   template <class G, class S>
   static Tween To(G getter, S setter, const Vec2& end, float duration) {
     return Make<Vec2>(std::move(getter), std::move(setter), end, duration);
   }
+  /// The same for a 3D vector, per component.
   template <class G, class S>
   static Tween To(G getter, S setter, const Vec3& end, float duration) {
     return Make<Vec3>(std::move(getter), std::move(setter), end, duration);
@@ -226,7 +231,9 @@ class Tween : public TweenHandle<Tween> {
 /// linearly: a sequence's ease is ignored; Incremental loops play as Restart.
 class TweenSequence : public TweenHandle<TweenSequence> {
  public:
+  /// An empty handle (inactive).
   TweenSequence() = default;
+  /// A handle to the sequence record `id`.
   explicit TweenSequence(TweenId id) : TweenHandle(id) {}
   /// The same sequence as a plain tween handle.
   operator Tween() const { return Tween(_id); }

@@ -42,6 +42,7 @@ class TweenManager : public RuntimeModule {
   TweenNode& Create(TweenNodeKind kind);
   /// The live record behind `id`, or nullptr once it ended.
   TweenNode* Find(TweenId id);
+  /// The record in slot `index` (live or free).
   TweenNode& At(uint32_t index);
   /// Ends `n`, at its end first when `complete`; OnKill runs once.
   void Kill(TweenNode& n, bool complete);

@@ -54,6 +54,7 @@ TweenSequence Sequence();
 
 /// Ends every top-level tween of `target`, at their end when `complete`; returns how many.
 int Kill(const Object* target, bool complete = false);
+/// The same for a target held by a handle.
 template <class T>
 int Kill(const Ref<T>& target, bool complete = false) {
   return Kill(static_cast<const Object*>(target.Get()), complete);
