@@ -8,6 +8,7 @@
 #include "game/MenuGame.h"
 #include "game/MenuHome.h"
 #include "game/ResourcesManager.h"
+#include "runtime/core/Log.h"
 #include "runtime/core/Random.h"
 #include "runtime/core/RunSummary.h"
 #include "runtime/core/Runtime.h"
@@ -79,7 +80,8 @@ void Game::EnterHome() {
 }
 
 void Game::EnterPlaying() {
-  if (VTManager* hub = vtManager()) hub->OnGameStarted(dataManager()->GetLevel());
+  DataManager* data = dataManager();
+  if (VTManager* hub = vtManager()) hub->OnGameStarted(data ? data->GetLevel() : 1);
   HideAllMenus();
   if (menuGame) menuGame->Display();
 }
@@ -91,9 +93,9 @@ void Game::EnterLose() {
 }
 
 void Game::EnterWin() {
-  resourcesManager()->SetMapLast(nullptr);
+  if (ResourcesManager* resources = resourcesManager()) resources->SetMapLast(nullptr);
   if (VTManager* hub = vtManager()) hub->OnGameFinished(true, 0);
-  dataManager()->NextLevel();
+  if (DataManager* data = dataManager()) data->NextLevel();
   HideAllMenus();
   if (menuWin) menuWin->Display();
 }
@@ -101,7 +103,9 @@ void Game::EnterWin() {
 void Game::Reset() {
   if (_map) Destroy(&_map->gameObject());
   _map = nullptr;
-  if (const Template* t = resourcesManager()->GetMap()) {
+  ResourcesManager* resources = resourcesManager();
+  if (!resources) Log::Error("Game: the scene has no ResourcesManager; no map is built");
+  if (const Template* t = resources ? resources->GetMap() : nullptr) {
     GameObject* copy = Instantiate(*t, &transform());
     _map = copy->GetComponent<Map>();
   }

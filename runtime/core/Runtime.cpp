@@ -42,12 +42,14 @@ Runtime::Runtime(const RuntimeOptions& options)
 }
 
 Runtime::~Runtime() {
+  // Another runtime may have been made before this one goes; it stays current afterwards.
+  Runtime* previous = s_current;
   s_current = this;
   _scene->Clear();
   _scene.reset();
   // Modules go last-added first, after the objects that use them.
   while (!_modules.empty()) _modules.pop_back();
-  s_current = nullptr;
+  s_current = previous == this ? nullptr : previous;
 }
 
 void Runtime::SetScreenSize(int width, int height) {

@@ -1,0 +1,62 @@
+// The real scene, played through pointer notifications as a player would.
+#include <gtest/gtest.h>
+
+#include "GameFixture.h"
+#include "game/Game.h"
+#include "game/Map.h"
+#include "game/MenuGame.h"
+#include "player/Joystick.h"
+#include "runtime/render/Renderer.h"
+#include "runtime/ui/EventSystem.h"
+#include "runtime/ui/Image.h"
+
+namespace {
+
+TEST(EndToEnd, PlayThenLoseThenRetryReturnsHomeWithAFreshMap) {
+  RealScene scene;
+  Game& game = scene.game();
+  ASSERT_EQ(game.state(), Game::States::Home);
+  Map* firstMap = game.map();
+  ASSERT_NE(firstMap, nullptr);
+
+  ASSERT_TRUE(scene.Tap("Play"));
+  EXPECT_EQ(game.state(), Game::States::Playing);
+  EXPECT_FALSE(EventSystem::current()->FindButton("Play")) << "the home menu is hidden";
+
+  game.SetKillCount(4);
+  game.Lose();
+  scene.Run(0.1);
+  EXPECT_EQ(game.state(), Game::States::Lose);
+  ASSERT_TRUE(scene.Tap("Retry"));
+  EXPECT_EQ(game.state(), Game::States::Home);
+  EXPECT_EQ(game.killCount(), 0);
+  ASSERT_NE(game.map(), nullptr);
+  EXPECT_NE(game.map(), firstMap) << "a fresh copy of the map";
+  scene.Run(0.1);
+  EXPECT_EQ(game.transform().childCount(), 1) << "the old map is gone";
+}
+
+TEST(EndToEnd, DraggingInPlayShowsTheJoystickAndSteers) {
+  RealScene scene;
+  ASSERT_TRUE(scene.Tap("Play"));
+  Joystick* stick = scene.game().menuGame->joystick.Get();
+  ASSERT_NE(stick, nullptr);
+  Vec2 last{0};
+  int events = 0;
+  stick->onJoystickUpdated().Add([&](Vec2 d, InputArea::State) {
+    last = d;
+    ++events;
+  });
+  EventSystem* input = EventSystem::current();
+  input->PointerDown(0, {300, 300});
+  input->PointerMove(0, {300, 500});
+  scene.Run(1.0 / 60);
+  EXPECT_EQ(events, 2);
+  EXPECT_NEAR(last.y, 1, 1e-5);
+  EXPECT_TRUE(stick->iJoystickHandle->gameObject().activeSelf());
+  input->PointerUp(0, {300, 500});
+  scene.Run(1.0 / 60);
+  EXPECT_FALSE(stick->iJoystickHandle->gameObject().activeSelf());
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+#include "GameFixture.h"
+
+#include <nlohmann/json.hpp>
+
+#include "game/Game.h"
+#include "runtime/core/Assets.h"
+#include "runtime/core/Template.h"
+#include "runtime/prefs/Preferences.h"
+#include "runtime/render/Renderer.h"
+#include "runtime/ui/Button.h"
+#include "runtime/ui/EventSystem.h"
+#include "runtime/ui/RectTransform.h"
+
+RealScene::RealScene() {
+  Assets::SetRoot(STARWAKE_SOURCE_ASSETS);
+  Assets::Clear();
+  Json layers = Assets::ReadJson("Config/Layers");
+  Layers::Set(layers["layers"].get<std::vector<std::string>>());
+  _prefs = std::make_unique<Preferences>(_data.path() / "preferences.json");
+  Preferences::SetCurrent(_prefs.get());
+  RuntimeOptions options;
+  options.seed = 1;
+  _runtime = std::make_unique<Runtime>(options);
+  _renderer = Renderer::AddHeadless(*_runtime);
+  _renderer->SetDrawEveryFrame(false);
+  Assets::TryLoadTemplate("Scenes/Main")->InstantiateAsScene(_runtime->scene());
+  Run(1.0 / 60);
+}
+
+RealScene::~RealScene() {
+  _runtime.reset();
+  Preferences::SetCurrent(nullptr);
+}
+
+Game& RealScene::game() {
+  return *VTBehaviour::game();
+}
+
+void RealScene::Run(double seconds) {
+  for (int i = 0, n = static_cast<int>(seconds * 60 + 0.5); i < n; ++i) _runtime->Tick(1.0 / 60);
+}
+
+bool RealScene::Tap(const std::string& name) {
+  EventSystem* events = EventSystem::current();
+  Button* button = events ? events->FindButton(name) : nullptr;
+  if (!button) return false;
+  Vec2 at = button->GetComponent<RectTransform>()->ScreenCenter();
+  events->PointerDown(0, at);
+  _runtime->Tick(1.0 / 60);
+  events->PointerUp(0, at);
+  _runtime->Tick(1.0 / 60);
+  return true;
+}
