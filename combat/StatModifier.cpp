@@ -1,0 +1,21 @@
+#include "combat/StatModifier.h"
+
+#include <algorithm>
+
+double StatModifier::Apply(double baseValue) const {
+  double value = baseValue;
+  for (const Modifier* m : _modifiers) value = m->Apply(value);
+  return value;
+}
+
+void StatModifier::Add(Modifier& modifier) {
+  // Walk back from the end: the new entry goes right after the first one not heavier than it.
+  auto it = _modifiers.end();
+  while (it != _modifiers.begin() && (*(it - 1))->weight > modifier.weight) --it;
+  _modifiers.insert(it, &modifier);
+}
+
+void StatModifier::Remove(const Modifier& modifier) {
+  auto it = std::find(_modifiers.begin(), _modifiers.end(), &modifier);
+  if (it != _modifiers.end()) _modifiers.erase(it);
+}
