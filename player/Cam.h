@@ -1,0 +1,40 @@
+// Cam: the camera rig, registered as CAM. It frames each hull type (camera distance and
+// look-ahead from the hull's settings) and shakes the view on hits, deaths and explosions.
+#pragma once
+
+#include <memory>
+
+#include "foundation/VTBehaviour.h"
+#include "runtime/core/Fields.h"
+#include "runtime/tween/Tween.h"
+
+class Camera;
+class CameraDirector;
+class FollowCamera;
+class SpaceshipSO;
+class Timer;
+
+class Cam : public VTBehaviour {
+  COMPONENT(Cam)
+
+ public:
+  Ref<Camera> vtCamera;
+  Ref<CameraDirector> brain;
+  Ref<FollowCamera> vCam;
+
+  void Describe(Fields& f) override;
+  void OnCreate() override;
+
+  /// Frames `settings`: the distance glides over `time` seconds (jumps when 0), the
+  /// look-ahead changes at once.
+  void SetupCam(const SpaceshipSO& settings, float time);
+  /// Shakes the view for `time` seconds of game time; a new shake replaces the running one.
+  void Shake(float time, float amplitude, float frequence);
+  /// Blends between virtual cameras over 0.5 s when true, cuts when false.
+  void EnableCamBlend(bool enable);
+
+ private:
+  std::shared_ptr<Timer> _camShakeTimer;
+  FollowCamera* _transposer = nullptr;
+  Tween _tweenTransition;
+};

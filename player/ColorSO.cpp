@@ -1,0 +1,3 @@
+#include "player/ColorSO.h"
+
+REGISTER_DATA_ASSET(ColorSO);

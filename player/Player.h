@@ -1,0 +1,71 @@
+// Player: the one player object, registered as PLAYER. It carries the current hull as a child
+// and flies it: every frame its heading turns towards the stick and it moves along the heading at
+// the hull's speed. It dashes, exchanges the hull at unlock levels, and enters Lose when the
+// hull's health reaches 0. Its object holds position and heading; the hull below only banks.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "foundation/VTBehaviour.h"
+#include "foundation/VtEvent.h"
+#include "player/InputArea.h"
+#include "runtime/core/Fields.h"
+
+class Spaceship;
+class Template;
+class Timer;
+
+class Player : public VTBehaviour {
+  COMPONENT(Player)
+
+ public:
+  /// Seconds of a dash, and its speed as a multiple of the hull's top speed.
+  static constexpr float DASH_TIME = 0.3f;
+  static constexpr float DASH_SPEED_FACTOR = 5.0f;
+
+  /// The hulls in order of unlocking; entry 0 is the starting hull.
+  std::vector<const Template*> spaceships;
+
+  void Describe(Fields& f) override;
+  void OnCreate() override;
+  void OnUpdate() override;
+
+  Spaceship* spaceship() const;
+  bool canMove = true;
+  /// Dash capacity (0: no dash); the HUD's dash button listens.
+  VtEvent<int> maxDashHandle;
+  int maxDash() const { return maxDashHandle.Value(); }
+  void SetMaxDash(int value) { maxDashHandle.SetValue(value); }
+  bool dashing() const { return _dashing; }
+
+  /// The joystick listener: steering direction in screen axes and its phase.
+  void OnInputChanged(Vec2 direction, InputArea::State state);
+  /// Starts a dash of 0.3 s unless one runs.
+  void Dash();
+  /// Exchanges the hull for a copy of `ship` (shrink and grow, stats and effects handed over,
+  /// full heal, camera framing).
+  void SetSpaceship(const Template* ship);
+  /// The level listener: may exchange the hull at the next hull's exact unlock level.
+  void OnLevelChanged(int level);
+
+  /// The player's level as last told (1 until told otherwise).
+  int level() const { return _level; }
+  /// World units flown since the program started.
+  double distanceFlown() const { return _distance; }
+  /// Index of the current hull in `spaceships`.
+  int currentShip() const { return _currentShip; }
+
+ private:
+  void OnStateChanged(int state);
+  void OnHealthChanged(float health);
+  void Fly();
+
+  Ref<Spaceship> _spaceship;
+  Vec3 _direction{0};
+  int _currentShip = 0;
+  bool _dashing = false;
+  int _level = 1;
+  double _distance = 0;
+  std::shared_ptr<Timer> _dashTimer;
+};

@@ -1,0 +1,119 @@
+#include "player/Spaceship.h"
+
+#include <cmath>
+
+#include "combat/FXEventSO.h"
+#include "game/Game.h"
+#include "player/Cam.h"
+#include "player/ColorSO.h"
+#include "player/SpaceshipSO.h"
+#include "runtime/core/Runtime.h"
+#include "runtime/core/Template.h"
+#include "runtime/render/ShapeRenderer.h"
+#include "runtime/tween/Tweens.h"
+
+REGISTER_COMPONENT(Spaceship, 0);
+
+namespace {
+constexpr float MAX_BANK = 45.0f;
+constexpr float FLASH_TIME = 0.35f;
+}  // namespace
+
+void Spaceship::Describe(Fields& f) {
+  Entity::Describe(f);
+  f("settings", settings);
+  f("damages", damages);
+  f("flashHit", flashHit);
+  f("flashHeal", flashHeal);
+  f("renderers", renderers);
+}
+
+void Spaceship::OnCreate() {
+  Entity::OnCreate();
+  // A new hull starts at the end of its deceleration phase.
+  _timer = settings ? settings->decelerationSpeed : 0;
+}
+
+void Spaceship::OnUpdate() {
+  Entity::OnUpdate();
+  if (!settings) return;
+  float phase =
+      _status == Status_e::Moving ? settings->accelerationSpeed : settings->decelerationSpeed;
+  if (_timer < phase) _timer = std::min(phase, _timer + Time::deltaTime());
+}
+
+void Spaceship::ChangeStatus(Status_e status) {
+  Game* g = game();
+  if (!g || g->state() != Game::States::Playing) return;
+  _timer = 0;
+  _status = status;
+}
+
+float Spaceship::GetSpeed() const {
+  if (health() <= 0 || !moving || !settings) return 0;
+  if (_status == Status_e::Moving) {
+    float d = settings->accelerationSpeed;
+    return settings->maxSpeed * settings->acceleration.Evaluate(d > 0 ? _timer / d : 1);
+  }
+  float d = settings->decelerationSpeed;
+  return settings->maxSpeed * settings->deceleration.Evaluate(d > 0 ? _timer / d : 1);
+}
+
+void Spaceship::UpdateZRotation(const Vec3& direction) {
+  if (!settings) return;
+  float a = mathf::SignedAngle(transform().forward(), direction, mathf::UP);
+  Quat target = mathf::IDENTITY;
+  // A quarter of the remaining turn, at most 45°; a turn to the right lowers the right wing.
+  if (a != 0)
+    target = mathf::AngleAxis(
+        -MAX_BANK * (a > 0 ? 1.0f : -1.0f) * std::min(std::fabs(a) / 180.0f, 1.0f), mathf::FORWARD);
+  transform().SetLocalRotation(mathf::RotateTowards(transform().localRotation(), target,
+                                                    settings->angularSpeed * Time::deltaTime()));
+}
+
+void Spaceship::Damage(float damage) {
+  Entity::Damage(damage);
+  FlashColor(flashHit, FLASH_TIME);
+}
+
+void Spaceship::Heal(float amount) {
+  Entity::Heal(amount);
+  PlayVFX("Heal");
+  FlashColor(flashHeal, FLASH_TIME);
+}
+
+void Spaceship::Die() {
+  Entity::Die();
+  if (Cam* c = cam()) c->Shake(0.1f, 5, 10);
+  PlayVFX("Death");
+  if (settings && settings->destroyedShip)
+    Instantiate(*settings->destroyedShip, transform().position(), transform().rotation());
+  Destroy(&gameObject());
+}
+
+void Spaceship::PlayVFX(const std::string& name) {
+  PlayVFX(name, transform());
+}
+
+void Spaceship::PlayVFX(const std::string& name, Transform& parent) {
+  if (!settings) return;
+  if (const FXEventSO* fx = settings->FindVFX(name)) fx->Instantiate(parent);
+}
+
+void Spaceship::FlashColor(const ColorSO* color, float time) {
+  if (!color) return;
+  for (Ref<ShapeRenderer>& ref : renderers) {
+    ShapeRenderer* r = ref.Get();
+    if (!r) continue;
+    // A new flash completes the running one first, so flashes never stack.
+    Tweens::Kill(r, true);
+    r->emissionColor = Color::Black();
+    Tween::To([r] { return r->color; }, [r](Color c) { r->color = c; }, color->blink, time)
+        .SetEase(Ease::Flash, 2)
+        .SetTarget(r);
+    Tween::To([r] { return r->emissionColor; }, [r](Color c) { r->emissionColor = c; },
+              color->blinkEmission, time)
+        .SetEase(Ease::Flash, 2)
+        .SetTarget(r);
+  }
+}

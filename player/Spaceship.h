@@ -1,0 +1,60 @@
+// Spaceship: the hull of every ship, the player's and the enemies'. An entity with its type's
+// settings, a speed that follows the acceleration or deceleration curve over time, a bank that
+// leans into turns, hit and heal flashes, and a death that shakes the camera and leaves a wreck.
+// The hull does not move itself: its owner moves and turns the object that carries it.
+#pragma once
+
+#include <vector>
+
+#include "combat/Entity.h"
+#include "runtime/core/Fields.h"
+
+class ColorSO;
+class ShapeRenderer;
+class SpaceshipSO;
+
+class Spaceship : public Entity {
+  COMPONENT(Spaceship)
+
+ public:
+  enum class Status_e { Idle = 0, Moving = 1 };
+
+  const SpaceshipSO* settings = nullptr;
+  /// Base damage given to every shot of the hull's turrets.
+  float damages = 1;
+  const ColorSO* flashHit = nullptr;
+  const ColorSO* flashHeal = nullptr;
+  /// The hull's visible shapes, flashed on hits and heals.
+  std::vector<Ref<ShapeRenderer>> renderers;
+
+  void Describe(Fields& f) override;
+  void OnCreate() override;
+  void OnUpdate() override;
+
+  Status_e status() const { return _status; }
+  /// False holds the speed at 0 whatever the status (landed on a planet).
+  bool moving = true;
+  /// Restarts the phase with `status`; only while a run is being played.
+  void ChangeStatus(Status_e status);
+  /// Current speed from the phase curve; 0 when dead or not moving.
+  float GetSpeed() const;
+  /// Turns the bank towards a quarter of the remaining turn to `direction`, at most 45°.
+  void UpdateZRotation(const Vec3& direction);
+
+  void Damage(float damage) override;
+  void Heal(float amount) override;
+  void Die() override;
+  /// Spawns the hull's visual effect `name` under its own object (or under `parent`).
+  void PlayVFX(const std::string& name);
+  void PlayVFX(const std::string& name, Transform& parent);
+  /// Flashes every renderer's colours towards `color` and back over `time` seconds.
+  void FlashColor(const ColorSO* color, float time);
+  /// Seconds into the current phase (capped at the phase's length).
+  float phaseTime() const { return _timer; }
+
+ private:
+  Status_e _status = Status_e::Idle;
+  float _timer = 0;
+};
+
+ENUM_NAMES(Spaceship::Status_e, {"Idle", 0}, {"Moving", 1});
