@@ -48,3 +48,77 @@ TEST(Cli, BrokenAssetStopsWithExitTwoNamingTheFile) {
 }
 
 }  // namespace
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+namespace {
+
+struct Pixel {
+  int r, g, b;
+};
+
+Pixel PixelOf(const std::string& png, int x, int y) {
+  SDL_Surface* loaded = IMG_Load(png.c_str());
+  if (!loaded) return {-1, -1, -1};
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  auto* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+  Pixel out{p[0], p[1], p[2]};
+  SDL_FreeSurface(s);
+  return out;
+}
+
+std::string Script(const char* name) {
+  return std::string(STARWAKE_SCRIPTS) + "/" + name;
+}
+
+// The left part of the Play button on a 624 × 1344 headless frame: the button's dark blue.
+bool ShowsPlayButton(const std::string& png) {
+  Pixel p = PixelOf(png, 150, 772);
+  // The button's blue-grey (about 30, 42, 80 over the scenery) has far more green than the
+  // scenery's purples and near-blacks.
+  return p.r < 45 && std::abs(p.g - 42) < 8 && std::abs(p.b - 80) < 14;
+}
+
+TEST(Cli, ScreenshotShowsHomeUntilPlayIsTapped) {
+  TempDir data, out;
+  std::string home = (out.path() / "home.png").string(), game = (out.path() / "game.png").string();
+  ProgramResult a = RunProgram(STARWAKE_BINARY, {"--headless", "--seconds", "3", "--data-dir",
+                                                 data.path().string(), "--screenshot", home});
+  ASSERT_EQ(a.exitCode, 0) << a.err;
+  EXPECT_EQ(LastLine(a.out)["state"], "Home");
+  EXPECT_TRUE(ShowsPlayButton(home));
+  ProgramResult b = RunProgram(STARWAKE_BINARY,
+                               {"--headless", "--seconds", "3", "--data-dir", data.path().string(),
+                                "--input-script", Script("tap_play.jsonl"), "--screenshot", game});
+  ASSERT_EQ(b.exitCode, 0) << b.err;
+  EXPECT_EQ(LastLine(b.out)["state"], "Playing");
+  EXPECT_FALSE(ShowsPlayButton(game));
+}
+
+TEST(Cli, SteeringFliesTheShipAway) {
+  TempDir data, out;
+  std::string png = (out.path() / "fly.png").string();
+  ProgramResult r =
+      RunProgram(STARWAKE_BINARY, {"--headless", "--seconds", "10", "--seed", "5", "--data-dir",
+                                   data.path().string(), "--input-script", Script("steer.jsonl"),
+                                   "--screenshot", png});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  nlohmann::json summary = LastLine(r.out);
+  EXPECT_GT(summary["distance"].get<double>(), 20);
+  EXPECT_EQ(summary["hull"], "Scout");
+  EXPECT_EQ(summary["level"], 1);
+  EXPECT_GE(PixelOf(png, 0, 0).r, 0) << "the screenshot was written";
+}
+
+TEST(Cli, MalformedInputScriptStopsWithItsLineNumber) {
+  TempDir data, dir;
+  auto script = dir.Write("bad.jsonl", "{\"t\":0.2,\"click\":\"Play\"}\n{\"t\": \"soon\"}\n");
+  ProgramResult r = RunProgram(STARWAKE_BINARY, {"--headless", "--data-dir", data.path().string(),
+                                                 "--input-script", script.string()});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("bad.jsonl:2"), std::string::npos) << r.err;
+}
+
+}  // namespace
