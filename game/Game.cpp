@@ -134,6 +134,17 @@ void Game::HideAllMenus() {
   if (menuWin) menuWin->Hide();
 }
 
+void Game::SetStateAfterInterstitial(States next) {
+  auto write = [next] {
+    if (Game* g = game()) g->SetState(next);
+  };
+  VTManager* hub = vtManager();
+  if (hub && hub->adsManager)
+    hub->adsManager->ShowInterstitial(write, -1, false);
+  else
+    write();
+}
+
 Vec3 Game::GetRandomPositionInTorus(const Vec3& offset, float ringRadius, float wallRadius) {
   float angle = Random::value() * 6.28f;
   Vec3 j = Random::insideUnitSphere();

@@ -45,6 +45,9 @@ class Game : public VTBehaviour {
   /// Ends a run with a loss, if one is being played.
   void Lose();
   void HideAllMenus();
+  /// Writes `next` once the interstitial step of the advertising manager is over (at once when
+  /// no advertisement shows). The menu buttons go through here.
+  static void SetStateAfterInterstitial(States next);
 
   /// The live map (a child of this object), or none before the first Home.
   Map* map() const;

@@ -2,7 +2,6 @@
 
 #include "game/Game.h"
 #include "runtime/ui/Button.h"
-#include "services/VTManager.h"
 
 REGISTER_COMPONENT(MenuLose, 0);
 REGISTER_COMPONENT(MenuWin, 0);
@@ -26,12 +25,5 @@ void AMenuEnd::OnStart() {
 }
 
 void AMenuEnd::OnClick() {
-  auto home = [] {
-    if (Game* g = game()) g->SetState(Game::States::Home);
-  };
-  VTManager* hub = vtManager();
-  if (hub && hub->adsManager)
-    hub->adsManager->ShowInterstitial(home, -1, false);
-  else
-    home();
+  Game::SetStateAfterInterstitial(Game::States::Home);
 }

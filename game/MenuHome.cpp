@@ -17,14 +17,7 @@ void MenuHome::OnStart() {
 }
 
 void MenuHome::OnPlay() {
-  VTManager* hub = vtManager();
-  auto play = [] {
-    if (Game* g = game()) g->SetState(Game::States::Playing);
-  };
-  if (hub && hub->adsManager)
-    hub->adsManager->ShowInterstitial(play, -1, false);
-  else
-    play();
+  Game::SetStateAfterInterstitial(Game::States::Playing);
 }
 
 void MenuHome::OnSetting() {

@@ -9,6 +9,7 @@
 #include "runtime/render/Renderer.h"
 #include "runtime/ui/EventSystem.h"
 #include "runtime/ui/Image.h"
+#include "services/VTManager.h"
 
 namespace {
 
@@ -21,6 +22,8 @@ TEST(EndToEnd, PlayThenLoseThenRetryReturnsHomeWithAFreshMap) {
 
   ASSERT_TRUE(scene.Tap("Play"));
   EXPECT_EQ(game.state(), Game::States::Playing);
+  EXPECT_EQ(VTBehaviour::vtManager()->adsManager->interstitialRequests(), 1)
+      << "the button goes through the interstitial step";
   EXPECT_FALSE(EventSystem::current()->FindButton("Play")) << "the home menu is hidden";
 
   game.SetKillCount(4);
