@@ -63,3 +63,22 @@ TEST(EndToEnd, DraggingInPlayShowsTheJoystickAndSteers) {
 }
 
 }  // namespace
+
+namespace {
+
+// The home screen's tagline starts with Chinese characters: they must come out as ink (the CJK
+// fallback font), not as nothing.
+TEST(EndToEnd, HomeScreenDrawsTheChineseTagline) {
+  RealScene scene;
+  Renderer& r = scene.renderer();
+  r.DrawFrame();
+  int ink = 0;
+  for (int y = 365; y < 420; ++y)
+    for (int x = 140; x < 280; ++x) {
+      Rgba8 p = r.PixelAt(x, y);
+      if (p.r > 110 && p.g > 130 && p.b > 180) ++ink;  // the tagline's light lavender
+    }
+  EXPECT_GT(ink, 150);
+}
+
+}  // namespace
