@@ -75,7 +75,7 @@ std::string Script(const char* name) {
 
 // The left part of the Play button on a 624 × 1344 headless frame: the button's dark blue.
 bool ShowsPlayButton(const std::string& png) {
-  Pixel p = PixelOf(png, 150, 772);
+  Pixel p = PixelOf(png, 150, 882);
   // The button's blue-grey (about 30, 42, 80 over the scenery) has far more green than the
   // scenery's purples and near-blacks.
   return p.r < 45 && std::abs(p.g - 42) < 8 && std::abs(p.b - 80) < 14;
