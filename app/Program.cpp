@@ -1,5 +1,6 @@
 #include "Program.h"
 
+#include <SDL2/SDL.h>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -108,7 +109,21 @@ bool Program::SetUpDisplay() {
     std::fprintf(stderr, "starwake: cannot open a window (no display?); try --headless\n");
     return false;
   }
+  // A minimised window is the desktop's "sent to the background": components hear a pause and
+  // the preferences reach the disk at once.
+  _renderer->display().AddEventListener([this](const SDL_Event& e) {
+    if (e.type != SDL_WINDOWEVENT) return;
+    if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) SetPaused(true);
+    if (e.window.event == SDL_WINDOWEVENT_RESTORED) SetPaused(false);
+  });
   return true;
+}
+
+void Program::SetPaused(bool paused) {
+  if (paused == _paused) return;
+  _paused = paused;
+  _runtime->SetPaused(paused);
+  if (paused) _prefs->Save();
 }
 
 bool Program::SetUpInputScript() {

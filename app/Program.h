@@ -28,6 +28,7 @@ class Program {
   void RunHeadless(double seconds);
   void RunWindowed();
   void Step(double dt);
+  void SetPaused(bool paused);
   void Finish();
 
   Options _options;
@@ -35,6 +36,7 @@ class Program {
   uint64_t _seed = 0;
   uint64_t _frames = 0;
   double _simulated = 0;
+  bool _paused = false;
   std::unique_ptr<Preferences> _prefs;
   std::unique_ptr<AudioDevice> _audio;
   std::unique_ptr<Runtime> _runtime;

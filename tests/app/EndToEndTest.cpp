@@ -82,3 +82,19 @@ TEST(EndToEnd, HomeScreenDrawsTheChineseTagline) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EndToEnd, SettingsOpensItsPanelAndCloseHidesIt) {
+  RealScene scene;
+  SettingManager* settings = VTBehaviour::vtManager()->settingManager;
+  ASSERT_NE(settings, nullptr);
+  EXPECT_FALSE(settings->visible());
+  ASSERT_TRUE(scene.Tap("Settings"));
+  EXPECT_TRUE(settings->visible());
+  EXPECT_EQ(scene.game().state(), Game::States::Home) << "the state does not change";
+  ASSERT_TRUE(scene.Tap("Close"));
+  EXPECT_FALSE(settings->visible());
+}
+
+}  // namespace

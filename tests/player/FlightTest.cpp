@@ -165,3 +165,36 @@ TEST_F(FlightTest, HealthAtZeroLosesAndHomeRestartsFresh) {
 }
 
 }  // namespace
+
+#include "player/ColorSO.h"
+#include "runtime/render/ShapeRenderer.h"
+
+namespace {
+
+TEST_F(FlightTest, FlashesGoToTheColourAndBackWithoutStacking) {
+  ColorSO hit;
+  hit.blink = Color(1, 0, 0, 1);
+  auto* body = ship().gameObject().AddComponent<ShapeRenderer>();
+  body->color = Color(0, 0, 1, 1);
+  ship().renderers.push_back(body);
+  ship().FlashColor(&hit, 0.35f);
+  Run(0.35 / 2);
+  EXPECT_NEAR(body->color.r, 1, 0.06) << "at the flash colour half way";
+  ship().FlashColor(&hit, 0.35f);  // completes the first flash: back to rest, then again
+  Run(0.35 / 2);
+  EXPECT_NEAR(body->color.r, 1, 0.06);
+  Run(0.35 / 2 + STEP);
+  EXPECT_EQ(body->color, Color(0, 0, 1, 1)) << "ends on the resting colour";
+}
+
+TEST_F(FlightTest, DamageAtZeroHealthDiesOnceAndTheHullGoes) {
+  int deaths = 0;
+  ship().sHealth.AddListener([&](float h) { deaths += h <= 0 ? 1 : 0; });
+  ship().Damage(ship().health() + 5);
+  ship().Damage(5);
+  EXPECT_EQ(deaths, 1);
+  Run(STEP);
+  EXPECT_EQ(player->spaceship(), nullptr);
+}
+
+}  // namespace
