@@ -54,6 +54,25 @@ void LoadContext::ResolveReferences() {
   _pending.clear();
 }
 
+// ---- Clone context ---------------------------------------------------------------------------
+
+void CloneContext::Seal() {
+  std::sort(_map.begin(), _map.end());
+  _sorted = true;
+}
+
+Object* CloneContext::Map(Object* source) const {
+  if (_sorted) {
+    auto it = std::lower_bound(
+        _map.begin(), _map.end(), source,
+        [](const std::pair<Object*, Object*>& p, Object* s) { return p.first < s; });
+    return it != _map.end() && it->first == source ? it->second : source;
+  }
+  for (const auto& [from, to] : _map)
+    if (from == source) return to;
+  return source;
+}
+
 // ---- Described classes ------------------------------------------------------------------------
 
 namespace {

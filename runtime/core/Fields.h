@@ -94,14 +94,22 @@ class LoadContext {
 class CloneContext {
  public:
   /// The copy of `source` if it lies inside the cloned tree, else `source` itself.
-  Object* Map(Object* source) const {
-    auto it = _map.find(source);
-    return it == _map.end() ? source : it->second;
+  Object* Map(Object* source) const;
+  void Add(Object* source, Object* copy) {
+    _map.emplace_back(source, copy);
+    _sorted = false;
   }
-  void Add(Object* source, Object* copy) { _map[source] = copy; }
+  /// Sorts the pairs for lookups; call once every pair is added.
+  void Seal();
+  /// Empties the map, keeping its storage.
+  void Clear() {
+    _map.clear();
+    _sorted = false;
+  }
 
  private:
-  std::unordered_map<Object*, Object*> _map;
+  std::vector<std::pair<Object*, Object*>> _map;
+  bool _sorted = false;
 };
 
 /// Loading and copying of one field type. Specialise for new types.

@@ -35,6 +35,14 @@ std::size_t BucketOf(std::size_t size) {
 }  // namespace
 
 Object::Object() {
+  AcquireHandle();
+}
+
+Object::~Object() {
+  ReleaseHandle();
+}
+
+void Object::AcquireHandle() {
   auto& table = detail::HandleTable();
   auto& free = FreeSlots();
   if (!free.empty()) {
@@ -48,11 +56,13 @@ Object::Object() {
   _generation = table[_slot].generation;
 }
 
-Object::~Object() {
+void Object::ReleaseHandle() {
+  if (_slot == 0) return;
   auto& slot = detail::HandleTable()[_slot];
   slot.target = nullptr;
   if (++slot.generation == 0) slot.generation = 1;
   FreeSlots().push_back(_slot);
+  _slot = 0;
 }
 
 void* Object::operator new(std::size_t size) {

@@ -27,6 +27,12 @@ class Object {
   static void* operator new(std::size_t size);
   static void operator delete(void* p, std::size_t size) noexcept;
 
+ protected:
+  /// Gives up the handle slot: every Ref to this object reads as none from now on.
+  void ReleaseHandle();
+  /// Takes a fresh handle slot (after ReleaseHandle), as a newly made object would.
+  void AcquireHandle();
+
  private:
   uint32_t _slot = 0;
   uint32_t _generation = 0;

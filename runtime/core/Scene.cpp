@@ -6,15 +6,35 @@
 #include "runtime/core/Time.h"
 
 namespace {
-bool ByPriority(const Component* a, const Component* b) {
-  return a->GetType().priority < b->GetType().priority;
+int PriorityOf(const Component* c) {
+  return c ? c->GetType().priority : 0;
 }
+int PriorityOf(const Ref<Component>& c) {
+  return PriorityOf(c.Get());
+}
+
+// Stable and allocation-free (std::stable_sort takes a heap buffer); batches are small.
+template <class T>
+void SortByPriority(std::vector<T>& list) {
+  for (size_t i = 1; i < list.size(); ++i) {
+    T item = list[i];
+    int p = PriorityOf(item);
+    size_t j = i;
+    for (; j > 0 && PriorityOf(list[j - 1]) > p; --j) list[j] = list[j - 1];
+    list[j] = item;
+  }
+}
+
+// Destroyed objects keep their storage (component and child lists included) for reuse, up to
+// this many per scene.
+constexpr size_t MAX_RECYCLED_OBJECTS = 1024;
 }  // namespace
 
 Scene::Scene(bool live) : _live(live) {}
 
 Scene::~Scene() {
   Clear();
+  for (GameObject* shell : _recycled) delete shell;
 }
 
 GameObject* Scene::CreateGameObject(std::string_view name, Transform* parent) {
@@ -26,10 +46,44 @@ GameObject* Scene::CreateGameObject(std::string_view name, Transform* parent) {
 }
 
 GameObject* Scene::NewDetachedObject(std::string_view name) {
-  auto* go = new GameObject(*this);
+  GameObject* go;
+  if (!_recycled.empty()) {
+    go = _recycled.back();
+    _recycled.pop_back();
+    go->AcquireHandle();
+    go->_transform.AcquireHandle();
+  } else {
+    go = new GameObject(*this);
+  }
   go->name = name;
   ++_objectCount;
   return go;
+}
+
+// Takes an object that was removed from the hierarchy apart for reuse: its handles read as none
+// from now on, exactly as if it had been deleted.
+void Scene::Recycle(GameObject& go) {
+  for (Component* c : go._components) delete c;
+  if (_recycled.size() >= MAX_RECYCLED_OBJECTS) {
+    go._components.clear();
+    delete &go;
+    return;
+  }
+  go.ReleaseHandle();
+  go._transform.ReleaseHandle();
+  go._components.clear();
+  go.layer = 0;
+  go._template = nullptr;
+  go._activeSelf = true;
+  go._activeInHierarchy = false;
+  go._destroyMarked = false;
+  Transform& t = go._transform;
+  t._parent = nullptr;
+  t._children.clear();
+  t._localPosition = Vec3(0);
+  t._localRotation = Quat(1, 0, 0, 0);
+  t._localScale = Vec3(1);
+  _recycled.push_back(&go);
 }
 
 void Scene::Attach(GameObject& go) {
@@ -56,10 +110,11 @@ int Scene::RootIndex(const GameObject& go) const {
 }
 
 void Scene::OnParentChanged(GameObject& go) {
-  std::vector<Component*> on, off;
-  RefreshActive(go, on, off);
-  for (Component* c : off) Disable(*c);
-  if (!on.empty()) ActivateBatch(go);
+  auto on = _componentScratch.Acquire();
+  auto off = _componentScratch.Acquire();
+  RefreshActive(go, on.list, off.list);
+  for (Component* c : off.list) Disable(*c);
+  if (!on.list.empty()) ActivateBatch(go);
 }
 
 // Recomputes activeInHierarchy under `go` and lists components whose object state changed.
@@ -78,10 +133,11 @@ void Scene::RefreshActive(GameObject& go, std::vector<Component*>& becameActive,
 void Scene::SetActive(GameObject& go, bool active) {
   if (go._activeSelf == active) return;
   go._activeSelf = active;
-  std::vector<Component*> on, off;
-  RefreshActive(go, on, off);
-  for (Component* c : off) Disable(*c);
-  if (!on.empty()) ActivateBatch(go);
+  auto on = _componentScratch.Acquire();
+  auto off = _componentScratch.Acquire();
+  RefreshActive(go, on.list, off.list);
+  for (Component* c : off.list) Disable(*c);
+  if (!on.list.empty()) ActivateBatch(go);
 }
 
 void Scene::CollectBatch(GameObject& go, std::vector<Component*>& out) {
@@ -92,12 +148,13 @@ void Scene::CollectBatch(GameObject& go, std::vector<Component*>& out) {
 
 void Scene::ActivateBatch(std::span<GameObject* const> roots) {
   if (!_live) return;
-  std::vector<Ref<Component>> batch;
+  auto lease = _refScratch.Acquire();
+  std::vector<Ref<Component>>& batch = lease.list;
   {
-    std::vector<Component*> raw;
-    for (GameObject* root : roots) CollectBatch(*root, raw);
-    std::stable_sort(raw.begin(), raw.end(), ByPriority);
-    batch.assign(raw.begin(), raw.end());
+    auto raw = _componentScratch.Acquire();
+    for (GameObject* root : roots) CollectBatch(*root, raw.list);
+    SortByPriority(raw.list);
+    batch.assign(raw.list.begin(), raw.list.end());
   }
   // Each component's creation step is followed by its enable step, in priority order; start steps
   // wait for the next start phase, so every creation step of the batch precedes every start step.
@@ -142,28 +199,35 @@ GameObject* Scene::CloneNode(GameObject& src, Transform* parent, CloneContext& c
   return go;
 }
 
-GameObject* Scene::CloneTree(GameObject& source, Transform* parent, CloneContext& ctx) {
+GameObject* Scene::CloneTree(GameObject& source, Transform* parent) {
   GameObject* src = &source;
-  std::vector<GameObject*> out;
-  CloneTrees(std::span<GameObject* const>(&src, 1), parent, ctx, out);
-  return out.front();
+  GameObject* out = nullptr;
+  CloneTrees(std::span<GameObject* const>(&src, 1), parent, std::span<GameObject*>(&out, 1));
+  return out;
 }
 
-void Scene::CloneTrees(std::span<GameObject* const> sources, Transform* parent, CloneContext& ctx,
-                       std::vector<GameObject*>& out) {
-  std::vector<std::pair<Component*, Component*>> pairs;
-  for (GameObject* source : sources) out.push_back(CloneNode(*source, parent, ctx, pairs));
+void Scene::CloneTrees(std::span<GameObject* const> sources, Transform* parent,
+                       std::span<GameObject*> out) {
+  // Copying fields runs no hook, so cloning never nests and one scratch map serves.
+  CloneContext& ctx = _cloneContext;
+  auto& pairs = _clonePairs;
+  ctx.Clear();
+  pairs.clear();
+  for (size_t i = 0; i < sources.size(); ++i) out[i] = CloneNode(*sources[i], parent, ctx, pairs);
   // Fields are copied once every tree exists, so references between them find their copies.
+  ctx.Seal();
   for (auto& [copy, src] : pairs) CopyFields(*copy, *src, ctx);
+  pairs.clear();
 }
 
 void Scene::AttachTrees(std::span<GameObject* const> roots) {
-  std::vector<Component*> on, off;
+  auto on = _componentScratch.Acquire();
+  auto off = _componentScratch.Acquire();
   for (GameObject* r : roots) {
     Attach(*r);
-    RefreshActive(*r, on, off);
+    RefreshActive(*r, on.list, off.list);
   }
-  if (!on.empty()) ActivateBatch(roots);
+  if (!on.list.empty()) ActivateBatch(roots);
 }
 
 void Scene::Enable(Component& c) {
@@ -265,13 +329,9 @@ void Scene::RunHook(Hook hook) {
 void Scene::RunPendingStarts() {
   // Objects made by start steps are started in the same phase, a bounded number of rounds.
   for (int round = 0; round < 16 && !_startQueue.empty(); ++round) {
-    std::vector<Ref<Component>> queue;
+    std::vector<Ref<Component>>& queue = _startWork;
     queue.swap(_startQueue);
-    std::stable_sort(queue.begin(), queue.end(),
-                     [](const Ref<Component>& a, const Ref<Component>& b) {
-                       int pa = a ? a->GetType().priority : 0, pb = b ? b->GetType().priority : 0;
-                       return pa < pb;
-                     });
+    SortByPriority(queue);
     for (Ref<Component>& ref : queue) {
       Component* c = ref.Get();
       if (!c) continue;
@@ -281,6 +341,7 @@ void Scene::RunPendingStarts() {
       c->_started = true;
       c->OnStart();
     }
+    queue.clear();
   }
 }
 
@@ -417,7 +478,7 @@ void Scene::EndOfFrame(double scaledDt) {
   }
   // OnDestroy hooks may destroy more; keep going until the queue is empty.
   while (!_destroyQueue.empty()) {
-    std::vector<Ref<Object>> queue;
+    std::vector<Ref<Object>>& queue = _destroyWork;
     queue.swap(_destroyQueue);
     for (Ref<Object>& ref : queue) {
       Object* o = ref.Get();
@@ -427,6 +488,7 @@ void Scene::EndOfFrame(double scaledDt) {
       else if (auto* c = dynamic_cast<Component*>(o))
         DestroyComponentNow(*c);
     }
+    queue.clear();
   }
 }
 
@@ -451,7 +513,7 @@ void Scene::DestroyObjectNow(GameObject& go) {
   Detach(go);
   go._transform._parent = nullptr;
   --_objectCount;
-  delete &go;
+  Recycle(go);
 }
 
 void Scene::DestroyComponentNow(Component& c) {

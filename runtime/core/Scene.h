@@ -14,6 +14,7 @@
 #include "runtime/core/Coroutine.h"
 #include "runtime/core/Fields.h"
 #include "runtime/core/GameObject.h"
+#include "runtime/core/Scratch.h"
 
 class Scene {
  public:
@@ -83,10 +84,11 @@ class Scene {
   }
   /// Deep-copies `source` (of any scene) into this scene as a detached tree whose root will hang
   /// under `parent`; component fields are copied with references re-pointed inside the copy.
-  GameObject* CloneTree(GameObject& source, Transform* parent, CloneContext& ctx);
-  /// The same for several trees at once; references between them are re-pointed too.
-  void CloneTrees(std::span<GameObject* const> sources, Transform* parent, CloneContext& ctx,
-                  std::vector<GameObject*>& out);
+  GameObject* CloneTree(GameObject& source, Transform* parent);
+  /// The same for several trees at once (copies into `out`, one per source); references between
+  /// them are re-pointed too.
+  void CloneTrees(std::span<GameObject* const> sources, Transform* parent,
+                  std::span<GameObject*> out);
   /// Attaches detached trees made by CloneTree and runs their creation steps as one batch.
   void AttachTrees(std::span<GameObject* const> roots);
   uint32_t StartCoroutine(Component& owner, Coroutine routine);
@@ -118,6 +120,7 @@ class Scene {
   GameObject* CloneNode(GameObject& src, Transform* parent, CloneContext& ctx,
                         std::vector<std::pair<Component*, Component*>>& pairs);
   void DestroyObjectNow(GameObject& go);
+  void Recycle(GameObject& go);
   void DestroyComponentNow(Component& c);
   bool Resume(Routine& r);
   template <class Hook>
@@ -136,7 +139,14 @@ class Scene {
   std::vector<Delayed> _delayed;
   std::vector<Routine> _routines;
   uint32_t _nextRoutineId = 1;
-  std::vector<Component*> _scratchA, _scratchB;
+  // Reused storage, so warm frames that make and destroy objects allocate nothing.
+  ScratchStack<Component*> _componentScratch;
+  ScratchStack<Ref<Component>> _refScratch;
+  std::vector<Ref<Component>> _startWork;
+  std::vector<Ref<Object>> _destroyWork;
+  CloneContext _cloneContext;
+  std::vector<std::pair<Component*, Component*>> _clonePairs;
+  std::vector<GameObject*> _recycled;
 };
 
 template <class T>

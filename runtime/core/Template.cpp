@@ -15,8 +15,8 @@ Scene& PrototypeScene() {
   return *scene;
 }
 
-GameObject* CloneTree(GameObject& source, Scene& scene, Transform* parent, CloneContext& ctx) {
-  return scene.CloneTree(source, parent, ctx);
+GameObject* CloneTree(GameObject& source, Scene& scene, Transform* parent) {
+  return scene.CloneTree(source, parent);
 }
 
 const Template* LoadTemplateField(const Json& j, LoadContext& ctx) {
@@ -48,8 +48,7 @@ class NodeLoader {
       LoadContext::Scope s(_ctx, "template");
       const Template* t = detail::LoadTemplateField(*it, _ctx);
       if (!t) _ctx.Fail("a template path");
-      CloneContext clone;
-      go = _scene.CloneTree(t->root(), parent, clone);
+      go = _scene.CloneTree(t->root(), parent);
       GameObject* roots[] = {go};
       _scene.AttachTrees(roots);
     } else {
@@ -186,8 +185,7 @@ std::unique_ptr<Template> Template::FromJson(const Json& json, const std::string
 
 GameObject* Template::Instantiate(Scene& scene, Transform* parent, const Vec3* position,
                                   const Quat* rotation) const {
-  CloneContext ctx;
-  GameObject* go = scene.CloneTree(*_root, parent, ctx);
+  GameObject* go = scene.CloneTree(*_root, parent);
   go->name = _root->name + "(Clone)";
   go->_template = this;
   // Place the copy before its creation steps run, as they may read their pose.
@@ -199,10 +197,10 @@ GameObject* Template::Instantiate(Scene& scene, Transform* parent, const Vec3* p
 }
 
 void Template::InstantiateAsScene(Scene& scene) const {
-  std::vector<GameObject*> sources, roots;
+  std::vector<GameObject*> sources;
   for (Transform* child : _root->transform().children()) sources.push_back(&child->gameObject());
-  CloneContext ctx;
-  scene.CloneTrees(sources, nullptr, ctx, roots);
+  std::vector<GameObject*> roots(sources.size());
+  scene.CloneTrees(sources, nullptr, roots);
   scene.AttachTrees(roots);
 }
 
@@ -217,8 +215,7 @@ GameObject* Instantiate(const Template& t, const Vec3& position, const Quat& rot
 
 GameObject* Instantiate(GameObject& original, Transform* parent) {
   Scene& scene = Runtime::Current()->scene();
-  CloneContext ctx;
-  GameObject* go = scene.CloneTree(original, parent, ctx);
+  GameObject* go = scene.CloneTree(original, parent);
   go->name = original.name + "(Clone)";
   GameObject* roots[] = {go};
   scene.AttachTrees(roots);

@@ -61,7 +61,7 @@ T* Instantiate(const Template& t, Transform* parent = nullptr) {
 namespace detail {
 /// Deep-copies `source` into `scene` as a detached tree with `parent`; fields of every component
 /// are copied with references inside the tree re-pointed to the copy. The caller attaches it.
-GameObject* CloneTree(GameObject& source, Scene& scene, Transform* parent, CloneContext& ctx);
+GameObject* CloneTree(GameObject& source, Scene& scene, Transform* parent);
 /// The scene that holds every template prototype.
 Scene& PrototypeScene();
 }  // namespace detail
