@@ -3,30 +3,12 @@
 // warm cycle still costs the heap.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <new>
 #include <nlohmann/json.hpp>
 
 #include "runtime/core/Runtime.h"
 #include "runtime/core/Template.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-// Out of line, so the compiler never pairs an inlined malloc with the free below.
-__attribute__((noinline)) void* operator new(std::size_t n) {
-  ++g_allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept {
-  std::free(p);
-}
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
+#include "support/AllocationCounter.h"
 
 static void BM_InstantiateDestroyShot(benchmark::State& state) {
   Runtime rt;
@@ -40,7 +22,7 @@ static void BM_InstantiateDestroyShot(benchmark::State& state) {
   // Warm the pools.
   for (int i = 0; i < 64; ++i) Destroy(Instantiate(*shot));
   rt.Tick(1.0 / 60);
-  long before = g_allocations;
+  long before = bench::Allocations();
   long cycles = 0;
   for (auto _ : state) {
     GameObject* go = Instantiate(*shot);
@@ -49,7 +31,7 @@ static void BM_InstantiateDestroyShot(benchmark::State& state) {
     ++cycles;
   }
   state.counters["allocationsPerCycle"] =
-      static_cast<double>(g_allocations - before) / static_cast<double>(cycles);
+      static_cast<double>(bench::Allocations() - before) / static_cast<double>(cycles);
 }
 BENCHMARK(BM_InstantiateDestroyShot);
 

@@ -1,11 +1,9 @@
 // RenderFrame: cost of drawing a busy headless frame (shapes with glows, sprites, particle
 // streams, a text layer), and how many heap allocations a steady frame makes — counted by a
-// global operator new hook; the promise is none once the caches are warm.
+// shared allocation counter; the promise is none once the caches are warm.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <new>
 #include <string>
 
 #include "runtime/camera/Camera.h"
@@ -14,26 +12,7 @@
 #include "runtime/render/Renderer.h"
 #include "runtime/render/ShapeRenderer.h"
 #include "runtime/render/SpriteRenderer.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-// The replacement pair allocates with malloc, so free is the matching release.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-#pragma GCC diagnostic pop
+#include "support/AllocationCounter.h"
 
 namespace {
 
@@ -85,12 +64,12 @@ void BM_RenderBusyFrame(benchmark::State& state) {
   for (int i = 0; i < 120; ++i) rt.Tick(1.0 / 60);
   long renderAllocations = 0, tickAllocations = 0, frames = 0;
   for (auto _ : state) {
-    long start = g_allocations.load();
+    long start = bench::Allocations();
     rt.Tick(1.0 / 60);
-    tickAllocations += g_allocations.load() - start;
-    long before = g_allocations.load();
+    tickAllocations += bench::Allocations() - start;
+    long before = bench::Allocations();
     renderer->DrawFrame();
-    renderAllocations += g_allocations.load() - before;
+    renderAllocations += bench::Allocations() - before;
     ++frames;
   }
   double n = frames ? static_cast<double>(frames) : 1;

@@ -1,11 +1,10 @@
 // Physics costs: one 15-slot sphere query among 1,000 colliders, and one physics step with 500
-// moving rigidbodies. Global operator new is counted here, so the query's "allocations" counter
+// moving rigidbodies. The shared allocation counter means the query's "allocations" counter
 // shows a regression at once: it must read 0.
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cstdlib>
-#include <new>
 
 #include "runtime/core/Log.h"
 #include "runtime/core/Random.h"
@@ -14,38 +13,11 @@
 #include "runtime/physics/PhysicsWorld.h"
 #include "runtime/physics/Rigidbody.h"
 #include "runtime/physics/SphereCollider.h"
-
-namespace {
-long g_allocations = 0;
-bool g_counting = false;
-}  // namespace
-
-// Out of line, so the compiler never pairs an inlined malloc with the free below.
-__attribute__((noinline)) void* operator new(std::size_t size) {
-  if (g_counting) ++g_allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept {
-  std::free(p);
-}
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
+#include "support/AllocationCounter.h"
 
 namespace {
 
 constexpr float FIELD = 100;  // colliders are spread over a FIELD x FIELD square
-
-// Counts operator new calls while alive.
-struct AllocationCount {
-  AllocationCount() {
-    g_allocations = 0;
-    g_counting = true;
-  }
-  ~AllocationCount() { g_counting = false; }
-  long value() const { return g_allocations; }
-};
 
 // One collider (with a moving body if asked) at a random place; draws from the runtime's seed.
 SphereCollider* Spawn(Runtime& rt, bool withBody) {
@@ -69,13 +41,13 @@ void BM_OverlapSphere15Of1000(benchmark::State& state) {
   rt.Tick(1.0 / 60);
   std::array<Collider*, 15> buffer{};
   long found = 0;
-  AllocationCount allocations;
+  bench::AllocationScope allocations;
   for (auto _ : state) {
     int n = Physics::OverlapSphere(Vec3(0), 12, buffer.data(), 15, LayerMask{0b0111});
     benchmark::DoNotOptimize(buffer.data());
     found += n;
   }
-  state.counters["allocations"] = static_cast<double>(allocations.value());
+  state.counters["allocations"] = static_cast<double>(allocations.count());
   state.counters["found"] = static_cast<double>(found) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_OverlapSphere15Of1000);
@@ -86,10 +58,10 @@ void BM_PhysicsStep500MovingBodies(benchmark::State& state) {
   for (int i = 0; i < 200; ++i) Spawn(rt, false);  // pickups and planets lying about
   PhysicsWorld& world = *rt.Get<PhysicsWorld>();
   for (int i = 0; i < 60; ++i) world.PhysicsStep(1.0f / 60);  // warm the pools
-  AllocationCount allocations;
+  bench::AllocationScope allocations;
   for (auto _ : state) world.PhysicsStep(1.0f / 60);
   state.counters["allocationsPerStep"] =
-      static_cast<double>(allocations.value()) / static_cast<double>(state.iterations());
+      static_cast<double>(allocations.count()) / static_cast<double>(state.iterations());
   state.counters["triggerPairs"] = world.triggerPairCount();
 }
 BENCHMARK(BM_PhysicsStep500MovingBodies)->Unit(benchmark::kMicrosecond);
