@@ -23,6 +23,7 @@ namespace {
 constexpr double HEADLESS_STEP = 1.0 / 60.0;
 constexpr const char* SCENE = "Scenes/Main";
 constexpr const char* LAYERS = "Config/Layers";
+constexpr const char* AUTOPILOT = "Prefabs/AutoPilot";
 constexpr int WINDOW_WIDTH = 540;
 constexpr int WINDOW_HEIGHT = 1170;
 }  // namespace
@@ -68,6 +69,17 @@ void Program::LoadScene() {
     return;
   }
   scene->InstantiateAsScene(_runtime->scene());
+  if (_options.autoplay) AddAutoPilot();
+}
+
+void Program::AddAutoPilot() {
+  const Template* pilot = Assets::TryLoadTemplate(AUTOPILOT);
+  if (!pilot) {
+    Log::Warning("starwake: no bot at " + Assets::FileOf(AUTOPILOT).string() +
+                 "; --autoplay does nothing");
+    return;
+  }
+  pilot->Instantiate(_runtime->scene());
 }
 
 int Program::Run() {

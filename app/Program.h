@@ -23,6 +23,8 @@ class Program {
   void SetUpAssets();
   void SetUpPreferences();
   void LoadScene();
+  /// The bot of --autoplay, from its template.
+  void AddAutoPilot();
   bool SetUpDisplay();
   bool SetUpInputScript();
   void RunHeadless(double seconds);

@@ -102,7 +102,9 @@ bool DecodeFloat(const json& j, float* out) {
 // One entry: an object with exactly one member naming its kind.
 bool DecodeValue(const json& j, std::variant<int, float, std::string>* out) {
   if (!j.is_object() || j.size() != 1) return false;
-  const auto& [kind, v] = *j.items().begin();
+  auto member = j.begin();
+  const std::string& kind = member.key();
+  const json& v = member.value();
   if (kind == "int") {
     if (!v.is_number_integer()) return false;
     if (v.is_number_unsigned() ? v.get<uint64_t>() > static_cast<uint64_t>(INT32_MAX)

@@ -40,6 +40,13 @@ float Falloff(float d2) {
 // over the view, drawn once: each pixel is filled one time however many clouds cover it.
 constexpr int GRID_COLUMNS = 16;
 constexpr int MAX_GRID_ROWS = 64;
+// Grid points sample the white core of the disc texture, so the vertex colours pass through.
+// Neighbouring points take opposite sides of the core: a cell whose corners all share one colour
+// still spans a patch of texture (a software renderer draws such a cell as a scaled copy, and a
+// copy of an empty patch is garbage).
+float CoreUv(int i) {
+  return i % 2 == 0 ? 0.45f : 0.55f;
+}
 // A puff this many grid cells across (radius) is smooth enough when shaded into the grid.
 constexpr float GRID_MIN_CELLS = 2.5f;
 
@@ -78,7 +85,7 @@ class ViewGrid {
         const Vec3& l = Light()[y * stride + x];
         SDL_Color c = ToSdlColor({l.x, l.y, l.z, 1});
         draw.vertices.push_back(
-            {{static_cast<float>(x) * _step.x, static_cast<float>(y) * _step.y}, c, {0.5f, 0.5f}});
+            {{static_cast<float>(x) * _step.x, static_cast<float>(y) * _step.y}, c, {CoreUv(x), CoreUv(y)}});
       }
     auto dark = [&](int i) {
       const SDL_Color& c = draw.vertices[i].color;
@@ -237,7 +244,6 @@ void NebulaCloud::Draw(WorldDraw& draw) {
   draw.vertices.clear();
   draw.indices.clear();
   grid.Build(draw);
-  // The disc texture is white at its centre: sampled there, it leaves the vertex colours.
   draw.painter.DrawTexturedTriangles(draw.painter.Builtin(BuiltinTexture::Disc), draw.vertices,
                                      draw.indices, BlendMode::Additive);
 }

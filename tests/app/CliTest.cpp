@@ -25,6 +25,17 @@ TEST(Cli, HeadlessRunPrintsItsSummary) {
   EXPECT_EQ(summary["seed"].get<uint64_t>(), 7u);
 }
 
+TEST(Cli, AutoplayBotStartsARunAndFlies) {
+  TempDir data;
+  ProgramResult r =
+      RunProgram(STARWAKE_BINARY, {"--headless", "--autoplay", "--seconds", "12", "--seed", "5",
+                                   "--data-dir", data.path().string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  nlohmann::json summary = LastLine(r.out);
+  EXPECT_EQ(summary["state"], "Playing");
+  EXPECT_GT(summary["distance"].get<double>(), 10);
+}
+
 TEST(Cli, BadOptionsExitWithUsage) {
   for (std::vector<std::string> args :
        {std::vector<std::string>{"--bogus"}, {"--seconds", "soon"}, {"--seed"}, {"--seed", "-3"}}) {

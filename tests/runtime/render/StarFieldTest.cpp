@@ -448,6 +448,24 @@ TEST_F(NebulaTest, IntensityScalesTheTintFromNothingUp) {
   EXPECT_GT(mean() - Brightness(SKY8), (once - Brightness(SKY8)) * 1.5);
 }
 
+TEST_F(NebulaTest, NeverDarkensTheSkyWhereItsLightIsEven) {
+  // One huge, faint cloud: across its middle neighbouring grid points round to one colour.
+  NebulaCloud* n = Nebula();
+  n->colors = {{0.1f, 0.1f, 0.3f, 0.05f}};
+  n->puffs = {1, 1};
+  n->radius = {400, 400};
+  n->spread = 0;
+  n->driftRadius = 0;
+  for (int step = 0; step < 6; ++step) {
+    Place(EYE + Vec3(step * 7.0f, 0, step * 11.0f));
+    Frame();
+    ASSERT_GT(n->puffsDrawn(), 0);
+    int darker = 0;
+    for (Rgba8 p : Picture()) darker += p.r < SKY8.r || p.g < SKY8.g || p.b < SKY8.b;
+    EXPECT_EQ(darker, 0) << "camera step " << step;
+  }
+}
+
 // ---- The map's sky ----------------------------------------------------------------------------
 
 TEST_F(StarFieldTest, TheFirstMapHasDeepStarsNebulaAndDustAndStaysDimBehindTheMenus) {
