@@ -84,8 +84,9 @@ class ViewGrid {
       for (int x = 0; x <= _columns; ++x) {
         const Vec3& l = Light()[y * stride + x];
         SDL_Color c = ToSdlColor({l.x, l.y, l.z, 1});
-        draw.vertices.push_back(
-            {{static_cast<float>(x) * _step.x, static_cast<float>(y) * _step.y}, c, {CoreUv(x), CoreUv(y)}});
+        draw.vertices.push_back({{static_cast<float>(x) * _step.x, static_cast<float>(y) * _step.y},
+                                 c,
+                                 {CoreUv(x), CoreUv(y)}});
       }
     auto dark = [&](int i) {
       const SDL_Color& c = draw.vertices[i].color;
