@@ -6,6 +6,9 @@
 #include "game/Map.h"
 #include "game/MenuGame.h"
 #include "player/Joystick.h"
+#include "player/Player.h"
+#include "player/Spaceship.h"
+#include "runtime/input/Input.h"
 #include "runtime/render/Renderer.h"
 #include "runtime/ui/EventSystem.h"
 #include "runtime/ui/Image.h"
@@ -95,6 +98,37 @@ TEST(EndToEnd, SettingsOpensItsPanelAndCloseHidesIt) {
   EXPECT_EQ(scene.game().state(), Game::States::Home) << "the state does not change";
   ASSERT_TRUE(scene.Tap("Close"));
   EXPECT_FALSE(settings->visible());
+}
+
+}  // namespace
+
+namespace {
+
+// The keys feed the same joystick events as a finger: the ship turns right, speeds up, keeps its
+// heading when the key is let go, and slows down.
+TEST(EndToEnd, KeyboardSteersTheShipLikeTheJoystick) {
+  RealScene scene;
+  ASSERT_TRUE(scene.Tap("Play"));
+  Player* player = VTBehaviour::player();
+  ASSERT_NE(player, nullptr);
+  Input* input = Input::current();
+  ASSERT_NE(input, nullptr);
+  input->SetKey(Key::D, true);
+  scene.Run(1.5);
+  Spaceship* ship = player->spaceship();
+  ASSERT_NE(ship, nullptr);
+  Vec3 forward = player->transform().forward();
+  float flying = ship->GetSpeed();
+  EXPECT_GT(forward.x, 0.9f) << "turned towards +x";
+  EXPECT_GT(flying, 0);
+  EXPECT_GT(player->transform().position().x, 0.5f);
+
+  input->SetKey(Key::D, false);
+  scene.Run(0.3);
+  Vec3 heading = player->transform().forward();
+  EXPECT_NEAR(glm::dot(heading, forward), 1, 1e-3) << "keeps flying straight";
+  scene.Run(1);
+  EXPECT_LT(ship->GetSpeed(), flying) << "and slows down";
 }
 
 }  // namespace
