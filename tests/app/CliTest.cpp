@@ -25,7 +25,7 @@ TEST(Cli, HeadlessRunPrintsItsSummary) {
   EXPECT_EQ(summary["seed"].get<uint64_t>(), 7u);
 }
 
-TEST(Cli, AutoplayBotStartsARunAndFlies) {
+TEST(Cli, AutoplayBotStartsARunAndFliesTheSameWayForTheSameSeed) {
   TempDir data;
   ProgramResult r =
       RunProgram(STARWAKE_BINARY, {"--headless", "--autoplay", "--seconds", "12", "--seed", "5",
@@ -34,6 +34,13 @@ TEST(Cli, AutoplayBotStartsARunAndFlies) {
   nlohmann::json summary = LastLine(r.out);
   EXPECT_EQ(summary["state"], "Playing");
   EXPECT_GT(summary["distance"].get<double>(), 10);
+  // The same seed, the same run.
+  TempDir again;
+  ProgramResult r2 =
+      RunProgram(STARWAKE_BINARY, {"--headless", "--autoplay", "--seconds", "12", "--seed", "5",
+                                   "--data-dir", again.path().string()});
+  ASSERT_EQ(r2.exitCode, 0) << r2.err;
+  EXPECT_EQ(LastLine(r2.out), summary);
 }
 
 TEST(Cli, BadOptionsExitWithUsage) {
