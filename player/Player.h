@@ -12,6 +12,7 @@
 #include "player/InputArea.h"
 #include "runtime/core/Fields.h"
 
+class PlayerRangeAttack;
 class Spaceship;
 class Template;
 class Timer;
@@ -26,6 +27,8 @@ class Player : public VTBehaviour {
 
   /// The hulls in order of unlocking; entry 0 is the starting hull.
   std::vector<const Template*> spaceships;
+  /// The range ring, fed by each hull's detector.
+  Ref<PlayerRangeAttack> rangeAttack;
 
   void Describe(Fields& f) override;
   void OnCreate() override;
