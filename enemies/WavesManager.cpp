@@ -3,11 +3,14 @@
 #include <cmath>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "combat/StatsManager.h"
 #include "enemies/EnnemiesManager.h"
 #include "player/Player.h"
 #include "runtime/core/Assets.h"
 #include "runtime/core/Random.h"
+#include "runtime/core/RunSummary.h"
 #include "runtime/core/Scene.h"
 #include "runtime/core/Template.h"
 #include "runtime/core/Time.h"
@@ -33,6 +36,10 @@ void WavesManager::Describe(Fields& f) {
 void WavesManager::OnCreate() {
   Singleton<WavesManager>::OnCreate();
   Validate();
+  Ref<WavesManager> self(this);
+  RunSummary::AddProvider([self] {
+    if (self) RunSummary::SetJson("wave", Json(self->currentWave));
+  });
 }
 
 void WavesManager::OnStart() {
