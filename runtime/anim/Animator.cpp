@@ -121,6 +121,7 @@ void Animator::Start(AnimatorClip& clip) {
                            if (ref) Write(*ref.Get(), p, v);
                          },
                          clip.rest + clip.offset, clip.duration)
+                   .SetEase(Ease::Linear)
                    .SetLoops(-1, LoopType::Yoyo)
                    .SetTarget(t);
 }
