@@ -161,7 +161,7 @@ std::string JsonPathOf(const Component& c, std::string& file) {
   for (const Transform* t = &go->transform(); t; t = t->parent()) {
     const GameObject& node = t->gameObject();
     if (node.sourceTemplate()) {
-      file = Assets::FileOf(node.sourceTemplate()->path()).string();
+      file = node.sourceTemplate()->path();
       // A scene root stands for a child of the scene file's root.
       if (!t->parent()) path = "/children/" + std::to_string(node.scene().RootIndex(node)) + path;
       break;
