@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "runtime/core/JsonReader.h"
 #include "runtime/core/Template.h"
 
 namespace fs = std::filesystem;
@@ -83,11 +84,7 @@ Json Assets::ReadJson(std::string_view path) {
   fs::path file = FileOf(path);
   std::string text;
   if (!ReadFile(file, text)) throw AssetError(file.string() + ": cannot be read");
-  try {
-    return Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    throw AssetError(file.string() + ": at /: expected valid JSON (" + e.what() + ")");
-  }
+  return JsonReader::Parse(text, file.string());
 }
 
 bool Assets::IsDataAssetFile(std::string_view path) {

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "runtime/core/GameObject.h"
+#include "runtime/core/JsonReader.h"
 
 // ---- Load context -----------------------------------------------------------------------------
 
@@ -21,8 +22,7 @@ void LoadContext::Fail(std::string_view expected) const {
 }
 
 void LoadContext::Fail(std::string_view expected, const Json& got) const {
-  std::string text = got.dump();
-  if (text.size() > 60) text = text.substr(0, 57) + "...";
+  std::string text = JsonReader::Excerpt(got);
   throw AssetError(_file + ": at " + Path() + ": expected " + std::string(expected) + ", found " +
                    text);
 }

@@ -199,7 +199,7 @@ TEST_F(TemplateTest, MalformedFilesNameTheFileThePathAndWhatWasExpected) {
        "at /components/0/settings: expected a path to a ShipSettingsSO asset (no file"},
       {R"({ "children": [ { "name": 3 } ] })", "at /children/0/name: expected a string"},
       {R"({ "position": [1, 2] })", "at /position: expected [x, y, z]"},
-      {R"({ "components": [ )", "at /: expected valid JSON"},
+      {R"({ "components": [ )", "at /components/0: expected valid JSON"},
   };
   for (const Case& c : cases) {
     Assets::Clear();
@@ -207,6 +207,35 @@ TEST_F(TemplateTest, MalformedFilesNameTheFileThePathAndWhatWasExpected) {
     std::string error = LoadError("Bad");
     EXPECT_NE(error.find((dir.path() / "Bad.json").string()), std::string::npos) << error;
     EXPECT_NE(error.find(c.pathAndExpected), std::string::npos) << error;
+  }
+}
+
+// The JSON library throws its own exceptions for numbers beyond a double; they must surface as
+// asset errors with the place, never escape as something else.
+TEST_F(TemplateTest, NumberLiteralsBeyondADoubleAreAssetErrorsWithTheirPath) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({ "components": [ { "type": "Gun", "rate": 1e400 } ] })",
+       "at /components/0/rate: expected a number a double can hold, found 1e400"},
+      {R"({ "position": [0, -1e309, 0] })",
+       "at /position/1: expected a number a double can hold, found -1e309"},
+      {R"({ "children": [ {}, { "name": "B", "scale": 2e999 } ] })",
+       "at /children/1/scale: expected a number a double can hold"},
+  };
+  for (const auto& [text, expected] : cases) {
+    Assets::Clear();
+    dir.Write("Big.json", text);
+    std::string error = LoadError("Big");
+    EXPECT_NE(error.find((dir.path() / "Big.json").string() + ": " + expected), std::string::npos)
+        << error;
+  }
+  dir.Write("Ships/Scout.json", R"({ "type": "ShipSettingsSO", "maxSpeed": 1e400 })");
+  try {
+    Assets::TryLoadData("Ships/Scout");
+    FAIL() << "expected an AssetError";
+  } catch (const AssetError& e) {
+    EXPECT_NE(std::string(e.what()).find("at /maxSpeed: expected a number a double can hold"),
+              std::string::npos)
+        << e.what();
   }
 }
 
