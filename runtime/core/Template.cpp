@@ -24,6 +24,8 @@ const Template* LoadTemplateField(const Json& j, LoadContext& ctx) {
   if (!j.is_string()) ctx.Fail("a template path such as \"@Projectiles/Shot\"", j);
   std::string path = j.get<std::string>();
   if (!path.empty() && path[0] == '@') path.erase(0, 1);
+  if (std::string cycle = Assets::TemplateCycle(path); !cycle.empty())
+    ctx.Fail("a template that does not contain itself (" + cycle + ")");
   const Template* t = Assets::TryLoadTemplate(path);
   if (!t) ctx.Fail("an existing template (no file " + Assets::FileOf(path).string() + ")");
   return t;

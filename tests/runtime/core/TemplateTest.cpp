@@ -239,6 +239,53 @@ TEST_F(TemplateTest, NumberLiteralsBeyondADoubleAreAssetErrorsWithTheirPath) {
   }
 }
 
+// A template that contains itself would be copied into itself forever: the reference that closes
+// the cycle is reported with its file and path.
+TEST_F(TemplateTest, TemplatesThatContainThemselvesAreReportedAtTheClosingReference) {
+  struct Case {
+    std::vector<std::pair<const char*, const char*>> files;
+    const char* load;
+    const char* closingFile;
+    const char* pathAndChain;
+  };
+  const Case cases[] = {
+      {{{"Maps/Map0.json",
+         R"({ "children": [ { "name": "Sky" }, { "template": "Maps/Map0" } ] })"}},
+       "Maps/Map0",
+       "Maps/Map0.json",
+       "at /children/1/template: expected a template that does not contain itself "
+       "(Maps/Map0 -> Maps/Map0)"},
+      {{{"A.json", R"({ "children": [ { "template": "B" } ] })"},
+        {"B.json", R"({ "children": [ { "children": [ { "template": "@A" } ] } ] })"}},
+       "A",
+       "B.json",
+       "at /children/0/children/0/template: expected a template that does not contain itself "
+       "(A -> B -> A)"},
+      {{{"Scenes/Main.json",
+         R"({ "children": [ { "name": "G", "components": [ { "type": "Gun",
+                                                            "shot": "@Scenes/Main" } ] } ] })"}},
+       "Scenes/Main",
+       "Scenes/Main.json",
+       "at /children/0/components/0/shot: expected a template that does not contain itself "
+       "(Scenes/Main -> Scenes/Main)"},
+      {{{"Maps/Map0.json", R"({ "children": [ { "template": "Maps/../Maps/Map0" } ] })"}},
+       "Maps/Map0",
+       "Maps/Map0.json",
+       "at /children/0/template: expected a template that does not contain itself"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.load);
+    Assets::Clear();
+    for (const auto& [file, text] : c.files) dir.Write(file, text);
+    std::string error = LoadError(c.load);
+    EXPECT_NE(error.find((dir.path() / c.closingFile).string() + ": " + c.pathAndChain),
+              std::string::npos)
+        << error;
+    // Nothing half-loaded stays cached: the next attempt fails the same way.
+    EXPECT_EQ(LoadError(c.load), error);
+  }
+}
+
 TEST_F(TemplateTest, DataAssetOfTheWrongTypeIsReported) {
   dir.Write("Ships/Scout.json", R"({ "type": "ShipSettingsSO", "maxSpeed": "x" })");
   try {
