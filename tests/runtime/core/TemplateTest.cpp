@@ -57,11 +57,57 @@ class Gun : public Component {
   void OnCreate() override { ++created; }
 };
 
+// A component that cannot work without some of its fields.
+class Launcher : public Component {
+  COMPONENT(Launcher)
+
+ public:
+  Ref<Transform> muzzle;
+  std::vector<const Template*> shots;
+  std::string label = "default";
+  int count = 1;
+  void Describe(Fields& f) override {
+    f.Required("muzzle", muzzle);
+    f.Required("shots", shots);
+    f("label", label);
+    f.Range("count", count, 1, 8);
+  }
+};
+
+class WingSO : public DataAsset {
+  DATA_ASSET(WingSO)
+
+ public:
+  std::string label;
+  std::vector<Row> rows;
+  void Describe(Fields& f) override {
+    f.Required("label", label);
+    f("rows", rows);
+  }
+};
+
+// Rows whose stat must be named.
+struct NamedRow {
+  std::string stat;
+  void Describe(Fields& f) { f.Required("stat", stat); }
+};
+
+class Table : public Component {
+  COMPONENT(Table)
+
+ public:
+  std::vector<NamedRow> rows;
+  void Describe(Fields& f) override { f("rows", rows); }
+};
+
 }  // namespace
 
 ENUM_NAMES(Kind, {"A", 0}, {"B", 1});
 REGISTER_COMPONENT(Gun, 0);
+REGISTER_COMPONENT(Launcher, 0);
+REGISTER_COMPONENT(Table, 0);
 REGISTER_DATA_ASSET(ShipSettingsSO);
+REGISTER_DATA_ASSET(WingSO);
 
 namespace {
 
@@ -284,6 +330,69 @@ TEST_F(TemplateTest, TemplatesThatContainThemselvesAreReportedAtTheClosingRefere
     // Nothing half-loaded stays cached: the next attempt fails the same way.
     EXPECT_EQ(LoadError(c.load), error);
   }
+}
+
+TEST_F(TemplateTest, RequiredFieldsMustBeGivenAndNotEmpty) {
+  dir.Write("Shot.json", R"({ "name": "Shot" })");
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({ "components": [ { "type": "Launcher", "shots": ["@Shot"] } ] })",
+       "at /components/0/muzzle: expected a value: this field is required"},
+      {R"({ "components": [ { "type": "Launcher", "muzzle": ".", "shots": [] } ] })",
+       "at /components/0/shots: expected a value: this field is required and may not be null or "
+       "empty, found []"},
+      {R"({ "children": [ {}, { "components": [ { "type": "Launcher", "muzzle": null,
+                                                 "shots": ["@Shot"] } ] } ] })",
+       "at /children/1/components/0/muzzle: expected a value: this field is required"},
+      {R"({ "components": [ { "type": "Table", "rows": [ { "stat": "A" }, {} ] } ] })",
+       "at /components/0/rows/1/stat: expected a value: this field is required"},
+  };
+  for (const auto& [text, expected] : cases) {
+    Assets::Clear();
+    dir.Write("Bad.json", text);
+    std::string error = LoadError("Bad");
+    EXPECT_NE(error.find((dir.path() / "Bad.json").string() + ": " + expected), std::string::npos)
+        << error;
+  }
+  // An instance that overrides other fields keeps the template's required ones.
+  Assets::Clear();
+  dir.Write("Launcher.json",
+            R"({ "components": [ { "type": "Launcher", "muzzle": ".", "shots": ["@Shot"] } ] })");
+  dir.Write("Ship.json", R"({ "children": [ { "template": "Launcher",
+      "components": [ { "type": "Launcher", "label": "left" } ] } ] })");
+  EXPECT_EQ(LoadError("Ship"), "");
+  // Data assets too.
+  dir.Write("Wings/Left.json", R"({ "type": "WingSO", "label": "" })");
+  try {
+    Assets::TryLoadData("Wings/Left");
+    FAIL() << "expected an AssetError";
+  } catch (const AssetError& e) {
+    EXPECT_NE(std::string(e.what()).find("at /label: expected a value: this field is required"),
+              std::string::npos)
+        << e.what();
+  }
+}
+
+TEST_F(TemplateTest, RootRequiresNamesComponentsTheFileMustHold) {
+  dir.Write("Shot.json", R"({ "name": "Shot" })");
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({ "requires": ["Gun", "Launcher"], "children": [ { "components": [ { "type": "Gun" } ] } ] })",
+       "at /requires/1: expected a Launcher component in this file (there is none)"},
+      {R"({ "requires": ["Gum"] })", "at /requires/0: expected a registered component class"},
+      {R"({ "requires": "Gun" })", "at /requires: expected a list of component class names"},
+      {R"({ "children": [ { "requires": ["Gun"] } ] })",
+       "at /children/0/requires: expected \"requires\" only on the root node of a file"},
+  };
+  for (const auto& [text, expected] : cases) {
+    Assets::Clear();
+    dir.Write("Scene.json", text);
+    std::string error = LoadError("Scene");
+    EXPECT_NE(error.find((dir.path() / "Scene.json").string() + ": " + expected), std::string::npos)
+        << error;
+  }
+  Assets::Clear();
+  dir.Write("Scene.json", R"({ "requires": ["Gun"], "children": [ { "children": [
+      { "components": [ { "type": "Gun" } ] } ] } ] })");
+  EXPECT_EQ(LoadError("Scene"), "") << "found at any depth";
 }
 
 TEST_F(TemplateTest, DataAssetOfTheWrongTypeIsReported) {
