@@ -19,7 +19,7 @@ REGISTER_COMPONENT(WavesManager, -2);
 
 void EnemyStack::Describe(Fields& f) {
   f("typeEnemy", typeEnemy);
-  f("count", count);
+  f.Range("count", count, 0, 100000);
 }
 
 void WavesEvent::Describe(Fields& f) {
@@ -29,8 +29,8 @@ void WavesEvent::Describe(Fields& f) {
 void WavesManager::Describe(Fields& f) {
   f("ActivateWaves", ActivateWaves);
   f("radiusTorus", radiusTorus);
-  f("wavesEvents", wavesEvents);
-  f("timeBeforeTwoWaves", timeBeforeTwoWaves);
+  f.Required("wavesEvents", wavesEvents);
+  f.Range("timeBeforeTwoWaves", timeBeforeTwoWaves, 0.01, 36000);
 }
 
 void WavesManager::OnCreate() {

@@ -92,7 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"WaveKindWithoutTemplate", "Scenes/Main.json", "\"@Prefabs/Enemies/EnemyD\"",
                    "\"@Prefabs/Enemies/EnemyC\"", "/wavesEvents/5/ennemies/3/typeEnemy"},
         BrokenCase{"UnknownEffectKind", "Prefabs/Shots/EnemyShot.json", "\"components\": [",
-                   "\"components\": [ { \"type\": \"Effect\", \"components\": [ { \"kind\": "
+                   "\"components\": [ { \"type\": \"Effect\", \"Name\": \"Boom\", \"components\": "
+                   "[ { \"kind\": "
                    "\"EBoom\" } ] },",
                    "Prefabs/Shots/EnemyShot.json: at /components/0/components/0/kind"}),
     [](const ::testing::TestParamInfo<BrokenCase>& info) { return info.param.name; });
