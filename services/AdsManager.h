@@ -62,7 +62,7 @@ class AdsManager : public BaseManager {
   /// delayInterstitialOverride when 0 or more, else the configured interval.
   float GetInterstitialDelay() const;
   /// Seconds left before the next interstitial may show.
-  float delayInterstitial() const { return _delayInterstitial; }
+  float delayInterstitial() const { return static_cast<float>(_delayInterstitial); }
   /// Whether a request may be answered with an ad (false until the first one is refused).
   bool canDisplayInterstitial() const { return _canDisplayInterstitial; }
   /// Hides or shows the banner.
@@ -109,7 +109,8 @@ class AdsManager : public BaseManager {
   bool _rewardedVisible = false;
   bool _interstitialVisible = false;
   bool _finishRewarded = false;
-  float _delayInterstitial = 0;
+  // Kept in double precision so that frame steps add up exactly enough to end on time.
+  double _delayInterstitial = 0;
   bool _isEnableRewarded = false;
   bool _isEnableInterstitial = false;
   bool _isEnableBanner = false;
