@@ -90,7 +90,8 @@ void KitFixture::Launch() {
   GameObject* panel = s.CreateGameObject("ConsentPanel", &gdpr->transform());
   consent->panel = panel;
   consent->bAds = s.CreateGameObject("Ads", &panel->transform())->AddComponent<Button>();
-  consent->bAnalytics = s.CreateGameObject("Analytics", &panel->transform())->AddComponent<Button>();
+  consent->bAnalytics =
+      s.CreateGameObject("Analytics", &panel->transform())->AddComponent<Button>();
   consent->bDone = s.CreateGameObject("Done", &panel->transform())->AddComponent<Button>();
   consent->bPolicy = s.CreateGameObject("Policy", &panel->transform())->AddComponent<Button>();
   GameObject* ads = s.CreateGameObject("Ads", t);
@@ -98,7 +99,8 @@ void KitFixture::Launch() {
   adsManager->iBanner = s.CreateGameObject("BannerArea", &ads->transform())->AddComponent<Image>();
   GameObject* waiting = s.CreateGameObject("Waiting", &ads->transform());
   adsManager->iInterstitial = waiting->AddComponent<Image>();
-  adsManager->iLoader = s.CreateGameObject("Loader", &waiting->transform())->AddComponent<UIShape>();
+  adsManager->iLoader =
+      s.CreateGameObject("Loader", &waiting->transform())->AddComponent<UIShape>();
   GameObject* settings = s.CreateGameObject("Settings", t);
   settings->SetActive(false);
   settings->AddComponent<SettingManager>();

@@ -17,8 +17,8 @@ TEST(MmpManagerTest, TheConfigurationSwitchesChooseTheServices) {
     bool first, second;
     size_t count;
   };
-  for (Case c : {Case{true, true, 2}, Case{true, false, 1}, Case{false, true, 1},
-                 Case{false, false, 0}}) {
+  for (Case c :
+       {Case{true, true, 2}, Case{true, false, 1}, Case{false, true, 1}, Case{false, false, 0}}) {
     KitFixture kit;
     kit.config.attributionFirst = c.first;
     kit.config.attributionSecond = c.second;

@@ -71,9 +71,9 @@ TEST_F(VTDataManagerTest, TheThirdWinSendsThreeLevelReachedALossNoWonEvent) {
   data().IncrementLevelPlayed(true);
   EXPECT_EQ(data().GetLevelWon(), 2) << "the loss raised only the played count";
   data().IncrementLevelPlayed(true);
-  EXPECT_EQ(kit.events(), (std::vector<std::string>{"1_level_played", "level_finished",
-                                                    "level_finished", "level_finished",
-                                                    "3_level_reached", "level_finished"}));
+  EXPECT_EQ(kit.events(),
+            (std::vector<std::string>{"1_level_played", "level_finished", "level_finished",
+                                      "level_finished", "3_level_reached", "level_finished"}));
   EXPECT_EQ(data().GetLevelPlayed(), 4);
 }
 
@@ -107,8 +107,8 @@ TEST_F(VTDataManagerTest, TheTimestampIsTheFirstLaunchAndNeverChanges) {
 
 TEST_F(VTDataManagerTest, TheRevenueTableReadsBackAndADamagedOneIsEmptyWithAWarning) {
   data().SetBluefenRevenue({{"inter", 0.25}, {"banner", 0.5}});
-  EXPECT_EQ(data().GetBluefenRevenue(), (std::map<std::string, double>{{"inter", 0.25},
-                                                                       {"banner", 0.5}}));
+  EXPECT_EQ(data().GetBluefenRevenue(),
+            (std::map<std::string, double>{{"inter", 0.25}, {"banner", 0.5}}));
   kit.prefs().SetString("BLUEFEN_REVENUE1", "{not json");
   LogCapture log;
   EXPECT_TRUE(data().GetBluefenRevenue().empty());

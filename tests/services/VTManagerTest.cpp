@@ -45,7 +45,8 @@ TEST(VTManagerTest, TheNextDaySendsRetentionD1OnceWhenAttributionIsReady) {
   EXPECT_TRUE(kit.events().empty()) << "nor one on a later day";
   std::vector<std::string> lines = kit.journalLines();
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0], R"({"name":"retention_d1","time":"2025-03-15T10:00:00.000Z","consent":true})");
+  EXPECT_EQ(lines[0],
+            R"({"name":"retention_d1","time":"2025-03-15T10:00:00.000Z","consent":true})");
 }
 
 TEST(VTManagerTest, TwoDaysLaterWithoutADayOneLaunchSendsNothing) {
