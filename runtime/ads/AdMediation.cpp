@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <cstdlib>
-#include <vector>
 
 #include "runtime/core/Log.h"
 #include "runtime/core/Time.h"
@@ -142,12 +141,10 @@ bool AdMediation::IsReady(const std::string& unitId) const {
 void AdMediation::AfterUpdate() {
   if (_initializing) Started();
   float dt = Time::unscaledDeltaTime();
-  // A callback may load another unit; walk a copy of the names so the map can grow.
-  std::vector<std::string> names;
-  names.reserve(_units.size());
+  // Callbacks may add units; a map keeps its iterators valid meanwhile and nothing is erased.
+  // Steady frames allocate nothing here.
   for (auto& [name, unit] : _units)
-    if (unit.state == UnitState::Loading || unit.retryLeft >= 0) names.push_back(name);
-  for (const std::string& name : names) Advance(name, _units[name], dt);
+    if (unit.state == UnitState::Loading || unit.retryLeft >= 0) Advance(name, unit, dt);
 }
 
 void AdMediation::Advance(const std::string& unitId, Unit& unit, float dt) {
