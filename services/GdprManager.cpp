@@ -12,12 +12,12 @@
 REGISTER_COMPONENT(GdprManager, -10);
 
 void GdprManager::Describe(Fields& f) {
-  f("panel", panel);
+  f.Required("panel", panel);
   f("bAds", bAds);
   f("bAnalytics", bAnalytics);
   f("tAds", tAds);
   f("tAnalytics", tAnalytics);
-  f("bDone", bDone);
+  f.Required("bDone", bDone);
   f("bPolicy", bPolicy);
 }
 
@@ -38,8 +38,13 @@ void GdprManager::Show(std::function<void()> onClosed) {
   VTDataManager* data = hub ? hub->dataManager.Get() : nullptr;
   _ads = data ? data->GetGdprAds() : true;
   _analytics = data ? data->GetGdprAnalytics() : true;
+  if (!panel) {
+    // Nothing to show: the caller's step is over at once.
+    if (onClosed) onClosed();
+    return;
+  }
   _onClosed = std::move(onClosed);
-  if (panel) panel->SetActive(true);
+  panel->SetActive(true);
   Repaint();
 }
 

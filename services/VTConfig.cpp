@@ -21,30 +21,31 @@ void VTNotification::Describe(Fields& f) {
 }
 
 void VTConfig::Describe(Fields& f) {
-  f("gameVtId", gameVtId);
-  f("Vibration", Vibration);
-  f("VibrationDebugLog", VibrationDebugLog);
-  f("SoundEffect", SoundEffect);
-  f("SoundMusic", SoundMusic);
-  f("NotifAuthorizationAlert", NotifAuthorizationAlert);
-  f("NotifAuthorizationBadge", NotifAuthorizationBadge);
-  f("NotifAuthorizationSound", NotifAuthorizationSound);
+  f.Required("gameVtId", gameVtId);
+  f.Required("Vibration", Vibration);
+  f.Required("VibrationDebugLog", VibrationDebugLog);
+  f.Required("SoundEffect", SoundEffect);
+  f.Required("SoundMusic", SoundMusic);
+  f.Required("NotifAuthorizationAlert", NotifAuthorizationAlert);
+  f.Required("NotifAuthorizationBadge", NotifAuthorizationBadge);
+  f.Required("NotifAuthorizationSound", NotifAuthorizationSound);
   f("NotificationsAuto", NotificationsAuto);
-  f("ABVersion", ABVersion);
+  f.Field("ABVersion", &ABVersion, FieldOpsOf<int>(), {.required = true, .min = 0, .max = 1e6});
   f("ABForcedSample", ABForcedSample);
   f("ABSamples", ABSamples);
-  f("ABDebugLog", ABDebugLog);
-  f("RateBoxShow", RateBoxShow);
-  f("BannerDisplayOnInit", BannerDisplayOnInit);
-  f("BannerDisplayOnInitEditor", BannerDisplayOnInitEditor);
-  f("InterstitialInterval", InterstitialInterval);
+  f.Required("ABDebugLog", ABDebugLog);
+  f.Required("RateBoxShow", RateBoxShow);
+  f.Required("BannerDisplayOnInit", BannerDisplayOnInit);
+  f.Required("BannerDisplayOnInitEditor", BannerDisplayOnInitEditor);
+  f.Field("InterstitialInterval", &InterstitialInterval, FieldOpsOf<float>(),
+          {.required = true, .min = 0, .max = 86400});
   f("activeLogs", activeLogs);
-  f("Name", Name);
+  f.Required("Name", Name);
   f("socialAppId", socialAppId);
   f("socialClientToken", socialClientToken);
   f("storeAppId", storeAppId);
-  f("attributionFirst", attributionFirst);
-  f("attributionSecond", attributionSecond);
+  f.Required("attributionFirst", attributionFirst);
+  f.Required("attributionSecond", attributionSecond);
   f("attributionFirstAppToken", attributionFirstAppToken);
   f("AndroidInterstitial", AndroidInterstitial);
   f("AndroidRewarded", AndroidRewarded);

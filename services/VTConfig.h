@@ -2,6 +2,7 @@
 // game. The code reads it and never writes the asset: the hub works on its own copy, whose debug
 // switches it clears outside development builds. Addresses, the SDK key and the ad unit
 // identifiers are settings: the asset's values, overridden by environment variables when set.
+// The switches, numbers and names must be given; a missing one stops loading with its path.
 #pragma once
 
 #include <string>

@@ -34,7 +34,7 @@ VTManager::VTManager() = default;
 VTManager::~VTManager() = default;
 
 void VTManager::Describe(Fields& f) {
-  f("vtConfig", vtConfigAsset);
+  f.Required("vtConfig", vtConfigAsset);
 }
 
 void VTManager::OnCreate() {

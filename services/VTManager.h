@@ -45,8 +45,8 @@ class VTManager : public BaseManager {
   /// The stored first day before it is known.
   static inline const std::string NO_DATE = "NoDate";
 
-  /// The authored configuration ("@Config/VTConfig"); without one the hub runs on the
-  /// configuration's initial values.
+  /// The authored configuration ("@Config/VTConfig"), required in a scene; a hub made in code
+  /// without one runs on the configuration's initial values.
   const VTConfig* vtConfigAsset = nullptr;
   /// The configuration in use: the hub's copy of the asset, debug switches cleared outside
   /// development builds. Set in the creation step.

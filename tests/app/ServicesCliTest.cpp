@@ -20,11 +20,21 @@ void CopyAssetsWithConfig(const TempDir& to, const std::string& config) {
   if (!config.empty()) to.Write("Config/VTConfig.json", config);
 }
 
+// The game's kit configuration with `field` set to `value` (left out when `value` is null).
 std::string ConfigWith(const std::string& field, const nlohmann::json& value) {
   std::ifstream in(fs::path(STARWAKE_SOURCE_ASSETS) / "Config/VTConfig.json");
   nlohmann::json j = nlohmann::json::parse(in);
-  j[field] = value;
+  if (value.is_null())
+    j.erase(field);
+  else
+    j[field] = value;
   return j.dump(1);
+}
+
+ProgramResult RunWithAssets(const TempDir& assets) {
+  TempDir data;
+  return RunProgram(STARWAKE_BINARY, {"--headless", "--seconds", "1", "--assets",
+                                      assets.path().string(), "--data-dir", data.path().string()});
 }
 
 TEST(ServicesCli, AMissingOrDamagedKitConfigurationStopsWithExitTwo) {
@@ -45,6 +55,20 @@ TEST(ServicesCli, AMissingOrDamagedKitConfigurationStopsWithExitTwo) {
     EXPECT_NE(r.err.find("VTConfig"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r.err;
   }
+}
+
+TEST(ServicesCli, ASceneWhoseHubNamesNoConfigurationStopsWithExitTwo) {
+  TempDir assets;
+  CopyAssetsWithConfig(assets, ConfigWith("Name", "Starwake"));
+  std::ifstream in(assets.path() / "Scenes/Main.json");
+  nlohmann::json scene = nlohmann::json::parse(in);
+  in.close();
+  for (nlohmann::json& c : scene["children"][0]["components"]) c.erase("vtConfig");
+  assets.Write("Scenes/Main.json", scene.dump(1));
+  ProgramResult r = RunWithAssets(assets);
+  EXPECT_EQ(r.exitCode, 2) << r.err;
+  EXPECT_NE(r.err.find("Main.json"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("/vtConfig"), std::string::npos) << r.err;
 }
 
 TEST(ServicesCli, LaunchesAreCountedInTheDataFolderAndTheKitSaysItStarted) {
