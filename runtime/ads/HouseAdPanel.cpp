@@ -4,6 +4,7 @@
 
 #include "runtime/core/Time.h"
 #include "runtime/ui/Button.h"
+#include "runtime/ui/EventSystem.h"
 #include "runtime/ui/Image.h"
 #include "runtime/ui/Text.h"
 
@@ -41,7 +42,13 @@ void HouseAdPanel::Open(AdShowHandlers handlers, float closeDelay, float rewardS
   _rewarded = false;
   _open = true;
   gameObject().SetActive(true);
+  // The keyboard's Enter goes to the ad, never to a menu button under it.
+  Focus(bAction.Get());
   Refresh();
+}
+
+void HouseAdPanel::Focus(Button* button) {
+  if (EventSystem* events = EventSystem::current()) events->SetFocusedButton(button);
 }
 
 void HouseAdPanel::OpenBanner(std::function<void()> clicked) {
@@ -58,7 +65,9 @@ void HouseAdPanel::OpenBanner(std::function<void()> clicked) {
 void HouseAdPanel::Close() {
   if (!_open) return;
   _open = false;
+  bool fullScreen = _closeDelay >= 0;
   gameObject().SetActive(false);
+  if (fullScreen) Focus(nullptr);
   // The handler may open the next ad; take it out first.
   std::function<void()> hidden = std::move(_handlers.hidden);
   _handlers = {};
@@ -84,8 +93,10 @@ void HouseAdPanel::OnUpdate() {
 void HouseAdPanel::Refresh() {
   bool fullScreen = _closeDelay >= 0;
   bool canClose = fullScreen && _elapsed >= _closeDelay;
-  if (bClose && bClose->gameObject().activeSelf() != canClose)
+  if (bClose && bClose->gameObject().activeSelf() != canClose) {
     bClose->gameObject().SetActive(canClose);
+    if (canClose) Focus(bClose.Get());  // Enter closes the ad from now on
+  }
   if (tCountdown) {
     bool counting = fullScreen && !canClose;
     if (tCountdown->gameObject().activeSelf() != counting)

@@ -57,6 +57,7 @@ class HouseAdPanel : public Component {
 
  private:
   void OnCloseClicked();
+  static void Focus(Button* button);
   void OnActionClicked();
   void Refresh();
 

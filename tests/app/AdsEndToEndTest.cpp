@@ -10,6 +10,7 @@
 #include "runtime/ads/AdMediation.h"
 #include "runtime/ads/HouseAds.h"
 #include "runtime/core/Time.h"
+#include "runtime/input/Input.h"
 #include "runtime/prefs/Preferences.h"
 #include "runtime/render/Renderer.h"
 #include "runtime/ui/EventSystem.h"
@@ -72,6 +73,12 @@ TEST_F(AdsEndToEnd, RetryShowsTheInterstitialFreezesTimeAndGoesHomeOnlyAfterItCl
   EXPECT_FALSE(scene.Tap("AdClose")) << "no close button during the countdown";
   scene.Tap("Retry");  // a finger on the button under the ad
   EXPECT_EQ(scene.game().state(), Game::States::Lose) << "the menu under the ad takes no tap";
+  Input::current()->SetKey(Key::Enter, true);  // nor the keyboard
+  scene.Run(1.0 / 60);
+  Input::current()->SetKey(Key::Enter, false);
+  scene.Run(1.0 / 60);
+  EXPECT_EQ(scene.game().state(), Game::States::Lose);
+  EXPECT_TRUE(ads().interstitialVisible());
   scene.Run(3.1);
   EXPECT_EQ(Time::timeAsDouble(), frozen);
   EXPECT_EQ(scene.game().state(), Game::States::Lose);

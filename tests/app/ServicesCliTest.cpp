@@ -78,7 +78,9 @@ TEST(ServicesCli, LaunchesAreCountedInTheDataFolderAndTheKitSaysItStarted) {
         STARWAKE_BINARY, {"--headless", "--seconds", "0.5", "--data-dir", data.path().string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.err.find("[Kestrix] VTManager : Initialize !"), std::string::npos) << r.err;
+#ifndef STARWAKE_DEV_BUILD
     EXPECT_EQ(r.err.find("[AdMediation]"), std::string::npos) << "no debug logs in this build";
+#endif
   }
   std::ifstream in(data.path() / "preferences.json");
   nlohmann::json prefs = nlohmann::json::parse(in);

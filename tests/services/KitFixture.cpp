@@ -41,6 +41,7 @@ void FakePresenter::Close() {
 }
 
 KitFixture::KitFixture() {
+  options.development = false;  // release behaviour unless a test asks, whatever the build
   config.AndroidInterstitial = "inter";
   config.AndroidRewarded = "rewarded";
   config.AndroidBanner = "banner";

@@ -8,6 +8,7 @@
 #include "runtime/core/Template.h"
 #include "runtime/core/Time.h"
 #include "runtime/ui/Button.h"
+#include "runtime/ui/EventSystem.h"
 #include "runtime/ui/Image.h"
 #include "runtime/ui/Text.h"
 
@@ -105,6 +106,22 @@ TEST_F(HouseAdsTest, OneFullScreenAdAtATimeAndTheBannerIsSeparate) {
   house->SetBannerVisible(false, {}, nullptr);
   EXPECT_FALSE(house->banner->gameObject().activeSelf());
   EXPECT_TRUE(house->IsPresenting());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HouseAdsTest, AFullScreenAdHoldsTheKeyboardFocusEnterClosesItOnceItMay) {
+  AdMediation::current()->SetAutoClose(false);
+  EventSystem& events = *EventSystem::current();
+  ASSERT_TRUE(house->PresentFullScreen(AdFormat::Interstitial, {}, handlers));
+  HouseAdPanel& panel = *house->interstitial.Get();
+  EXPECT_EQ(events.focusedButton(), panel.bAction.Get()) << "not a menu button under the ad";
+  Run(3.1);
+  EXPECT_EQ(events.focusedButton(), panel.bClose.Get());
+  EXPECT_TRUE(events.SubmitFocused());
+  EXPECT_FALSE(panel.isOpen());
 }
 
 }  // namespace
