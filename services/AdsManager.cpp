@@ -1,7 +1,10 @@
 #include "services/AdsManager.h"
 
+#include <nlohmann/json.hpp>
 #include "foundation/VTBehaviour.h"
 #include "runtime/ads/AdMediation.h"
+
+#include "runtime/core/RunSummary.h"
 #include "runtime/core/Time.h"
 #include "runtime/platform/Browser.h"
 #include "runtime/ui/Image.h"
@@ -63,6 +66,14 @@ void AdsManager::SetShown(Image* image, bool shown) {
 
 void AdsManager::OnCreate() {
   BaseManager::OnCreate();
+  // The run's summary tells how many full-screen ads showed (unattended runs go through them).
+  RunSummary::AddProvider([] {
+    AnalyticsManager* a = Analytics();
+    if (!a) return;
+    std::map<std::string, int>& e = a->GetSession().events;
+    RunSummary::SetJson(
+        "ads", Json{{"interstitials", e["interstitial_show"]}, {"rewarded", e["rewarded_show"]}});
+  });
   SetShown(iBanner.Get(), false);
   SetShown(iInterstitial.Get(), false);
   if (GetInterstitialKey().empty() && GetRewardedKey().empty() && GetBannerKey().empty()) {

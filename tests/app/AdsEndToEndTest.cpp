@@ -9,6 +9,8 @@
 #include "game/Game.h"
 #include "runtime/ads/AdMediation.h"
 #include "runtime/ads/HouseAds.h"
+#include "runtime/core/Assets.h"
+#include "runtime/core/Template.h"
 #include "runtime/core/Time.h"
 #include "runtime/input/Input.h"
 #include "runtime/prefs/Preferences.h"
@@ -97,6 +99,20 @@ TEST_F(AdsEndToEnd, UnattendedRunsCloseTheInterstitialByThemselves) {
   scene.Run(house().displaySeconds + 0.2);
   EXPECT_FALSE(ads().interstitialVisible());
   EXPECT_EQ(scene.game().state(), Game::States::Home);
+}
+
+TEST_F(AdsEndToEnd, TheBotKeepsPlayingThroughAnAdThatClosesByItself) {
+  Assets::TryLoadTemplate("Prefabs/AutoPilot")->Instantiate(scene.runtime().scene());
+  scene.Run(2);
+  ASSERT_EQ(scene.game().state(), Game::States::Playing) << "the bot tapped Play";
+  scene.Run(20);
+  scene.game().Lose();
+  scene.Run(2);  // the bot taps Retry: the interstitial is due
+  EXPECT_TRUE(ads().interstitialVisible());
+  EXPECT_EQ(scene.game().state(), Game::States::Lose);
+  scene.Run(house().displaySeconds + 2.5);
+  EXPECT_FALSE(ads().interstitialVisible());
+  EXPECT_EQ(scene.game().state(), Game::States::Playing) << "home, then the bot's next Play";
 }
 
 TEST_F(AdsEndToEnd, AFinishedRunLeavesItsMilestonesInTheAttributionJournal) {
