@@ -6,13 +6,16 @@
 #include "runtime/core/Fields.h"
 
 class Joystick;
+class MenuPlanet;
 
 class MenuGame : public UIElement {
   COMPONENT(MenuGame)
 
  public:
   Ref<Joystick> joystick;
-  // The health bar, experience bar, planet menu and kill counter join with the HUD.
+  /// The panel that opens on a planet landing.
+  Ref<MenuPlanet> menuPlanet;
+  // The health bar, experience bar and kill counter join with the HUD.
 
   void Describe(Fields& f) override;
   /// Shows the panel; the kill counter starts each run at 0.
