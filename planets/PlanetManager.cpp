@@ -167,7 +167,10 @@ bool PlanetManager::OutsideEnlargedView(const Vec3& position) const {
   Cam* c = cam();
   Camera* view = c ? c->vtCamera.Get() : nullptr;
   if (!view) return true;
-  Vec3 v = view->WorldToViewportPoint(position);
+  return IsOutsideView(view->WorldToViewportPoint(position));
+}
+
+bool PlanetManager::IsOutsideView(const Vec3& v) {
   return v.z <= 0 || v.x <= VIEW_MIN_X || v.x >= VIEW_MAX_X || v.y <= VIEW_MIN_Y ||
          v.y >= VIEW_MAX_Y;
 }

@@ -106,6 +106,9 @@ class PlanetManager : public VTBehaviour {
   /// True when no planet's collider lies within CLEARANCE of `position` and `position` lies
   /// outside the game camera's enlarged view. Allocates nothing.
   bool PositionPlanetIsPossible(const Vec3& position);
+  /// True when the viewport point `v` (x, y across the screen, z the depth) lies outside the
+  /// enlarged view: behind the camera, or beyond the margins.
+  static bool IsOutsideView(const Vec3& v);
   /// Sum of the pool's weights.
   float TotalWeight() const;
   /// The pool entry that the draw `r` (0 to TotalWeight()) picks: the first after whose weight
