@@ -8,6 +8,7 @@
 #include "player/Cam.h"
 #include "player/Player.h"
 #include "runtime/camera/Camera.h"
+#include "runtime/core/Log.h"
 #include "runtime/core/Random.h"
 #include "runtime/core/RunSummary.h"
 #include "runtime/core/Runtime.h"
@@ -63,6 +64,8 @@ void PlanetManager::Describe(Fields& f) {
 void PlanetManager::OnCreate() {
   VTBehaviour::OnCreate();
   if (Game* g = game()) g->onStateChange().Add(this, &PlanetManager::OnGameStateChanged);
+  if (!(TotalWeight() > 0))
+    Log::Error("PlanetManager: the planet pool is empty; no planet appears");
   // The clearance query looks at the planets' own layers only, so that a crowd of other
   // colliders (pickups, shots) cannot fill its few slots and hide a planet.
   LayerMask layers{0};
