@@ -7,11 +7,11 @@
 REGISTER_COMPONENT(PlanetExplosion, 0);
 
 void PlanetExplosion::Describe(Fields& f) {
-  f("lifeTime", lifeTime);
+  f.Range("lifeTime", lifeTime, 0.01, 60);
   f("force", force);
   f("radius", radius);
   f("scaleCurve", scaleCurve);
-  f("detectZone", detectZone);
+  f.Required("detectZone", detectZone);
   f("fade", fade);
   f("fadeCurve", fadeCurve);
 }

@@ -22,12 +22,9 @@ REGISTER_COMPONENT(PlanetManager, 0);
 
 void FieldTraits<PlanetGen>::Load(const Json& j, PlanetGen& v, LoadContext& ctx) {
   LoadFields(v, j, ctx);
-  if (!(v.weight >= 0)) {
-    LoadContext::Scope w(ctx, "weight");
-    ctx.Fail("a weight of 0 or more");
-  }
   LoadContext::Scope s(ctx, "planet");
-  if (!v.planet) ctx.Fail("a planet template (\"@Prefabs/Planets/...\")");
+  // A fresh entry: a template instance that overrides the pool gives whole entries too.
+  if (!v.planet) ctx.Fail("a value: this field is required");
   GameObject& root = v.planet->root();
   if (!root.GetComponent<APlanet>())
     ctx.Fail("a template whose root carries a planet component; " + v.planet->path() + " has none");
@@ -54,10 +51,10 @@ void FieldTraits<std::vector<PlanetGen>>::Load(const Json& j, std::vector<Planet
 // ---- Lifecycle -------------------------------------------------------------------------------
 
 void PlanetManager::Describe(Fields& f) {
-  f("planets", planets);
-  f("timerUpdateRange", timerUpdateRange);
-  f("rangePlanetDisapear", rangePlanetDisapear);
-  f("minPlanets", minPlanets);
+  f.Required("planets", planets);
+  f.Range("timerUpdateRange", timerUpdateRange, 0, 3600);
+  f.Range("rangePlanetDisapear", rangePlanetDisapear, 1, 1e6);
+  f.Range("minPlanets", minPlanets, 0, 1000);
   f("_isShowingGizmos", _isShowingGizmos);
 }
 

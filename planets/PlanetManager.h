@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <limits>
 #include <vector>
 
 #include "foundation/VTBehaviour.h"
@@ -21,8 +22,8 @@ struct PlanetGen {
   const Template* planet = nullptr;
   float weight = 0;
   void Describe(Fields& f) {
-    f("planet", planet);
-    f("weight", weight);
+    f.Required("planet", planet);
+    f.Range("weight", weight, 0, std::numeric_limits<float>::max());
   }
 };
 

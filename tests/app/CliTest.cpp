@@ -175,9 +175,10 @@ ProgramResult RunWithPool(const std::string& pool) {
       { "type": "SphereCollider", "isTrigger": true, "radius": 7 } ] })");
   assets.Write("Planets/B.json", R"({ "components": [ { "type": "HealingPlanet" },
       { "type": "SphereCollider", "radius": 7 } ] })");
+  std::string field = pool.empty() ? "" : R"(, "planets": )" + pool;
   assets.Write("Scenes/Main.json", R"({ "children": [ { "name": "Planets", "components": [
-      { "type": "PlanetManager", "planets": )" +
-                                       pool + R"( } ] } ] })");
+      { "type": "PlanetManager" )" + field +
+                                       R"( } ] } ] })");
   return RunProgram(STARWAKE_BINARY, {"--headless", "--seconds", "1", "--assets",
                                       assets.path().string(), "--data-dir", data.path().string()});
 }
@@ -189,8 +190,14 @@ TEST(Cli, PlanetPoolsThatCannotSpawnAreRefusedAtLoad) {
   };
   for (Case c : {
            Case{"[]",
+                "Scenes/Main.json: at /children/0/components/0/planets: expected a value: "
+                "this field is required and may not be null or empty"},
+           Case{"null",
                 "Scenes/Main.json: at /children/0/components/0/planets: expected a "
-                "non-empty list"},
+                "value: this field is required and may not be null or empty"},
+           Case{R"([ { "weight": 1 } ])",
+                "Scenes/Main.json: at /children/0/components/0/planets/0/planet: expected a "
+                "value: this field is required"},
            Case{R"([ { "planet": "@Planets/A", "weight": 0 }, { "planet": "@Planets/A" } ])",
                 "Scenes/Main.json: at /children/0/components/0/planets: expected planet weights "
                 "that add up to more than 0"},
@@ -207,6 +214,12 @@ TEST(Cli, PlanetPoolsThatCannotSpawnAreRefusedAtLoad) {
                 .err.find("Planets/B.json has none"),
             std::string::npos)
       << "the message names the template too";
+  ProgramResult absent = RunWithPool("");
+  EXPECT_EQ(absent.exitCode, 2);
+  EXPECT_NE(absent.err.find("at /children/0/components/0/planets: expected a value: this field "
+                            "is required"),
+            std::string::npos)
+      << absent.err;
   ProgramResult ok = RunWithPool(R"([ { "planet": "@Planets/A", "weight": 0.5 } ])");
   EXPECT_EQ(ok.exitCode, 0) << ok.err;
 }
