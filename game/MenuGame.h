@@ -2,6 +2,7 @@
 // planet menu and the kill counter.
 #pragma once
 
+#include "game/HudViews.h"
 #include "game/UIElement.h"
 #include "runtime/core/Fields.h"
 
@@ -15,7 +16,11 @@ class MenuGame : public UIElement {
   Ref<Joystick> joystick;
   /// The panel that opens on a planet landing.
   Ref<MenuPlanet> menuPlanet;
-  // The health bar, experience bar and kill counter join with the HUD.
+  /// The player's health bar, bound to each new hull by the player controller.
+  Ref<AHealthBar> healthbar;
+  /// The kill counter, told of every kill by the damage resolver.
+  Ref<ACounter> killCounter;
+  // The experience bar joins with its own issue.
 
   void Describe(Fields& f) override;
   /// Shows the panel; the kill counter starts each run at 0.

@@ -14,6 +14,7 @@
 
 class APlanet;
 class Interactor;
+class PlayerRangeAttack;
 class Spaceship;
 class Template;
 class Timer;
@@ -30,6 +31,8 @@ class Player : public VTBehaviour {
   std::vector<const Template*> spaceships;
   /// The planets (and other interactables) in reach; authored.
   Ref<Interactor> interactor;
+  /// The range ring, fed by each hull's detector.
+  Ref<PlayerRangeAttack> rangeAttack;
 
   void Describe(Fields& f) override;
   void OnCreate() override;
