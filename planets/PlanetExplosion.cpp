@@ -1,5 +1,6 @@
 #include "planets/PlanetExplosion.h"
 
+#include "enemies/AEnemy.h"
 #include "runtime/core/Runtime.h"
 #include "runtime/physics/Collider.h"
 #include "runtime/render/ShapeRenderer.h"
@@ -37,4 +38,8 @@ void PlanetExplosion::OnFixedUpdate() {
     zone->SetLocalScale(Vec3(scaleCurve.Evaluate(Progress())));
 }
 
-void PlanetExplosion::OnTriggerEnter(Collider&) {}
+void PlanetExplosion::OnTriggerEnter(Collider& other) {
+  // The player and everything else the zone sweeps over are left alone.
+  if (AEnemy* enemy = other.gameObject().GetComponentInParent<AEnemy>())
+    enemy->Knockback(transform().position(), force, radius, KNOCKBACK_TIME);
+}

@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "GameFixture.h"
+#include "enemies/AEnemy.h"
+#include "enemies/EnnemiesManager.h"
 #include "game/Game.h"
 #include "planets/HealingPlanet.h"
 #include "planets/Interactor.h"
@@ -122,12 +124,23 @@ TEST(PlanetLanding, SteerInPressInteractHealAndThePlanetGoes) {
   EXPECT_EQ(Time::timeScale(), 1);
   EXPECT_TRUE(player.canMove);
 
+  // An enemy close by when the planet blows.
+  AEnemy* enemy = EnnemiesManager::Instance()->SpawnEnemy(TypeEnemy::A);
+  ASSERT_NE(enemy, nullptr);
+  enemy->transform().SetPosition(at + Vec3(6, 0, 0));
+  enemy->ship->SetHealth(1e6f);  // the ship's turrets would otherwise get there first
+  Ref<AEnemy> enemyRef(enemy);
+
   // 1.1 s after the menu closed the planet is gone.
   scene->Run(1.0);
   EXPECT_TRUE(ref) << "still swelling 1.0 s after the menu closed";
   scene->Run(0.15);
   EXPECT_FALSE(ref) << "gone 1.1 s after";
   EXPECT_NE(scene->runtime().scene().Find("PlanetBlast(Clone)"), nullptr) << "and exploded";
+  scene->Run(0.2);
+  ASSERT_TRUE(enemyRef);
+  EXPECT_GT(enemy->knockbackTimer, 0) << "the blast threw the enemy back";
+  EXPECT_GT(glm::distance(enemy->transform().position(), at), 10);
 }
 
 }  // namespace
