@@ -12,8 +12,10 @@
 #include "planets/HealingPlanet.h"
 #include "planets/Interactor.h"
 #include "planets/PlanetManager.h"
+#include "player/Cam.h"
 #include "player/Player.h"
 #include "player/Spaceship.h"
+#include "runtime/camera/Camera.h"
 #include "runtime/input/Input.h"
 #include "runtime/input/InputScript.h"
 #include "runtime/ui/Button.h"
@@ -141,6 +143,50 @@ TEST(PlanetLanding, SteerInPressInteractHealAndThePlanetGoes) {
   ASSERT_TRUE(enemyRef);
   EXPECT_GT(enemy->knockbackTimer, 0) << "the blast threw the enemy back";
   EXPECT_GT(glm::distance(enemy->transform().position(), at), 10);
+}
+
+// Flying a long curve through the field: every planet comes and goes out of sight.
+TEST(PlanetLanding, PlanetsNeverAppearOrVanishOnScreen) {
+  RealScene scene(3);
+  PlayScript({R"({"in":0.05,"click":"Play"})", R"({"in":0.4,"down":[624,900]})",
+              R"({"in":0.45,"drag":[760,1150]})", R"({"in":20,"drag":[400,1100]})",
+              R"({"in":40,"drag":[624,600]})"});
+  scene.Run(0.3);
+  ASSERT_EQ(scene.game().state(), Game::States::Playing);
+  auto* manager = scene.runtime().scene().FindObjectOfType<PlanetManager>();
+  Camera* view = VTBehaviour::cam()->vtCamera.Get();
+  ASSERT_TRUE(manager && view);
+  auto onScreen = [&](const Vec3& p) {
+    Vec3 v = view->WorldToViewportPoint(p);
+    return v.z > 0 && v.x > 0 && v.x < 1 && v.y > 0 && v.y < 1;
+  };
+  std::vector<std::pair<Ref<APlanet>, Vec3>> known;
+  int appeared = 0, vanished = 0;
+  for (int frame = 0; frame < 60 * 60; ++frame) {
+    scene.runtime().Tick(FRAME);
+    for (auto it = known.begin(); it != known.end();) {
+      if (it->first) {
+        it->second = it->first->transform().position();
+        ++it;
+        continue;
+      }
+      EXPECT_FALSE(onScreen(it->second)) << "a planet vanished in view at frame " << frame;
+      ++vanished;
+      it = known.erase(it);
+    }
+    for (const Ref<APlanet>& p : manager->currentPlanets()) {
+      bool seen = false;
+      for (auto& [ref, at] : known) seen = seen || ref == p;
+      if (seen) continue;
+      EXPECT_FALSE(onScreen(p->transform().position()))
+          << "a planet appeared in view at frame " << frame;
+      known.emplace_back(p, p->transform().position());
+      ++appeared;
+    }
+  }
+  EXPECT_GT(appeared, 8) << "the field renewed itself along the way";
+  EXPECT_GT(vanished, 4);
+  EXPECT_GT(VTBehaviour::player()->distanceFlown(), 500);
 }
 
 }  // namespace
