@@ -9,7 +9,7 @@
 
 void AProjectile::Describe(Fields& f) {
   f("onHit", onHit);
-  f("settings", settings);
+  f.Required("settings", settings);
 }
 
 void AProjectile::Init(Entity* shooter, float damage) {

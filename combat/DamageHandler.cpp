@@ -44,7 +44,7 @@ double StatOr(const StatMap* stats, StatType type, double base) {
 void DamageHandler::Describe(Fields& f) {
   f("critColor", critColor);
   f("settings", settings);
-  f("floatingText", floatingText);
+  f.Required("floatingText", floatingText);
 }
 
 Attacker Attacker::Of(Entity* e) {

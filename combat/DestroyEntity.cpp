@@ -9,7 +9,7 @@ REGISTER_COMPONENT(DestroyEntity, 0);
 
 void DestroyEntity::Describe(Fields& f) {
   f("force", force);
-  f("lifetime", lifetime);
+  f.Range("lifetime", lifetime, 0, 3600);
   f("decelerationCurve", decelerationCurve);
 }
 

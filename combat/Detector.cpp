@@ -8,8 +8,8 @@
 REGISTER_COMPONENT(Detector, 0);
 
 void Detector::Describe(Fields& f) {
-  f("radius", radius);
-  f("mask", mask);
+  f.Range("radius", radius, 0.01, 1000);
+  f.Required("mask", mask);
 }
 
 void Detector::OnCreate() {

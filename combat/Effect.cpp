@@ -63,7 +63,7 @@ void Effect::OnDestroy() {
 }
 
 void Effect::Describe(Fields& f) {
-  f("Name", Name);
+  f.Required("Name", Name);
   f("level", level);
   f("components", components);
 }

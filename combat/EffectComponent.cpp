@@ -52,7 +52,7 @@ std::string EffectComponent::KindNames() {
 // ---- ELifetime ---------------------------------------------------------------------------------
 
 void ELifetime::Describe(Fields& f) {
-  f("time", time);
+  f.Range("time", time, -3600, 3600);
   f("refreshable", refreshable);
 }
 
@@ -93,7 +93,7 @@ void EHeal::Apply(Entity* target) {
 }
 
 void EAdd::Describe(Fields& f) {
-  f("effectToAdd", effectToAdd);
+  f.Required("effectToAdd", effectToAdd);
 }
 
 void EAdd::Apply(Entity* target) {
@@ -128,7 +128,8 @@ void EModifier::Remove(Entity* entity) {
 // ---- ETick -------------------------------------------------------------------------------------
 
 void ETick::Describe(Fields& f) {
-  f("rate", rate);
+  // A rate of 0 would re-arm the tick inside its own completion forever.
+  f.Range("rate", rate, 0.01, 3600);
 }
 
 void ETick::Init(Effect* owner) {
@@ -156,7 +157,7 @@ void ETick::Remove(Entity* entity) {
 
 void EApply::Describe(Fields& f) {
   f("target", target);
-  f("eventSO", eventSO);
+  f.Required("eventSO", eventSO);
 }
 
 void EApply::Init(Effect* owner) {
@@ -184,7 +185,7 @@ void EApply::OnEvent() {
 // ---- EVFX --------------------------------------------------------------------------------------
 
 void EVFX::Describe(Fields& f) {
-  f("vfxKey", vfxKey);
+  f.Required("vfxKey", vfxKey);
   f("play", play);
 }
 

@@ -19,8 +19,8 @@ void FloatingText::Describe(Fields& f) {
   f("time", time);
   f("fadeTime", fadeTime);
   f("fadeDelay", fadeDelay);
-  f("tmp", tmp);
-  f("canvas", canvas);
+  f.Required("tmp", tmp);
+  f.Required("canvas", canvas);
 }
 
 void FloatingText::OnEnable() {

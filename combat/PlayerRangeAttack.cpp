@@ -6,8 +6,8 @@
 REGISTER_COMPONENT(PlayerRangeAttack, 0);
 
 void PlayerRangeAttack::Describe(Fields& f) {
-  f("sprite", sprite);
-  f("timeFullVisible", timeFullVisible);
+  f.Required("sprite", sprite);
+  f.Range("timeFullVisible", timeFullVisible, 0.001, 3600);
 }
 
 void PlayerRangeAttack::OnStart() {

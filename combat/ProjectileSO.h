@@ -25,8 +25,7 @@ class ProjectileSO : public DataAsset {
   /// The hit effect; may be empty.
   const Template* fxHit = nullptr;
 
-  /// Serialised: lifeTime, radius, speed, destroyDelay, layerHit, fxHit.
+  /// Serialised: lifeTime, radius, speed (each above 0), destroyDelay, layerHit (required),
+  /// fxHit.
   void Describe(Fields& f) override;
-  /// Rejects a speed, radius or lifetime that is not above 0, and an empty hit layer set.
-  void OnLoaded() override;
 };

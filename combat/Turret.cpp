@@ -24,9 +24,9 @@ void PlayBursts(Transform& t) {
 }  // namespace
 
 void Turret::Describe(Fields& f) {
-  f("fireRate", fireRate);
-  f("bulletNb", bulletNb);
-  f("projectile", projectile);
+  f.Range("fireRate", fireRate, 0.01, 3600);
+  f.Range("bulletNb", bulletNb, -1000, 1000);
+  f.Required("projectile", projectile);
   f("firePoint", firePoint);
   f("muzzleFX", muzzleFX);
 }
@@ -104,7 +104,7 @@ void BasicTurret::OnUpdate() {
 
 void AnimatedTurret::Describe(Fields& f) {
   Turret::Describe(f);
-  f("animator", animator);
+  f.Required("animator", animator);
 }
 
 void AnimatedTurret::OnUpdate() {

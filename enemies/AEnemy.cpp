@@ -11,10 +11,10 @@
 REGISTER_COMPONENT(BaseEnemy, 0);
 
 void AEnemy::Describe(Fields& f) {
-  f("ship", ship);
-  f("rb", rb);
-  f("speed", speed);
-  f("speedRotate", speedRotate);
+  f.Required("ship", ship);
+  f.Required("rb", rb);
+  f.Range("speed", speed, 0, 1e4);
+  f.Range("speedRotate", speedRotate, 0, 1e4);
   f("typeEnemy", typeEnemy);
 }
 

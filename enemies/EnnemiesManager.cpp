@@ -12,7 +12,7 @@
 REGISTER_COMPONENT(EnnemiesManager, 0);
 
 void EnnemiesManager::Describe(Fields& f) {
-  f("ennemiesShips", ennemiesShips);
+  f.Required("ennemiesShips", ennemiesShips);
 }
 
 const Template* EnnemiesManager::FindTemplate(AEnemy::TypeEnemy typeEnemy) const {

@@ -19,7 +19,7 @@ REGISTER_COMPONENT(WavesManager, -2);
 
 void EnemyStack::Describe(Fields& f) {
   f("typeEnemy", typeEnemy);
-  f("count", count);
+  f.Range("count", count, 0, 100000);
 }
 
 void WavesEvent::Describe(Fields& f) {
@@ -29,8 +29,8 @@ void WavesEvent::Describe(Fields& f) {
 void WavesManager::Describe(Fields& f) {
   f("ActivateWaves", ActivateWaves);
   f("radiusTorus", radiusTorus);
-  f("wavesEvents", wavesEvents);
-  f("timeBeforeTwoWaves", timeBeforeTwoWaves);
+  f.Required("wavesEvents", wavesEvents);
+  f.Range("timeBeforeTwoWaves", timeBeforeTwoWaves, 0.01, 36000);
 }
 
 void WavesManager::OnCreate() {
@@ -161,7 +161,7 @@ std::string JsonPathOf(const Component& c, std::string& file) {
   for (const Transform* t = &go->transform(); t; t = t->parent()) {
     const GameObject& node = t->gameObject();
     if (node.sourceTemplate()) {
-      file = Assets::FileOf(node.sourceTemplate()->path()).string();
+      file = node.sourceTemplate()->path();
       // A scene root stands for a child of the scene file's root.
       if (!t->parent()) path = "/children/" + std::to_string(node.scene().RootIndex(node)) + path;
       break;

@@ -19,7 +19,7 @@ float PercentOf(const ADamagable* d) {
 
 void HealthBar::Describe(Fields& f) {
   f("damagable", damagable);
-  f("iHealthFill", iHealthFill);
+  f.Required("iHealthFill", iHealthFill);
   f("iHealthTmpFill", iHealthTmpFill);
 }
 

@@ -27,7 +27,7 @@ void FlashRed(G* graphic) {
 }  // namespace
 
 void KillCounter::Describe(Fields& f) {
-  f("tKill", tKill);
+  f.Required("tKill", tKill);
   f("iKill", iKill);
 }
 

@@ -42,14 +42,14 @@ void ShowFrame(AnimatorClip& clip, size_t index) {
 }  // namespace
 
 void AnimatorClip::Describe(Fields& f) {
-  f("parameter", parameter);
+  f.Required("parameter", parameter);
   f("whenTrue", whenTrue);
-  f("target", target);
+  f.Required("target", target);
   f("property", property);
   f("offset", offset);
-  f("duration", duration);
+  f.Range("duration", duration, 0.001, 3600);
   f("frames", frames);
-  f("fps", fps);
+  f.Range("fps", fps, 0.01, 1000);
 }
 
 void Animator::Describe(Fields& f) {

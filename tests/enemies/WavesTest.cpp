@@ -27,24 +27,21 @@ class WavesTest : public ::testing::Test {
   }
   /// The registry, the stat tables and the scheduler, with `waves` as the wave list JSON.
   void MakeManagers(const std::string& waves, bool activate = true) {
-    const Template& a = kit.MakeTemplate(R"({ "name": "A", "components": [
-        { "type": "BaseEnemy", "ship": "Hull", "typeEnemy": "A" } ],
-        "children": [ { "name": "Hull", "components": [ { "type": "Spaceship", "maxHealth": 1 } ] } ] })",
-                                         "A");
+    kit.WriteAsset("Enemies/A", R"({ "name": "A", "components": [
+        { "type": "BaseEnemy", "ship": "Hull", "rb": ".", "typeEnemy": "A", "speed": 0 },
+        { "type": "Rigidbody" } ],
+        "children": [ { "name": "Hull", "components": [ { "type": "Spaceship", "maxHealth": 1 } ] } ] })");
     const Template& t =
         kit.MakeTemplate(R"({ "name": "Managers", "children": [
         { "name": "Stats", "components": [ { "type": "StatsManager", "ennemisStats": [
             { "typeEnemy": "A", "stats": [ { "type": "Health", "modifier": {},
               "scaleCurve": [[0, 10], [100, 10]] } ] } ] } ] },
-        { "name": "Enemies", "components": [ { "type": "EnnemiesManager" } ] },
+        { "name": "Enemies", "components": [ { "type": "EnnemiesManager",
+            "ennemiesShips": ["@Enemies/A"] } ] },
         { "name": "Waves", "components": [ { "type": "WavesManager", "ActivateWaves": )" +
                              std::string(activate ? "true" : "false") +
                              R"(, "radiusTorus": [2, 30], "wavesEvents": )" + waves + " } ] } ] }",
                          "Managers");
-    // The registry's template list is given here, as the enemy template is inline.
-    const_cast<EnnemiesManager*>(
-        t.root().transform().Find("Enemies")->gameObject().GetComponent<EnnemiesManager>())
-        ->ennemiesShips = {&a};
     t.InstantiateAsScene(kit.scene());
     kit.Frame();
     waves_ = WavesManager::Instance();
@@ -99,8 +96,8 @@ TEST_F(WavesTest, AWaveTricklesInOnTheRingAndEarlierEnemiesStayPending) {
          return all;
        }()) {
     float d = glm::length(e->transform().position());
-    EXPECT_GT(d, 30 - 2 - 1);  // ring 30, scatter 2 (and a little flight)
-    EXPECT_LT(d, 30 + 2 + 1);
+    EXPECT_GT(d, 30 - 2 - 0.01f);  // ring 30, scatter 2 (these enemies do not fly)
+    EXPECT_LT(d, 30 + 2 + 0.01f);
   }
   int pendingBefore = 0;
   for (const EnemyStack& s : waves_->pending()) pendingBefore += s.count;
