@@ -6,6 +6,8 @@
 #include "foundation/TimerManager.h"
 #include "game/Game.h"
 #include "game/MenuGame.h"
+#include "planets/APlanet.h"
+#include "planets/Interactor.h"
 #include "player/Cam.h"
 #include "player/Joystick.h"
 #include "player/Spaceship.h"
@@ -26,6 +28,7 @@ constexpr float LEVEL_PULSE = 0.5f;
 
 void Player::Describe(Fields& f) {
   f.Required("spaceships", spaceships);
+  f("interactor", interactor);
   f("rangeAttack", rangeAttack);
 }
 
@@ -112,6 +115,16 @@ void Player::Dash() {
   _dashTimer = TimerManager::Begin(DASH_TIME, [self] {
     if (self) self->_dashing = false;
   });
+}
+
+void Player::LandOnPlanet(APlanet* planet) {
+  canMove = false;
+  if (Spaceship* ship = spaceship()) ship->moving = false;
+  if (planet) planet->HasLanded();
+}
+
+void Player::Interact() {
+  if (Interactor* i = interactor.Get()) i->Interact();
 }
 
 void Player::SetSpaceship(const Template* ship) {

@@ -12,6 +12,8 @@
 #include "player/InputArea.h"
 #include "runtime/core/Fields.h"
 
+class APlanet;
+class Interactor;
 class PlayerRangeAttack;
 class Spaceship;
 class Template;
@@ -27,6 +29,8 @@ class Player : public VTBehaviour {
 
   /// The hulls in order of unlocking; entry 0 is the starting hull.
   std::vector<const Template*> spaceships;
+  /// The planets (and other interactables) in reach; authored.
+  Ref<Interactor> interactor;
   /// The range ring, fed by each hull's detector.
   Ref<PlayerRangeAttack> rangeAttack;
 
@@ -46,6 +50,11 @@ class Player : public VTBehaviour {
   void OnInputChanged(Vec2 direction, InputArea::State state);
   /// Starts a dash of 0.3 s unless one runs.
   void Dash();
+  /// Stops the ship on `planet` (no steering, speed 0) and tells the planet it was landed on.
+  /// The planet menu gives movement back when it closes.
+  void LandOnPlanet(APlanet* planet);
+  /// Interacts with the first interactable in reach (the HUD's interact button calls this).
+  void Interact();
   /// Exchanges the hull for a copy of `ship` (shrink and grow, stats and effects handed over,
   /// full heal, camera framing).
   void SetSpaceship(const Template* ship);

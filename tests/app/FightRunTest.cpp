@@ -36,7 +36,10 @@ TEST(FightRun, TwoMinutesOfAutoplayCountKillsRepeatForASeedAndDifferBetweenSeeds
   EXPECT_GT(first["kills"].get<int>(), 0) << a.out;
   EXPECT_GE(first["wave"].get<int>(), 1);
   EXPECT_EQ(LastLine(b.out), first) << "the same seed gives the same line";
-  EXPECT_NE(LastLine(c.out)["kills"], first["kills"]) << c.out;
+  // Another seed plays another run: two runs may end on the same kill count, not on the same
+  // flight as well.
+  nlohmann::json other = LastLine(c.out);
+  EXPECT_TRUE(other["kills"] != first["kills"] || other["distance"] != first["distance"]) << c.out;
 }
 
 /// A copy of the real assets with one file's text changed.
