@@ -4,6 +4,7 @@
 #include "foundation/TimerManager.h"
 #include "game/Game.h"
 #include "game/MenuGame.h"
+#include "loot/XPBehaviour.h"
 #include "player/Cam.h"
 #include "player/Joystick.h"
 #include "player/Spaceship.h"
@@ -11,7 +12,6 @@
 #include "runtime/core/Log.h"
 #include "runtime/core/RunSummary.h"
 #include "runtime/core/Template.h"
-#include "runtime/input/Input.h"
 #include "runtime/tween/Tweens.h"
 
 REGISTER_COMPONENT(Player, -1);
@@ -24,6 +24,7 @@ constexpr float LEVEL_PULSE = 0.5f;
 
 void Player::Describe(Fields& f) {
   f("spaceships", spaceships);
+  f("xpBehaviour", xpBehaviour);
 }
 
 Spaceship* Player::spaceship() const {
@@ -38,6 +39,8 @@ void Player::OnCreate() {
       menu->joystick->onJoystickUpdated().Add(this, &Player::OnInputChanged);
     g->onStateChange().Add(this, [this](Game::States s) { OnStateChanged(static_cast<int>(s)); });
   }
+  if (XPBehaviour* xp = xpBehaviour.Get())
+    xp->levelHandle.AddListener(this, &Player::OnLevelChanged);
   // The stat tables reach the player's hull and level through these.
   Ref<Player> self(this);
   StatsManager::playerShip = [self]() -> Entity* { return self ? self->spaceship() : nullptr; };
@@ -45,7 +48,6 @@ void Player::OnCreate() {
   RunSummary::AddProvider([self] {
     if (!self) return;
     RunSummary::Set("distance", std::round(self->distanceFlown() * 100) / 100);
-    RunSummary::SetJson("level", self->level());
     Spaceship* ship = self->spaceship();
     RunSummary::Set("hull", ship && ship->settings ? ship->settings->name : std::string());
   });
@@ -82,7 +84,6 @@ void Player::OnInputChanged(Vec2 direction, InputArea::State state) {
 }
 
 void Player::OnUpdate() {
-  if (Input::GetButtonDown("Dash") && maxDash() > 0) Dash();
   Fly();
 }
 

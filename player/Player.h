@@ -15,6 +15,7 @@
 class Spaceship;
 class Template;
 class Timer;
+class XPBehaviour;
 
 class Player : public VTBehaviour {
   COMPONENT(Player)
@@ -26,6 +27,8 @@ class Player : public VTBehaviour {
 
   /// The hulls in order of unlocking; entry 0 is the starting hull.
   std::vector<const Template*> spaceships;
+  /// The experience tracker whose level changes exchange hulls and rescale the stats.
+  Ref<XPBehaviour> xpBehaviour;
 
   void Describe(Fields& f) override;
   void OnCreate() override;
@@ -41,7 +44,8 @@ class Player : public VTBehaviour {
 
   /// The joystick listener: steering direction in screen axes and its phase.
   void OnInputChanged(Vec2 direction, InputArea::State state);
-  /// Starts a dash of 0.3 s unless one runs.
+  /// Starts a dash of 0.3 s unless one runs. The HUD's dash button calls it (keys and pads
+  /// press that button), so every dash spends a charge.
   void Dash();
   /// Exchanges the hull for a copy of `ship` (shrink and grow, stats and effects handed over,
   /// full heal, camera framing).
@@ -49,7 +53,7 @@ class Player : public VTBehaviour {
   /// The level listener: may exchange the hull at the next hull's exact unlock level.
   void OnLevelChanged(int level);
 
-  /// The player's level as last told (1 until told otherwise).
+  /// The player's level as last told by the tracker (1 until told otherwise, and from Home on).
   int level() const { return _level; }
   /// World units flown since the program started.
   double distanceFlown() const { return _distance; }

@@ -4,6 +4,7 @@
 
 #include "combat/FXEventSO.h"
 #include "game/Game.h"
+#include "loot/ItemSpawner.h"
 #include "player/Cam.h"
 #include "player/ColorSO.h"
 #include "player/SpaceshipSO.h"
@@ -88,6 +89,9 @@ void Spaceship::Die() {
   PlayVFX("Death");
   if (settings && settings->destroyedShip)
     Instantiate(*settings->destroyedShip, transform().position(), transform().rotation());
+  // The loot of this hull type, scattered around where it died.
+  if (ItemSpawner* spawner = ItemSpawner::Instance(); spawner && settings)
+    spawner->SpawnLoot(settings->droptable, transform().position());
   Destroy(&gameObject());
 }
 
