@@ -1,6 +1,5 @@
 #include "loot/AItem.h"
 
-#include "foundation/TimerManager.h"
 #include "loot/ItemSO.h"
 #include "runtime/core/Runtime.h"
 #include "runtime/physics/Collider.h"
@@ -16,15 +15,13 @@ void AItem::OnCreate() {
   VTBehaviour::OnCreate();
   if (!coll) coll = GetComponent<Collider>();
   if (Collider* c = coll.Get()) c->SetEnabled(false);
-  Ref<AItem> self(this);
-  _arm = TimerManager::Begin(ARM_TIME, [self] {
-    if (self && self->coll) self->coll->SetEnabled(true);
-  });
+  _arm = ARM_TIME;
   Destroy(&gameObject(), LIFETIME);
 }
 
-void AItem::OnDestroy() {
-  TimerManager::Stop(_arm);
-  _arm.reset();
-  VTBehaviour::OnDestroy();
+void AItem::OnUpdate() {
+  _arm -= Time::deltaTime();
+  if (_arm > 0) return;
+  if (Collider* c = coll.Get()) c->SetEnabled(true);
+  SetEnabled(false);
 }

@@ -2,14 +2,11 @@
 // first ARM_TIME seconds (its collider is off), and an uncollected one goes after LIFETIME.
 #pragma once
 
-#include <memory>
-
 #include "foundation/VTBehaviour.h"
 #include "runtime/core/Fields.h"
 
 class Collider;
 class ItemSO;
-class Timer;
 
 class AItem : public VTBehaviour {
   COMPONENT(AItem)
@@ -26,11 +23,13 @@ class AItem : public VTBehaviour {
   Ref<Collider> coll;
 
   void Describe(Fields& f) override;
-  /// Switches the collider off, arms it again after ARM_TIME and schedules the end of life.
+  /// Switches the collider off, starts the arming countdown and schedules the end of life.
   void OnCreate() override;
-  /// Stops the arming timer of a pickup that goes early.
-  void OnDestroy() override;
+  /// Counts the arming time down in scaled time; once it has run out the collider is on again
+  /// and this component stops updating, so lying pickups cost nothing per frame.
+  void OnUpdate() override;
 
  private:
-  std::shared_ptr<Timer> _arm;
+  // Counted here rather than on a shared timer, so that a stream of pickups allocates nothing.
+  double _arm = ARM_TIME;
 };

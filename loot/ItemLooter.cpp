@@ -53,21 +53,23 @@ void ItemLooter::OnUpdate() {
 }
 
 void ItemLooter::Detect() {
-  Vec3 here = transform().position();
-  int found = Physics::OverlapSphere(here, detectRadius, colliders.data(), MAX_FOUND, mask,
-                                     QueryTriggerInteraction::Collide);
+  int found = Physics::OverlapSphere(transform().position(), detectRadius, colliders.data(),
+                                     MAX_FOUND, mask, QueryTriggerInteraction::Collide);
   for (int i = 0; i < found; ++i) {
     Collider* c = colliders[i];
     AItem* item = c->GetComponent<AItem>();
     if (!item) continue;
-    // Off, so no later sweep finds it again; the outward slide stops where it is.
     c->SetEnabled(false);
-    if (item->coll && item->coll.Get() != c) item->coll->SetEnabled(false);
-    Tweens::Kill(&item->transform(), false);
-    Vec3 at = item->transform().position();
-    float distance = glm::length(at - here);
-    _items.push_back({item, at, 0.0f, detectRadius > 0 ? distance / detectRadius * 2 : 0.0f});
+    Pull(*item);
   }
+}
+
+void ItemLooter::Pull(AItem& item) {
+  if (Collider* c = item.coll.Get()) c->SetEnabled(false);
+  Tweens::Kill(&item.transform(), false);
+  Vec3 at = item.transform().position();
+  float distance = glm::length(at - transform().position());
+  _items.push_back({&item, at, 0.0f, detectRadius > 0 ? distance / detectRadius * 2 : 0.0f});
 }
 
 void ItemLooter::MoveItems() {

@@ -50,6 +50,14 @@ class ItemLooter : public VTBehaviour {
   /// Sweeps when REFRESH_TIME has passed since the last sweep, then moves every pull.
   void OnUpdate() override;
 
+  /// One detection sweep now: every armed pickup in the sphere (15 at most) starts its pull.
+  void Detect();
+  /// Starts pulling `item` in, as a sweep does: its collider goes off so no sweep finds it
+  /// again, its outward slide stops where it is, and the pull lasts 2 × distance / detectRadius.
+  void Pull(AItem& item);
+  /// Advances every pull by the frame's scaled step and collects those within collectRadius.
+  void MoveItems();
+
   /// The pickups in flight, in order of detection.
   const std::vector<Collect>& items() const { return _items; }
   /// Experience one "Xp" pickup is worth now: the player ship's experience-gain stat applied to
@@ -57,8 +65,6 @@ class ItemLooter : public VTBehaviour {
   static int XpAmount();
 
  private:
-  void Detect();
-  void MoveItems();
   void OnCollect(size_t index);
 
   std::array<Collider*, MAX_FOUND> colliders{};
