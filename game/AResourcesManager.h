@@ -10,6 +10,7 @@
 
 #include "foundation/VTBehaviour.h"
 #include "runtime/core/Assets.h"
+#include "runtime/core/JsonReader.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Template.h"
 
@@ -63,6 +64,7 @@ class AResourcesManager : public VTBehaviour {
   template <class T>
   std::map<std::string, const T*> LoadDictionary(const std::string& path) const;
   /// The JSON text asset at `file` parsed into T; logs and returns T{} when there is none.
+  /// Throws AssetError when the file is malformed or does not fit T.
   template <class T>
   T LoadJson(const std::string& file) const;
   /// Asks for unused assets to be released in the next frame (several asks cost one release).
@@ -107,10 +109,11 @@ T AResourcesManager::LoadJson(const std::string& file) const {
     DebugLog("[JSON]: " + file + " not found !");
     return T{};
   }
+  const std::string name = Assets::FileOf(file).string();
+  nlohmann::json j = JsonReader::Parse(text->text, name);
   try {
-    return nlohmann::json::parse(text->text).get<T>();
-  } catch (const std::exception& e) {
-    Log::Warning("[JSON]: " + file + " is not valid for its type (" + e.what() + ")");
-    return T{};
+    return j.get<T>();
+  } catch (const nlohmann::json::exception& e) {
+    throw AssetError(name + ": at /: expected a value of its type (" + e.what() + ")");
   }
 }

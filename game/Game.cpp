@@ -25,10 +25,10 @@ const char* ToString(Game::States state) {
 }
 
 void Game::Describe(Fields& f) {
-  f("menuHome", menuHome);
-  f("menuGame", menuGame);
-  f("menuLose", menuLose);
-  f("menuWin", menuWin);
+  f.Required("menuHome", menuHome);
+  f.Required("menuGame", menuGame);
+  f.Required("menuLose", menuLose);
+  f.Required("menuWin", menuWin);
 }
 
 void Game::OnCreate() {

@@ -7,8 +7,8 @@
 REGISTER_COMPONENT(MenuHome, 0);
 
 void MenuHome::Describe(Fields& f) {
-  f("bPlay", bPlay);
-  f("bSetting", bSetting);
+  f.Required("bPlay", bPlay);
+  f.Required("bSetting", bSetting);
 }
 
 void MenuHome::OnStart() {

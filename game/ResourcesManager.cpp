@@ -33,7 +33,8 @@ const Template* ResourcesManager::_GetMap(int num) {
 
 const Template* ResourcesManager::GetMap() {
   if (_mapLast) return _mapLast;
-  int n = dataManager()->GetLevel() - 1;
+  DataManager* data = dataManager();
+  int n = (data ? data->GetLevel() : DataManager::DEFAULT_LEVEL) - 1;
   int count = static_cast<int>(_maps.size());
   if (n >= count) n = Random::Range(ignoreFirstMapRandom, count);
   _mapLast = _GetMap(n);

@@ -7,7 +7,7 @@
 REGISTER_COMPONENT(AItem, 0);
 
 void AItem::Describe(Fields& f) {
-  f("settings", settings);
+  f.Required("settings", settings);
   f("coll", coll);
 }
 

@@ -13,15 +13,7 @@ void FieldTraits<IntRange>::Load(const Json& j, IntRange& v, LoadContext& ctx) {
 
 void Drop::Describe(Fields& f) {
   f("amountRange", amountRange);
-  f("item", item);
-}
-
-void FieldTraits<Drop>::Load(const Json& j, Drop& v, LoadContext& ctx) {
-  LoadFields(v, j, ctx);
-  if (!v.item) {
-    LoadContext::Scope s(ctx, "item");
-    ctx.Fail("the path of an item asset (\"@Items/Xp\")");
-  }
+  f.Required("item", item);
 }
 
 void WeightedDRop::Describe(Fields& f) {

@@ -40,11 +40,6 @@ struct WeightedDRop {
   void Describe(Fields& f);
 };
 
-template <>
-struct FieldTraits<Drop> : ValueFieldTraits<Drop> {
-  static void Load(const Json& j, Drop& v, LoadContext& ctx);
-};
-
 class Droptable {
  public:
   /// Always dropped, in this order.

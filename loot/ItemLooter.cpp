@@ -32,9 +32,9 @@ void ItemLooter::Collect::MoveToward(const Vec3& position) {
 }
 
 void ItemLooter::Describe(Fields& f) {
-  f("detectRadius", detectRadius);
-  f("collectRadius", collectRadius);
-  f("mask", mask);
+  f.Range("detectRadius", detectRadius, 0, 10000);
+  f.Range("collectRadius", collectRadius, 0, 10000);
+  f.Required("mask", mask);
 }
 
 void ItemLooter::OnCreate() {

@@ -38,7 +38,7 @@ void FieldTraits<PickupTemplate>::Load(const Json& j, PickupTemplate& v, LoadCon
 }
 
 void ItemSO::Describe(Fields& f) {
-  f("Name", Name);
+  f.Required("Name", Name);
   f("sprite", sprite);
   f("prefab", prefab);
 }

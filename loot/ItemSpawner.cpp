@@ -10,7 +10,7 @@
 REGISTER_COMPONENT(ItemSpawner, 0);
 
 void ItemSpawner::Describe(Fields& f) {
-  f("spawnRadius", spawnRadius);
+  f.Range("spawnRadius", spawnRadius, 0, 10000);
   f("range", range);
 }
 

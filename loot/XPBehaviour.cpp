@@ -11,10 +11,10 @@
 REGISTER_COMPONENT(XPBehaviour, 0);
 
 void XPBehaviour::Describe(Fields& f) {
-  f("xp", xp);
-  f("upoint", upoint);
-  f("upointPerLevel", upointPerLevel);
-  f("xpCurve", xpCurve);
+  f.Required("xp", xp);
+  f.Required("upoint", upoint);
+  f.Range("upointPerLevel", upointPerLevel, 0, 1000000);
+  f.Required("xpCurve", xpCurve);
 }
 
 void XPBehaviour::OnCreate() {

@@ -23,7 +23,7 @@ constexpr float LEVEL_PULSE = 0.5f;
 }  // namespace
 
 void Player::Describe(Fields& f) {
-  f("spaceships", spaceships);
+  f.Required("spaceships", spaceships);
   f("xpBehaviour", xpBehaviour);
 }
 

@@ -13,7 +13,7 @@
 REGISTER_COMPONENT(BDash, 0);
 
 void BDash::Describe(Fields& f) {
-  f("button", button);
+  f.Required("button", button);
   f("iCooldown", iCooldown);
   f("tAmount", tAmount);
 }

@@ -10,9 +10,9 @@
 REGISTER_COMPONENT(CurrencyUI, 0);
 
 void CurrencyUI::Describe(Fields& f) {
-  f("currency", currency);
+  f.Required("currency", currency);
   f("iCurrency", iCurrency);
-  f("tCurrency", tCurrency);
+  f.Required("tCurrency", tCurrency);
   f("cAdd", cAdd);
   f("cRemove", cRemove);
 }

@@ -16,7 +16,7 @@ constexpr float FOLDED_X = 0;
 
 void MenuStats::Describe(Fields& f) {
   f("stats", stats);
-  f("bUnFold", bUnFold);
+  f.Required("bUnFold", bUnFold);
   f("foldCurve", foldCurve);
   f("unfoldCurve", unfoldCurve);
   f("iIcon", iIcon);

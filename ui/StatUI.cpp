@@ -32,15 +32,15 @@ std::string Whole(double v, const char* unit = "") {
 void StatUI::Describe(Fields& f) {
   // "type" names the component's class in templates, so the field goes by "statType" there.
   f("statType", type);
-  f("tAmount", tAmount);
+  f.Required("tAmount", tAmount);
 }
 
 void StatUI::UpdateUI() {
   Text* label = tAmount.Get();
   if (!label) return;
-  label->text = "0";
   Player* p = player();
-  if (Spaceship* ship = p ? p->spaceship() : nullptr) label->text = Format(type, *ship);
+  Spaceship* ship = p ? p->spaceship() : nullptr;
+  label->text = ship ? Format(type, *ship) : std::string(1, '0');
 }
 
 std::string StatUI::Format(StatType type, const Spaceship& ship) {

@@ -11,8 +11,8 @@ REGISTER_COMPONENT(XPBar, 0);
 
 void XPBar::Describe(Fields& f) {
   f("target", target);
-  f("sXp", sXp);
-  f("tLevel", tLevel);
+  f.Required("sXp", sXp);
+  f.Required("tLevel", tLevel);
 }
 
 std::string XPBar::LevelText(int level) {

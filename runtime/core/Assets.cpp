@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "runtime/core/JsonReader.h"
 #include "runtime/core/Template.h"
 
 namespace fs = std::filesystem;
@@ -15,6 +16,8 @@ namespace {
 
 struct Cache {
   fs::path root = STARWAKE_SOURCE_ASSETS;
+  // Templates being loaded, outermost first: asset path and normalised file.
+  std::vector<std::pair<std::string, fs::path>> loadingTemplates;
   std::map<std::string, std::unique_ptr<DataAsset>, std::less<>> data;
   std::map<std::string, std::unique_ptr<Template>, std::less<>> templates;
   std::map<std::string, std::unique_ptr<TextAsset>, std::less<>> texts;
@@ -83,11 +86,7 @@ Json Assets::ReadJson(std::string_view path) {
   fs::path file = FileOf(path);
   std::string text;
   if (!ReadFile(file, text)) throw AssetError(file.string() + ": cannot be read");
-  try {
-    return Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    throw AssetError(file.string() + ": at /: expected valid JSON (" + e.what() + ")");
-  }
+  return JsonReader::Parse(text, file.string());
 }
 
 bool Assets::IsDataAssetFile(std::string_view path) {
@@ -128,11 +127,30 @@ const DataAsset* Assets::TryLoadData(std::string_view path) {
   return raw;
 }
 
+std::string Assets::TemplateCycle(std::string_view path) {
+  const auto& loading = TheCache().loadingTemplates;
+  const fs::path file = FileOf(path).lexically_normal();
+  auto first = std::find_if(loading.begin(), loading.end(),
+                            [&](const auto& entry) { return entry.second == file; });
+  if (first == loading.end()) return "";
+  std::string chain;
+  for (auto it = first; it != loading.end(); ++it) chain += it->first + " -> ";
+  return chain + std::string(path);
+}
+
 const Template* Assets::TryLoadTemplate(std::string_view path) {
   Cache& cache = TheCache();
   if (auto it = cache.templates.find(path); it != cache.templates.end()) return it->second.get();
   if (!Exists(path)) return nullptr;
+  if (std::string cycle = TemplateCycle(path); !cycle.empty())
+    throw AssetError(FileOf(path).string() + ": contains itself (" + cycle + ")");
   Json j = ReadJson(path);
+  // Listed while its nodes load, so a reference back to it is caught instead of recursing.
+  cache.loadingTemplates.emplace_back(std::string(path), FileOf(path).lexically_normal());
+  struct Unlist {
+    Cache& cache;
+    ~Unlist() { cache.loadingTemplates.pop_back(); }
+  } unlist{cache};
   std::unique_ptr<Template> t = Template::FromJson(j, FileOf(path).string());
   // FromJson names the template after its file; keep the asset path for lookups.
   const Template* raw = t.get();

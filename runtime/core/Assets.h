@@ -45,8 +45,12 @@ class Assets {
   static const T* TryLoad(std::string_view path) {
     return dynamic_cast<const T*>(TryLoadData(path));
   }
-  /// The template at `path`; null when there is no such file.
+  /// The template at `path`; null when there is no such file. A template that comes back to
+  /// itself while it loads (through a child node or a field) throws AssetError.
   static const Template* TryLoadTemplate(std::string_view path);
+  /// The chain "A -> B -> A" when loading the template at `path` now would close a cycle (it is
+  /// already being loaded further up), else an empty string.
+  static std::string TemplateCycle(std::string_view path);
   /// The text file at `path` (with its extension, e.g. "Config/Game.json"); null when missing.
   static const TextAsset* TryLoadText(std::string_view pathWithExtension);
 

@@ -5,8 +5,10 @@
 #include <cmath>
 #include <deque>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "runtime/core/GameObject.h"
+#include "runtime/core/JsonReader.h"
 
 // ---- Load context -----------------------------------------------------------------------------
 
@@ -21,8 +23,7 @@ void LoadContext::Fail(std::string_view expected) const {
 }
 
 void LoadContext::Fail(std::string_view expected, const Json& got) const {
-  std::string text = got.dump();
-  if (text.size() > 60) text = text.substr(0, 57) + "...";
+  std::string text = JsonReader::Excerpt(got);
   throw AssetError(_file + ": at " + Path() + ": expected " + std::string(expected) + ", found " +
                    text);
 }
@@ -77,15 +78,35 @@ Object* CloneContext::Map(Object* source) const {
 
 namespace {
 
+bool IsEmptyValue(const Json& j) {
+  if (j.is_string()) return j.get_ref<const std::string&>().empty();
+  return j.is_null() || ((j.is_array() || j.is_object()) && j.empty());
+}
+
+// "1", "0.5", "1e+30": bounds as an author would write them.
+std::string NumberText(double d) {
+  std::ostringstream o;
+  o << d;
+  return o.str();
+}
+
 class LoadVisitor : public Fields {
  public:
   LoadVisitor(const Json& j, LoadContext& ctx) : _j(j), _ctx(ctx) {}
-  void Field(const char* name, void* value, const FieldOps& ops) override {
+  void Field(const char* name, void* value, const FieldOps& ops, const FieldRule& rule) override {
     seen.push_back(name);
     auto it = _j.find(name);
-    if (it == _j.end()) return;  // absent fields keep their defaults
     LoadContext::Scope s(_ctx, name);
+    if (it == _j.end()) {
+      // Absent fields keep their defaults, or the template's values on an instance.
+      if (rule.required && !_ctx.overriding) _ctx.Fail("a value: this field is required");
+      return;
+    }
+    if (rule.required && IsEmptyValue(*it))
+      _ctx.Fail("a value: this field is required and may not be null or empty", *it);
     ops.load(*it, value, _ctx);
+    if (it->is_number() && !(it->get<double>() >= rule.min && it->get<double>() <= rule.max))
+      _ctx.Fail("a number from " + NumberText(rule.min) + " to " + NumberText(rule.max), *it);
   }
   std::vector<std::string_view> seen;
 
@@ -103,7 +124,7 @@ struct FieldSlot {
 class CollectVisitor : public Fields {
  public:
   explicit CollectVisitor(std::vector<FieldSlot>& out) : _out(out) {}
-  void Field(const char* name, void* value, const FieldOps& ops) override {
+  void Field(const char* name, void* value, const FieldOps& ops, const FieldRule&) override {
     _out.push_back({name, value, &ops});
   }
 

@@ -1,10 +1,19 @@
 // Fields: the one description of a class's serialised fields. A component (or data asset, or
 // plain struct) lists each field once in Describe(Fields&):
 //
-//   void Describe(Fields& f) override { f("radius", radius); f("mask", mask); }
+//   void Describe(Fields& f) override {
+//     f("radius", radius);                // optional: keeps its default when left out
+//     f.Required("target", target);       // the JSON must give it, not null or empty
+//     f.Range("count", count, 1, 64);     // a number that must lie in [1, 64]
+//   }
 //
 // and that list drives loading from JSON, cloning template instances (with references to objects
 // inside the template re-pointed to the copy) and error messages naming the file and JSON path.
+// A required field left out, given as null or as an empty list, object or string stops loading
+// with its path; a template instance that overrides some fields of a component need not repeat
+// the required ones (its template gave them). Numbers are checked against their type (an int
+// holds -2147483648..2147483647, floats are finite and within the float range) and against a
+// Range, so a count that sizes an allocation should always get one.
 //
 // Supported field types: bool, int, int64, uint32, float, double, std::string, Vec2/Vec3/Vec4,
 // Quat (Euler degrees in JSON), Color, enums (names via ENUM_NAMES, or integers), LayerMask,
@@ -16,6 +25,7 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <map>
 #include <nlohmann/json_fwd.hpp>
 #include <span>
@@ -64,6 +74,20 @@ class LoadContext {
 
    private:
     LoadContext& _ctx;
+  };
+
+  /// True while fields are read onto a copy of a template's component (a template instance's
+  /// override): required fields may be left out, the template gave them.
+  bool overriding = false;
+  /// Clears `overriding` for a scope: list and map elements are always read fresh.
+  class Fresh {
+   public:
+    explicit Fresh(LoadContext& ctx) : _ctx(ctx), _was(ctx.overriding) { ctx.overriding = false; }
+    ~Fresh() { _ctx.overriding = _was; }
+
+   private:
+    LoadContext& _ctx;
+    bool _was;
   };
 
   /// The object whose component is being read (references are relative to it).
@@ -135,15 +159,37 @@ const FieldOps& FieldOpsOf() {
   return ops;
 }
 
+/// What a Describe demands of one field beyond its type.
+struct FieldRule {
+  /// The JSON must give the field, and not as null or an empty list, object or string.
+  bool required = false;
+  /// A number outside [min, max] fails to load.
+  double min = -std::numeric_limits<double>::infinity();
+  double max = std::numeric_limits<double>::infinity();
+};
+
 /// Visitor over a class's described fields.
 class Fields {
  public:
   virtual ~Fields() = default;
+  /// An optional field: left out of the JSON, it keeps the value it has.
   template <class T>
   void operator()(const char* name, T& value) {
-    Field(name, &value, FieldOpsOf<T>());
+    Field(name, &value, FieldOpsOf<T>(), FieldRule{});
   }
-  virtual void Field(const char* name, void* value, const FieldOps& ops) = 0;
+  /// A field the JSON must give (not null, not an empty list, object or string).
+  template <class T>
+  void Required(const char* name, T& value) {
+    Field(name, &value, FieldOpsOf<T>(), FieldRule{.required = true});
+  }
+  /// An optional number field that must lie in [min, max] when given.
+  template <class T>
+  void Range(const char* name, T& value, double min, double max) {
+    static_assert(std::is_arithmetic_v<T>, "Range applies to number fields");
+    Field(name, &value, FieldOpsOf<T>(), FieldRule{.min = min, .max = max});
+  }
+  /// One described field: `ops` loads and copies the value at `value`.
+  virtual void Field(const char* name, void* value, const FieldOps& ops, const FieldRule& rule) = 0;
 };
 
 /// Reads every described field of `target` present in the JSON object `j`. Unknown keys fail,
@@ -361,6 +407,7 @@ void ForEachMember(const Json& j, const std::function<void(const std::string&, c
 template <class T>
 void FieldTraits<std::vector<T>>::Load(const Json& j, std::vector<T>& v, LoadContext& ctx) {
   if (!detail::IsArray(j)) ctx.Fail("an array", j);
+  LoadContext::Fresh fresh(ctx);
   v.clear();
   v.resize(detail::Size(j));
   for (size_t i = 0; i < v.size(); ++i) {
@@ -373,6 +420,7 @@ template <class T>
 void FieldTraits<std::map<std::string, T>>::Load(const Json& j, std::map<std::string, T>& v,
                                                  LoadContext& ctx) {
   if (!detail::IsObject(j)) ctx.Fail("an object", j);
+  LoadContext::Fresh fresh(ctx);
   v.clear();
   detail::ForEachMember(j, [&](const std::string& k, const Json& x) {
     LoadContext::Scope s(ctx, k);

@@ -24,6 +24,8 @@ const Template* LoadTemplateField(const Json& j, LoadContext& ctx) {
   if (!j.is_string()) ctx.Fail("a template path such as \"@Projectiles/Shot\"", j);
   std::string path = j.get<std::string>();
   if (!path.empty() && path[0] == '@') path.erase(0, 1);
+  if (std::string cycle = Assets::TemplateCycle(path); !cycle.empty())
+    ctx.Fail("a template that does not contain itself (" + cycle + ")");
   const Template* t = Assets::TryLoadTemplate(path);
   if (!t) ctx.Fail("an existing template (no file " + Assets::FileOf(path).string() + ")");
   return t;
@@ -34,7 +36,7 @@ const Template* LoadTemplateField(const Json& j, LoadContext& ctx) {
 namespace {
 
 const char* const NODE_KEYS[] = {"name",  "layer",      "active",   "position", "rotation",
-                                 "scale", "components", "children", "template"};
+                                 "scale", "components", "children", "template", "requires"};
 
 class NodeLoader {
  public:
@@ -54,7 +56,12 @@ class NodeLoader {
     } else {
       go = _scene.CreateGameObject(defaultName, parent);
     }
-    if (!_ctx.root) _ctx.root = go;
+    if (!_ctx.root) {
+      _ctx.root = go;
+    } else if (j.contains("requires")) {
+      LoadContext::Scope s(_ctx, "requires");
+      _ctx.Fail("\"requires\" only on the root node of a file");
+    }
     ReadObject(j, *go);
     if (auto it = j.find("components"); it != j.end()) ReadComponents(*it, *go);
     if (auto it = j.find("children"); it != j.end()) {
@@ -76,7 +83,7 @@ class NodeLoader {
       LoadContext::Scope s(_ctx, key);
       _ctx.Fail(
           "a node key (name, layer, active, position, rotation, scale, components, "
-          "children, template)");
+          "children, template, requires)");
     }
   }
 
@@ -141,17 +148,49 @@ class NodeLoader {
       Component* c = nullptr;
       for (Component* existing : go.components())
         if (&existing->GetType() == ct) c = existing;
+      _ctx.overriding = c != nullptr;
       if (!c) c = _scene.AddComponent(go, ct->create());
       GameObject* owner = _ctx.owner;
       _ctx.owner = &go;
       LoadFields(*c, entry, _ctx, {"type"});
       _ctx.owner = owner;
+      _ctx.overriding = false;
     }
   }
 
   LoadContext& _ctx;
   Scene& _scene;
 };
+
+bool HoldsComponent(GameObject& root, const ComponentType* type) {
+  std::vector<Transform*> stack{&root.transform()};
+  while (!stack.empty()) {
+    Transform* t = stack.back();
+    stack.pop_back();
+    for (Component* c : t->gameObject().components())
+      if (&c->GetType() == type) return true;
+    for (Transform* child : t->children()) stack.push_back(child);
+  }
+  return false;
+}
+
+// The root's "requires": component classes the loaded tree must hold somewhere (a scene names
+// the managers it cannot run without).
+void CheckRequiredComponents(const Json& j, GameObject& root, LoadContext& ctx) {
+  auto list = j.is_object() ? j.find("requires") : j.end();
+  if (list == j.end()) return;
+  LoadContext::Scope s(ctx, "requires");
+  if (!list->is_array()) ctx.Fail("a list of component class names", *list);
+  for (size_t i = 0; i < list->size(); ++i) {
+    LoadContext::Scope si(ctx, std::to_string(i));
+    const Json& name = (*list)[i];
+    const ComponentType* type =
+        name.is_string() ? ComponentRegistry::Find(name.get<std::string>()) : nullptr;
+    if (!type) ctx.Fail("a registered component class", name);
+    if (!HoldsComponent(root, type))
+      ctx.Fail(std::string("a ") + type->name + " component in this file (there is none)");
+  }
+}
 
 // "assets/Ships/Scout.json" → "Scout": a template's root is named after its file.
 std::string StemOf(const std::string& path) {
@@ -175,6 +214,7 @@ std::unique_ptr<Template> Template::FromJson(const Json& json, const std::string
   try {
     t->_root = loader.Load(json, nullptr, StemOf(file));
     ctx.ResolveReferences();
+    CheckRequiredComponents(json, *t->_root, ctx);
   } catch (...) {
     if (ctx.root) detail::PrototypeScene().DestroyImmediate(ctx.root);
     t->_root = nullptr;

@@ -8,6 +8,10 @@
 // A node with "template" is an instance of another template: its name, active flag and pose
 // override the copy's, its "components" entries override the fields of the copy's component of
 // the same type (or add one), and its "children" are added.
+//
+// The root node may list component classes the file must hold somewhere in its tree; a scene
+// names the managers the game cannot run without, and loading stops when one is missing:
+//   { "name": "Main", "requires": ["Game", "DataManager"], "children": [ ... ] }
 #pragma once
 
 #include <memory>

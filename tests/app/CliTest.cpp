@@ -65,6 +65,21 @@ TEST(Cli, BrokenAssetStopsWithExitTwoNamingTheFile) {
       << r.err;
 }
 
+TEST(Cli, NumberBeyondADoubleInTheSceneStopsWithExitTwo) {
+  TempDir assets, data;
+  assets.Write("Scenes/Main.json",
+               R"({ "children": [ { "name": "R", "components": [ { "type": "ResourcesManager",
+                                   "numberMaps": 1e400 } ] } ] })");
+  ProgramResult r =
+      RunProgram(STARWAKE_BINARY, {"--headless", "--seconds", "1", "--assets",
+                                   assets.path().string(), "--data-dir", data.path().string()});
+  EXPECT_EQ(r.exitCode, 2) << r.err;
+  EXPECT_NE(r.err.find("Scenes/Main.json: at /children/0/components/0/numberMaps: expected a "
+                       "number a double can hold, found 1e400"),
+            std::string::npos)
+      << r.err;
+}
+
 }  // namespace
 
 #include <SDL2/SDL.h>

@@ -71,6 +71,13 @@ TEST_F(ResourcesManagerTest, KeptMapReplaysUntilCleared) {
   EXPECT_EQ(resources->_GetMap(13), resources->_GetMap(3)) << "map numbers wrap around";
 }
 
+TEST_F(ResourcesManagerTest, WithoutADataManagerTheFirstLevelsMapIsChosen) {
+  VTBehaviour::SetDataManager(nullptr);
+  ASSERT_NE(resources->GetMap(), nullptr);
+  EXPECT_EQ(MapNumber(resources->GetMap()), 0);
+  VTBehaviour::SetDataManager(data);
+}
+
 TEST_F(ResourcesManagerTest, MissingMapGivesNothing) {
   std::filesystem::remove(dir.path() / "Maps/Map0.json");
   EXPECT_EQ(resources->GetMap(), nullptr);

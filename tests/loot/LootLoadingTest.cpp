@@ -66,7 +66,8 @@ TEST_F(LootLoadingTest, AnExperienceCurveMustStayAboveZeroAtEveryReachableLevel)
   for (Case c : {Case{"[[2, 10], [10, 50]]", true}, Case{"[[2, 0.5], [3, 10]]", false},
                  Case{"[[2, 10], [5, 40], [6, -1]]", false}, Case{"[[1, -5], [2, 3]]", true},
                  Case{"[]", false}}) {
-    Json t = Json::parse(R"({ "name": "P", "components": [ { "type": "XPBehaviour" } ] })");
+    Json t = Json::parse(R"({ "name": "P", "components": [
+        { "type": "XPBehaviour", "xp": "@Items/Xp", "upoint": "@Items/Points" } ] })");
     t["components"][0]["xpCurve"] = Json::parse(c.curve);
     std::string error = LoadError([&] { Template::FromJson(t, "Scenes/Test.json"); });
     if (c.loads) {
@@ -83,15 +84,18 @@ TEST_F(LootLoadingTest, APickupTemplateNeedsAnItemOnItsCollidersObject) {
     const char* pickup;
     bool loads;
   };
-  for (Case c : {Case{R"({ "components": [ { "type": "SphereCollider" } ] })", false},
-                 Case{R"({ "components": [ { "type": "AItem" } ],
+  for (
+      Case c :
+      {Case{R"({ "components": [ { "type": "SphereCollider" } ] })", false},
+       Case{R"({ "components": [ { "type": "AItem", "settings": "@Items/Odd" } ],
                           "children": [ { "name": "Hit", "components": [
                             { "type": "SphereCollider" } ] } ] })",
-                      false},
-                 Case{R"({ "components": [ { "type": "AItem" } ] })", false},
-                 Case{R"({ "components": [ { "type": "AItem" }, { "type": "SphereCollider" } ],
+            false},
+       Case{R"({ "components": [ { "type": "AItem", "settings": "@Items/Odd" } ] })", false},
+       Case{
+           R"({ "components": [ { "type": "AItem", "settings": "@Items/Odd" }, { "type": "SphereCollider" } ],
                           "children": [ { "name": "Look" } ] })",
-                      true}}) {
+           true}}) {
     world.folder().Write("Pickups/Odd.json", c.pickup);
     world.folder().Write("Items/Odd.json",
                          R"({ "type": "CurrencySO", "Name": "Odd", "prefab": "@Pickups/Odd" })");

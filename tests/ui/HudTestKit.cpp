@@ -16,8 +16,10 @@ HudWorld::HudWorld() {
   dir.Write("Ships/Hull.json", R"({ "type": "SpaceshipSO", "maxSpeed": 14 })");
   dir.Write("Hulls/Hull.json", R"({ "components": [
       { "type": "Spaceship", "settings": "@Ships/Hull", "damages": 12 } ] })");
-  xp.Name = "Xp";
-  points.Name = "UpgradePoints";
+  dir.Write("Items/Xp.json", R"({ "type": "CurrencySO", "Name": "Xp" })");
+  dir.Write("Items/Points.json", R"({ "type": "CurrencySO", "Name": "UpgradePoints" })");
+  xp = const_cast<CurrencySO*>(Assets::TryLoad<CurrencySO>("Items/Xp"));
+  points = const_cast<CurrencySO*>(Assets::TryLoad<CurrencySO>("Items/Points"));
   Scene& s = rt.scene();
   game = s.CreateGameObject("Game")->AddComponent<Game>();
   s.CreateGameObject("Timers")->AddComponent<TimerManager>();
@@ -32,8 +34,8 @@ HudWorld::HudWorld() {
   p->SetActive(false);
   player = p->AddComponent<Player>();
   tracker = p->AddComponent<XPBehaviour>();
-  tracker->xp = &xp;
-  tracker->upoint = &points;
+  tracker->xp = xp;
+  tracker->upoint = points;
   tracker->xpCurve = XpCurve({{2, 10}, {3, 20}});
   player->xpBehaviour = tracker;
   player->spaceships.push_back(Assets::TryLoadTemplate("Hulls/Hull"));

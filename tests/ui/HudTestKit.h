@@ -39,8 +39,8 @@ class HudWorld {
   /// Copies the file `relative` of the game's own assets into this world's assets folder.
   void CopyAsset(const std::string& relative);
 
-  CurrencySO xp;
-  CurrencySO points;
+  CurrencySO* xp = nullptr;      // "Xp"
+  CurrencySO* points = nullptr;  // "UpgradePoints"
   Game* game = nullptr;
   Player* player = nullptr;
   XPBehaviour* tracker = nullptr;

@@ -24,7 +24,8 @@ const char* const XP_BAR = R"({ "name": "XPBar",
 
 const char* const COUNTER = R"({ "name": "Points",
   "components": [ { "type": "CurrencyUI", "iCurrency": "Icon", "tCurrency": "Amount",
-                    "cAdd": "#00FF00", "cRemove": "#FF0000" } ],
+                    "cAdd": "#00FF00", "cRemove": "#FF0000",
+                    "currency": "@Items/Points" } ],
   "children": [ { "name": "Icon", "components": [ { "type": "Image" } ] },
                 { "name": "Amount", "components": [ { "type": "Text", "color": "#FFFFFF" } ] } ] })";
 
@@ -44,11 +45,11 @@ TEST(XPBarTest, StartsAtLevel1AndShowsTheLevelUpTextWithAPunch) {
   EXPECT_EQ(label->text, "Level 1") << "the first label, before any level change";
   EXPECT_EQ(slider->value(), 0);
 
-  world.xp.Add(5);
+  world.xp->Add(5);
   world.Run(XPBar::FILL_TIME + HudWorld::STEP);
   EXPECT_FLOAT_EQ(slider->value(), 0.5f) << "glides to the tracker's percent";
 
-  world.xp.Add(5);
+  world.xp->Add(5);
   EXPECT_EQ(label->text, "等级 2");
   EXPECT_EQ(slider->value(), 0) << "a level-up empties the bar";
   world.Run(XPBar::PUNCH_TIME / 2);
@@ -57,7 +58,7 @@ TEST(XPBarTest, StartsAtLevel1AndShowsTheLevelUpTextWithAPunch) {
   EXPECT_FLOAT_EQ(label->transform().localScale().x, 1) << "and back";
 
   for (int level = 3; level <= 4; ++level) {
-    world.xp.Add(world.tracker->xpToLevel());
+    world.xp->Add(world.tracker->xpToLevel());
     EXPECT_EQ(label->text, XPBar::LevelText(level));
   }
   world.game->SetState(Game::States::Playing);
@@ -67,15 +68,15 @@ TEST(XPBarTest, StartsAtLevel1AndShowsTheLevelUpTextWithAPunch) {
 
 TEST(CurrencyUITest, RisesAndFallsFlashAndBumpTheLabelAndARunStartsAtZero) {
   HudWorld world;
-  world.points.SetAmount(10);
+  world.points->SetAmount(10);
   CurrencyUI* counter =
-      world.Build<CurrencyUI>(COUNTER, [&](CurrencyUI& c) { c.currency = &world.points; });
+      world.Build<CurrencyUI>(COUNTER, [&](CurrencyUI& c) { c.currency = world.points; });
   Text* label = counter->tCurrency.Get();
   EXPECT_EQ(label->text, "10");
   EXPECT_EQ(counter->last(), 10);
   Vec3 rest = label->transform().localPosition();
 
-  world.points.SetAmount(7);
+  world.points->SetAmount(7);
   EXPECT_EQ(label->text, "7");
   world.Run(CurrencyUI::FLASH_TIME / 2);
   EXPECT_NEAR(label->transform().localPosition().y, rest.y - CurrencyUI::BUMP, 5) << "dips";
@@ -85,18 +86,18 @@ TEST(CurrencyUITest, RisesAndFallsFlashAndBumpTheLabelAndARunStartsAtZero) {
   EXPECT_EQ(label->transform().localPosition(), rest);
   EXPECT_EQ(label->color, Color::White());
 
-  world.points.SetAmount(7);
+  world.points->SetAmount(7);
   world.Run(CurrencyUI::FLASH_TIME / 2);
   EXPECT_EQ(label->transform().localPosition(), rest) << "the same amount: nothing";
 
-  world.points.Add(3);
+  world.points->Add(3);
   world.Run(CurrencyUI::FLASH_TIME / 2);
   EXPECT_NEAR(label->transform().localPosition().y, rest.y + CurrencyUI::BUMP, 5) << "bumps";
   EXPECT_LT(label->color.r, 0.2f) << "flashes cAdd";
   world.Run(CurrencyUI::FLASH_TIME);
 
   world.game->SetState(Game::States::Playing);
-  EXPECT_EQ(world.points.amount(), 0) << "the account shown is emptied at the start of a run";
+  EXPECT_EQ(world.points->amount(), 0) << "the account shown is emptied at the start of a run";
   EXPECT_EQ(label->text, "0");
   EXPECT_EQ(counter->last(), 0);
   world.Run(CurrencyUI::FLASH_TIME / 2);

@@ -57,11 +57,57 @@ class Gun : public Component {
   void OnCreate() override { ++created; }
 };
 
+// A component that cannot work without some of its fields.
+class Launcher : public Component {
+  COMPONENT(Launcher)
+
+ public:
+  Ref<Transform> muzzle;
+  std::vector<const Template*> shots;
+  std::string label = "default";
+  int count = 1;
+  void Describe(Fields& f) override {
+    f.Required("muzzle", muzzle);
+    f.Required("shots", shots);
+    f("label", label);
+    f.Range("count", count, 1, 8);
+  }
+};
+
+class WingSO : public DataAsset {
+  DATA_ASSET(WingSO)
+
+ public:
+  std::string label;
+  std::vector<Row> rows;
+  void Describe(Fields& f) override {
+    f.Required("label", label);
+    f("rows", rows);
+  }
+};
+
+// Rows whose stat must be named.
+struct NamedRow {
+  std::string stat;
+  void Describe(Fields& f) { f.Required("stat", stat); }
+};
+
+class Table : public Component {
+  COMPONENT(Table)
+
+ public:
+  std::vector<NamedRow> rows;
+  void Describe(Fields& f) override { f("rows", rows); }
+};
+
 }  // namespace
 
 ENUM_NAMES(Kind, {"A", 0}, {"B", 1});
 REGISTER_COMPONENT(Gun, 0);
+REGISTER_COMPONENT(Launcher, 0);
+REGISTER_COMPONENT(Table, 0);
 REGISTER_DATA_ASSET(ShipSettingsSO);
+REGISTER_DATA_ASSET(WingSO);
 
 namespace {
 
@@ -199,7 +245,7 @@ TEST_F(TemplateTest, MalformedFilesNameTheFileThePathAndWhatWasExpected) {
        "at /components/0/settings: expected a path to a ShipSettingsSO asset (no file"},
       {R"({ "children": [ { "name": 3 } ] })", "at /children/0/name: expected a string"},
       {R"({ "position": [1, 2] })", "at /position: expected [x, y, z]"},
-      {R"({ "components": [ )", "at /: expected valid JSON"},
+      {R"({ "components": [ )", "at /components/0: expected valid JSON"},
   };
   for (const Case& c : cases) {
     Assets::Clear();
@@ -208,6 +254,145 @@ TEST_F(TemplateTest, MalformedFilesNameTheFileThePathAndWhatWasExpected) {
     EXPECT_NE(error.find((dir.path() / "Bad.json").string()), std::string::npos) << error;
     EXPECT_NE(error.find(c.pathAndExpected), std::string::npos) << error;
   }
+}
+
+// The JSON library throws its own exceptions for numbers beyond a double; they must surface as
+// asset errors with the place, never escape as something else.
+TEST_F(TemplateTest, NumberLiteralsBeyondADoubleAreAssetErrorsWithTheirPath) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({ "components": [ { "type": "Gun", "rate": 1e400 } ] })",
+       "at /components/0/rate: expected a number a double can hold, found 1e400"},
+      {R"({ "position": [0, -1e309, 0] })",
+       "at /position/1: expected a number a double can hold, found -1e309"},
+      {R"({ "children": [ {}, { "name": "B", "scale": 2e999 } ] })",
+       "at /children/1/scale: expected a number a double can hold"},
+  };
+  for (const auto& [text, expected] : cases) {
+    Assets::Clear();
+    dir.Write("Big.json", text);
+    std::string error = LoadError("Big");
+    EXPECT_NE(error.find((dir.path() / "Big.json").string() + ": " + expected), std::string::npos)
+        << error;
+  }
+  dir.Write("Ships/Scout.json", R"({ "type": "ShipSettingsSO", "maxSpeed": 1e400 })");
+  try {
+    Assets::TryLoadData("Ships/Scout");
+    FAIL() << "expected an AssetError";
+  } catch (const AssetError& e) {
+    EXPECT_NE(std::string(e.what()).find("at /maxSpeed: expected a number a double can hold"),
+              std::string::npos)
+        << e.what();
+  }
+}
+
+// A template that contains itself would be copied into itself forever: the reference that closes
+// the cycle is reported with its file and path.
+TEST_F(TemplateTest, TemplatesThatContainThemselvesAreReportedAtTheClosingReference) {
+  struct Case {
+    std::vector<std::pair<const char*, const char*>> files;
+    const char* load;
+    const char* closingFile;
+    const char* pathAndChain;
+  };
+  const Case cases[] = {
+      {{{"Maps/Map0.json",
+         R"({ "children": [ { "name": "Sky" }, { "template": "Maps/Map0" } ] })"}},
+       "Maps/Map0",
+       "Maps/Map0.json",
+       "at /children/1/template: expected a template that does not contain itself "
+       "(Maps/Map0 -> Maps/Map0)"},
+      {{{"A.json", R"({ "children": [ { "template": "B" } ] })"},
+        {"B.json", R"({ "children": [ { "children": [ { "template": "@A" } ] } ] })"}},
+       "A",
+       "B.json",
+       "at /children/0/children/0/template: expected a template that does not contain itself "
+       "(A -> B -> A)"},
+      {{{"Scenes/Main.json",
+         R"({ "children": [ { "name": "G", "components": [ { "type": "Gun",
+                                                            "shot": "@Scenes/Main" } ] } ] })"}},
+       "Scenes/Main",
+       "Scenes/Main.json",
+       "at /children/0/components/0/shot: expected a template that does not contain itself "
+       "(Scenes/Main -> Scenes/Main)"},
+      {{{"Maps/Map0.json", R"({ "children": [ { "template": "Maps/../Maps/Map0" } ] })"}},
+       "Maps/Map0",
+       "Maps/Map0.json",
+       "at /children/0/template: expected a template that does not contain itself"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.load);
+    Assets::Clear();
+    for (const auto& [file, text] : c.files) dir.Write(file, text);
+    std::string error = LoadError(c.load);
+    EXPECT_NE(error.find((dir.path() / c.closingFile).string() + ": " + c.pathAndChain),
+              std::string::npos)
+        << error;
+    // Nothing half-loaded stays cached: the next attempt fails the same way.
+    EXPECT_EQ(LoadError(c.load), error);
+  }
+}
+
+TEST_F(TemplateTest, RequiredFieldsMustBeGivenAndNotEmpty) {
+  dir.Write("Shot.json", R"({ "name": "Shot" })");
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({ "components": [ { "type": "Launcher", "shots": ["@Shot"] } ] })",
+       "at /components/0/muzzle: expected a value: this field is required"},
+      {R"({ "components": [ { "type": "Launcher", "muzzle": ".", "shots": [] } ] })",
+       "at /components/0/shots: expected a value: this field is required and may not be null or "
+       "empty, found []"},
+      {R"({ "children": [ {}, { "components": [ { "type": "Launcher", "muzzle": null,
+                                                 "shots": ["@Shot"] } ] } ] })",
+       "at /children/1/components/0/muzzle: expected a value: this field is required"},
+      {R"({ "components": [ { "type": "Table", "rows": [ { "stat": "A" }, {} ] } ] })",
+       "at /components/0/rows/1/stat: expected a value: this field is required"},
+  };
+  for (const auto& [text, expected] : cases) {
+    Assets::Clear();
+    dir.Write("Bad.json", text);
+    std::string error = LoadError("Bad");
+    EXPECT_NE(error.find((dir.path() / "Bad.json").string() + ": " + expected), std::string::npos)
+        << error;
+  }
+  // An instance that overrides other fields keeps the template's required ones.
+  Assets::Clear();
+  dir.Write("Launcher.json",
+            R"({ "components": [ { "type": "Launcher", "muzzle": ".", "shots": ["@Shot"] } ] })");
+  dir.Write("Ship.json", R"({ "children": [ { "template": "Launcher",
+      "components": [ { "type": "Launcher", "label": "left" } ] } ] })");
+  EXPECT_EQ(LoadError("Ship"), "");
+  // Data assets too.
+  dir.Write("Wings/Left.json", R"({ "type": "WingSO", "label": "" })");
+  try {
+    Assets::TryLoadData("Wings/Left");
+    FAIL() << "expected an AssetError";
+  } catch (const AssetError& e) {
+    EXPECT_NE(std::string(e.what()).find("at /label: expected a value: this field is required"),
+              std::string::npos)
+        << e.what();
+  }
+}
+
+TEST_F(TemplateTest, RootRequiresNamesComponentsTheFileMustHold) {
+  dir.Write("Shot.json", R"({ "name": "Shot" })");
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({ "requires": ["Gun", "Launcher"], "children": [ { "components": [ { "type": "Gun" } ] } ] })",
+       "at /requires/1: expected a Launcher component in this file (there is none)"},
+      {R"({ "requires": ["Gum"] })", "at /requires/0: expected a registered component class"},
+      {R"({ "requires": "Gun" })", "at /requires: expected a list of component class names"},
+      {R"({ "children": [ { "requires": ["Gun"] } ] })",
+       "at /children/0/requires: expected \"requires\" only on the root node of a file"},
+  };
+  for (const auto& [text, expected] : cases) {
+    Assets::Clear();
+    dir.Write("Scene.json", text);
+    std::string error = LoadError("Scene");
+    EXPECT_NE(error.find((dir.path() / "Scene.json").string() + ": " + expected), std::string::npos)
+        << error;
+  }
+  Assets::Clear();
+  dir.Write("Scene.json", R"({ "requires": ["Gun"], "children": [ { "children": [
+      { "components": [ { "type": "Gun" } ] } ] } ] })");
+  EXPECT_EQ(LoadError("Scene"), "") << "found at any depth";
 }
 
 TEST_F(TemplateTest, DataAssetOfTheWrongTypeIsReported) {

@@ -1,0 +1,144 @@
+// The real program on a copy of the real assets with one part broken: every such run must stop
+// with exit code 2 and name the file (and the place in it), never run on silently or crash.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <initializer_list>
+#include <nlohmann/json.hpp>
+
+#include "RunProgram.h"
+#include "TempDir.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+// A copy of assets/ to break.
+class AssetsCopy {
+ public:
+  AssetsCopy() { fs::copy(STARWAKE_SOURCE_ASSETS, root(), fs::copy_options::recursive); }
+  fs::path root() const { return _dir.path() / "assets"; }
+  fs::path file(const std::string& relative) const { return root() / relative; }
+
+  json Read(const std::string& relative) const {
+    std::ifstream in(file(relative));
+    return json::parse(in);
+  }
+  void Write(const std::string& relative, const json& j) const {
+    std::ofstream(file(relative)) << j.dump(1);
+  }
+  void WriteBytes(const std::string& relative, const std::string& bytes) const {
+    std::ofstream(file(relative), std::ios::binary | std::ios::trunc) << bytes;
+  }
+  /// Edits the scene file.
+  void EditScene(const std::function<void(json&)>& edit) const {
+    json scene = Read("Scenes/Main.json");
+    edit(scene);
+    Write("Scenes/Main.json", scene);
+  }
+
+  /// Runs the game headless on this copy.
+  ProgramResult Run(std::vector<std::string> extra = {}) const {
+    std::vector<std::string> args{"--headless",         "--seconds",     "1",
+                                  "--assets",           root().string(), "--data-dir",
+                                  _data.path().string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return RunProgram(STARWAKE_BINARY, args);
+  }
+
+ private:
+  TempDir _dir, _data;
+};
+
+// The node reached by child names from the scene root, and its index path.
+json& Node(json& scene, std::initializer_list<const char*> names, std::string* path = nullptr) {
+  json* node = &scene;
+  for (const char* name : names) {
+    json& children = (*node)["children"];
+    for (size_t i = 0; i < children.size(); ++i) {
+      if (children[i].value("name", "") == name) {
+        node = &children[i];
+        if (path) *path += "/children/" + std::to_string(i);
+        break;
+      }
+    }
+  }
+  return *node;
+}
+
+// The component entry of `type` on `node`, and its index.
+json& ComponentOf(json& node, const std::string& type, std::string* path = nullptr) {
+  json& list = node["components"];
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (list[i]["type"] == type) {
+      if (path) *path += "/components/" + std::to_string(i);
+      return list[i];
+    }
+  }
+  ADD_FAILURE() << "no " << type;
+  return node;
+}
+
+void ExpectAssetFailure(const ProgramResult& r, const std::string& message) {
+  EXPECT_EQ(r.exitCode, 2) << r.err;
+  EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+}
+
+TEST(BrokenAssets, TheUntouchedCopyRuns) {
+  AssetsCopy assets;
+  ProgramResult r = assets.Run();
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
+TEST(BrokenAssets, MissingRequiredFieldsStopWithTheirPath) {
+  struct Case {
+    std::initializer_list<const char*> node;
+    const char* type;
+    const char* field;
+  };
+  const Case cases[] = {
+      {{"UI", "MenuHome"}, "MenuHome", "bPlay"},
+      {{"Player"}, "Player", "spaceships"},
+      {{"Game"}, "Game", "menuHome"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    AssetsCopy assets;
+    std::string path;
+    assets.EditScene([&](json& scene) {
+      ComponentOf(Node(scene, c.node, &path), c.type, &path).erase(c.field);
+    });
+    ExpectAssetFailure(assets.Run(), "Scenes/Main.json: at " + path + "/" + c.field +
+                                         ": expected a value: this field is required");
+  }
+  // Given, but empty, is as bad as missing.
+  AssetsCopy assets;
+  std::string path;
+  assets.EditScene([&](json& scene) {
+    ComponentOf(Node(scene, {"Player"}, &path), "Player", &path)["spaceships"] = json::array();
+  });
+  ExpectAssetFailure(assets.Run(), "Scenes/Main.json: at " + path + "/spaceships: expected a " +
+                                       "value: this field is required and may not be null");
+}
+
+TEST(BrokenAssets, MissingSceneManagersStopNamingTheComponent) {
+  for (const char* manager : {"DataManager", "ResourcesManager", "Game"}) {
+    SCOPED_TRACE(manager);
+    AssetsCopy assets;
+    assets.EditScene([&](json& scene) {
+      json& children = scene["children"];
+      for (size_t i = 0; i < children.size(); ++i)
+        if (children[i]["name"] == manager) children.erase(i);
+    });
+    ProgramResult r = assets.Run();
+    EXPECT_EQ(r.exitCode, 2) << r.err;
+    EXPECT_NE(r.err.find("Scenes/Main.json: at /requires/"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(std::string("expected a ") + manager + " component"), std::string::npos)
+        << r.err;
+  }
+}
+
+}  // namespace
