@@ -6,8 +6,11 @@ REGISTER_COMPONENT(MenuGame, 0);
 
 void MenuGame::Describe(Fields& f) {
   f("joystick", joystick);
+  f("healthbar", healthbar);
+  f("killCounter", killCounter);
 }
 
 void MenuGame::Display() {
   UIElement::Display();
+  if (killCounter) killCounter->UpdateCounter(0);
 }

@@ -2,6 +2,7 @@
 // planet menu and the kill counter.
 #pragma once
 
+#include "game/HudViews.h"
 #include "game/UIElement.h"
 #include "runtime/core/Fields.h"
 
@@ -12,7 +13,11 @@ class MenuGame : public UIElement {
 
  public:
   Ref<Joystick> joystick;
-  // The health bar, experience bar, planet menu and kill counter join with the HUD.
+  /// The player's health bar, bound to each new hull by the player controller.
+  Ref<AHealthBar> healthbar;
+  /// The kill counter, told of every kill by the damage resolver.
+  Ref<ACounter> killCounter;
+  // The experience bar and the planet menu join with their own issues.
 
   void Describe(Fields& f) override;
   /// Shows the panel; the kill counter starts each run at 0.

@@ -1,5 +1,7 @@
 #include "player/Player.h"
 
+#include "combat/Detector.h"
+#include "combat/PlayerRangeAttack.h"
 #include "combat/StatsManager.h"
 #include "foundation/TimerManager.h"
 #include "game/Game.h"
@@ -24,6 +26,7 @@ constexpr float LEVEL_PULSE = 0.5f;
 
 void Player::Describe(Fields& f) {
   f.Required("spaceships", spaceships);
+  f("rangeAttack", rangeAttack);
   f("xpBehaviour", xpBehaviour);
 }
 
@@ -156,6 +159,9 @@ void Player::SetSpaceship(const Template* ship) {
                         ? static_cast<float>(health->second.Apply(0))
                         : next->maxHealth;
   next->SetHealth(next->maxHealth);
+  if (g && g->menuGame && g->menuGame->healthbar) g->menuGame->healthbar->Set(next);
+  if (PlayerRangeAttack* ring = rangeAttack.Get(); ring && next->detector)
+    next->detector->onFoundTargets.Add(ring, &PlayerRangeAttack::ReceiveTargets);
   next->sHealth.AddListener(this, &Player::OnHealthChanged);
   if (Cam* c = cam(); c && next->settings)
     c->SetupCam(*next->settings, g && g->state() == Game::States::Home ? 0 : CAMERA_GLIDE);

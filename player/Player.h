@@ -12,6 +12,7 @@
 #include "player/InputArea.h"
 #include "runtime/core/Fields.h"
 
+class PlayerRangeAttack;
 class Spaceship;
 class Template;
 class Timer;
@@ -27,6 +28,8 @@ class Player : public VTBehaviour {
 
   /// The hulls in order of unlocking; entry 0 is the starting hull.
   std::vector<const Template*> spaceships;
+  /// The range ring, fed by each hull's detector.
+  Ref<PlayerRangeAttack> rangeAttack;
   /// The experience tracker whose level changes exchange hulls and rescale the stats.
   Ref<XPBehaviour> xpBehaviour;
 

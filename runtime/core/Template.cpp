@@ -241,6 +241,8 @@ void Template::InstantiateAsScene(Scene& scene) const {
   for (Transform* child : _root->transform().children()) sources.push_back(&child->gameObject());
   std::vector<GameObject*> roots(sources.size());
   scene.CloneTrees(sources, nullptr, roots);
+  // The scene's roots come from this file: load-time checks name it.
+  for (GameObject* go : roots) go->_template = this;
   scene.AttachTrees(roots);
 }
 
