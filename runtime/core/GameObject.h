@@ -70,6 +70,7 @@ class GameObject : public Object {
   Transform _transform;
   std::vector<Component*> _components;  // owned
   const Template* _template = nullptr;
+  int _rootIndex = -1;  // slot in the scene's root list while a root
   bool _activeSelf = true;
   bool _activeInHierarchy = false;
   bool _destroyMarked = false;

@@ -80,6 +80,7 @@ void Scene::Recycle(GameObject& go) {
   go._components.clear();
   go.layer = 0;
   go._template = nullptr;
+  go._rootIndex = -1;
   go._activeSelf = true;
   go._activeInHierarchy = false;
   go._destroyMarked = false;
@@ -94,10 +95,12 @@ void Scene::Recycle(GameObject& go) {
 
 void Scene::Attach(GameObject& go) {
   Transform* p = go._transform._parent;
-  if (p)
+  if (p) {
     p->_children.push_back(&go._transform);
-  else
+  } else {
+    go._rootIndex = static_cast<int>(_roots.size());
     _roots.push_back(&go);
+  }
 }
 
 void Scene::Detach(GameObject& go) {
@@ -105,14 +108,36 @@ void Scene::Detach(GameObject& go) {
   if (p) {
     auto& c = p->_children;
     c.erase(std::remove(c.begin(), c.end(), &go._transform), c.end());
-  } else {
-    _roots.erase(std::remove(_roots.begin(), _roots.end(), &go), _roots.end());
+    return;
   }
+  const int i = go._rootIndex;
+  if (i < 0 || i >= static_cast<int>(_roots.size()) || _roots[static_cast<size_t>(i)] != &go)
+    return;
+  go._rootIndex = -1;
+  _roots[static_cast<size_t>(i)] = nullptr;
+  _rootHoles = true;
+  // The last roots (teardown goes from the back) leave no hole.
+  while (!_roots.empty() && !_roots.back()) _roots.pop_back();
+}
+
+void Scene::CompactRoots() const {
+  if (!_rootHoles) return;
+  size_t kept = 0;
+  for (GameObject* go : _roots) {
+    if (!go) continue;
+    go->_rootIndex = static_cast<int>(kept);
+    _roots[kept++] = go;
+  }
+  _roots.resize(kept);
+  _rootHoles = false;
 }
 
 int Scene::RootIndex(const GameObject& go) const {
-  auto it = std::find(_roots.begin(), _roots.end(), &go);
-  return it == _roots.end() ? -1 : static_cast<int>(it - _roots.begin());
+  CompactRoots();
+  const int i = go._rootIndex;
+  return i >= 0 && i < static_cast<int>(_roots.size()) && _roots[static_cast<size_t>(i)] == &go
+             ? i
+             : -1;
 }
 
 void Scene::OnParentChanged(GameObject& go) {
@@ -283,54 +308,30 @@ Component* Scene::AddComponent(GameObject& go, Component* c) {
   return c;
 }
 
+// Components sit only in the lists of the hooks their class takes, so a frame walks the shots'
+// and enemies' few busy components rather than every component of the scene.
 void Scene::AddLive(Component& c) {
-  if (_iterating) {
-    _liveAdds.push_back(&c);
-    return;
-  }
-  auto key = [](const Component* x) { return std::pair(x->GetType().priority, x->_sequence); };
-  auto it = std::upper_bound(
-      _liveList.begin(), _liveList.end(), &c,
-      [&](const Component* a, const Component* b) { return b && key(a) < key(b); });
-  _liveList.insert(it, &c);
+  const ComponentType& type = c.GetType();
+  const unsigned hooks = type.HooksOf(c);
+  if (hooks & HOOK_FIXED_UPDATE) _fixedHooks.Add(c, type.priority, c._sequence);
+  if (hooks & HOOK_UPDATE) _updateHooks.Add(c, type.priority, c._sequence);
+  if (hooks & HOOK_LATE_UPDATE) _lateHooks.Add(c, type.priority, c._sequence);
+  if (hooks & HOOK_PAUSE) _pauseHooks.Add(c, type.priority, c._sequence);
 }
 
 void Scene::RemoveLive(Component& c) {
-  auto adds = std::find(_liveAdds.begin(), _liveAdds.end(), &c);
-  if (adds != _liveAdds.end()) _liveAdds.erase(adds);
-  auto it = std::find(_liveList.begin(), _liveList.end(), &c);
-  if (it == _liveList.end()) return;
-  if (_iterating) {
-    *it = nullptr;
-    _liveHoles = true;
-  } else {
-    _liveList.erase(it);
-  }
+  const ComponentType& type = c.GetType();
+  const unsigned hooks = type.HooksOf(c);
+  if (hooks & HOOK_FIXED_UPDATE) _fixedHooks.Remove(c, type.priority, c._sequence);
+  if (hooks & HOOK_UPDATE) _updateHooks.Remove(c, type.priority, c._sequence);
+  if (hooks & HOOK_LATE_UPDATE) _lateHooks.Remove(c, type.priority, c._sequence);
+  if (hooks & HOOK_PAUSE) _pauseHooks.Remove(c, type.priority, c._sequence);
 }
 
-void Scene::CompactLive() {
-  if (_liveHoles) {
-    _liveList.erase(std::remove(_liveList.begin(), _liveList.end(), nullptr), _liveList.end());
-    _liveHoles = false;
-  }
-  if (!_liveAdds.empty()) {
-    // Swapped with a kept buffer, so both lists keep their storage from frame to frame.
-    _liveAddsWork.swap(_liveAdds);
-    for (Component* c : _liveAddsWork)
-      if (c->_live) AddLive(*c);
-    _liveAddsWork.clear();
-  }
-}
-
-template <class Hook>
-void Scene::RunHook(Hook hook) {
-  ++_iterating;
-  size_t n = _liveList.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = _liveList[i];
-    if (c && c->_live && c->_started && !c->_destroyMarked) (c->*hook)();
-  }
-  if (--_iterating == 0) CompactLive();
+void Scene::RunHook(HookList& list, void (Component::*hook)()) {
+  list.ForEach([hook](Component& c) {
+    if (c._live && c._started && !c._destroyMarked) (c.*hook)();
+  });
 }
 
 void Scene::RunPendingStarts() {
@@ -353,25 +354,24 @@ void Scene::RunPendingStarts() {
 }
 
 void Scene::FixedUpdate() {
-  RunHook(&Component::OnFixedUpdate);
+  RunHook(_fixedHooks, &Component::OnFixedUpdate);
 }
 void Scene::Update() {
-  RunHook(&Component::OnUpdate);
+  RunHook(_updateHooks, &Component::OnUpdate);
 }
 void Scene::LateUpdate() {
-  RunHook(&Component::OnLateUpdate);
+  RunHook(_lateHooks, &Component::OnLateUpdate);
 }
 
 void Scene::BroadcastPause(bool paused) {
-  ++_iterating;
-  for (size_t i = 0, n = _liveList.size(); i < n; ++i)
-    if (Component* c = _liveList[i]; c && c->_live) c->OnApplicationPause(paused);
-  if (--_iterating == 0) CompactLive();
+  _pauseHooks.ForEach([paused](Component& c) {
+    if (c._live) c.OnApplicationPause(paused);
+  });
 }
 
 void Scene::BroadcastQuit() {
   std::vector<Component*> all;
-  for (GameObject* root : _roots) CollectBatch(*root, all);
+  for (GameObject* root : roots()) CollectBatch(*root, all);
   std::vector<Ref<Component>> refs(all.begin(), all.end());
   for (Ref<Component>& r : refs)
     if (r && r->_created) r->OnApplicationQuit();
@@ -517,6 +517,10 @@ void Scene::DestroyObjectNow(GameObject& go) {
   }
   for (Component* c : go._components)
     if (_live && c->_created) c->OnDestroy();
+  if (go._template) {
+    for (auto& [t, n] : _instances)
+      if (t == go._template) --n;
+  }
   Detach(go);
   go._transform._parent = nullptr;
   --_objectCount;
@@ -536,6 +540,7 @@ void Scene::DestroyComponentNow(Component& c) {
 }
 
 void Scene::Clear() {
+  CompactRoots();
   while (!_roots.empty()) DestroyObjectNow(*_roots.back());
   _destroyQueue.clear();
   _delayed.clear();
@@ -545,9 +550,26 @@ void Scene::Clear() {
   _routines.clear();
 }
 
+void Scene::CountInstance(GameObject& go) {
+  if (!go._template) return;
+  for (auto& [t, n] : _instances)
+    if (t == go._template) {
+      ++n;
+      return;
+    }
+  _instances.emplace_back(go._template, 1);
+}
+
+int Scene::InstanceCount(const Template& t) const {
+  for (const auto& [known, n] : _instances)
+    if (known == &t) return n;
+  return 0;
+}
+
 GameObject* Scene::Find(std::string_view name) const {
   std::vector<const Transform*> stack;
-  for (auto it = _roots.rbegin(); it != _roots.rend(); ++it) stack.push_back(&(*it)->transform());
+  const std::vector<GameObject*>& all = roots();
+  for (auto it = all.rbegin(); it != all.rend(); ++it) stack.push_back(&(*it)->transform());
   while (!stack.empty()) {
     const Transform* t = stack.back();
     stack.pop_back();
@@ -560,7 +582,7 @@ GameObject* Scene::Find(std::string_view name) const {
 GameObject* Scene::FindPath(std::string_view path) const {
   size_t slash = path.find('/');
   std::string_view first = path.substr(0, slash);
-  for (GameObject* root : _roots) {
+  for (GameObject* root : roots()) {
     if (root->name != first) continue;
     if (slash == std::string_view::npos) return root;
     if (Transform* t = root->transform().Find(path.substr(slash + 1))) return &t->gameObject();

@@ -14,7 +14,10 @@
 #include "runtime/core/Coroutine.h"
 #include "runtime/core/Fields.h"
 #include "runtime/core/GameObject.h"
+#include "runtime/core/HookList.h"
 #include "runtime/core/Scratch.h"
+
+class Template;
 
 class Scene {
  public:
@@ -35,7 +38,11 @@ class Scene {
   /// Destroys every object at once.
   void Clear();
 
-  const std::vector<GameObject*>& roots() const { return _roots; }
+  /// The root objects in scene order.
+  const std::vector<GameObject*>& roots() const {
+    CompactRoots();
+    return _roots;
+  }
   /// First object whose name is `name` (anywhere in the hierarchy), or nullptr.
   GameObject* Find(std::string_view name) const;
   /// Object at a path of names from the roots ("Game/Map(Clone)").
@@ -59,12 +66,11 @@ class Scene {
   void EndOfFrame(double scaledDt);
   void BroadcastPause(bool paused);
   void BroadcastQuit();
-  /// Calls `fn(component)` for every live (enabled, active) component in update order.
-  template <class Fn>
-  void ForEachLive(Fn&& fn);
 
   /// Number of objects currently owned.
   size_t objectCount() const { return _objectCount; }
+  /// Copies of `t` made in this scene (by instantiating it) that are not yet removed.
+  int InstanceCount(const Template& t) const;
 
   // Used by GameObject, Component, Transform and Template.
   void Attach(GameObject& go);
@@ -94,6 +100,8 @@ class Scene {
   uint32_t StartCoroutine(Component& owner, Coroutine routine);
   void StopCoroutine(uint32_t id);
   void StopCoroutines(const Component& owner);
+  /// Counts `go` as a live instance of the template it names (Template sets it).
+  void CountInstance(GameObject& go);
 
  private:
   struct Routine {
@@ -116,25 +124,25 @@ class Scene {
                      std::vector<Component*>& becameInactive);
   void AddLive(Component& c);
   void RemoveLive(Component& c);
-  void CompactLive();
   GameObject* CloneNode(GameObject& src, Transform* parent, CloneContext& ctx,
                         std::vector<std::pair<Component*, Component*>>& pairs);
   void DestroyObjectNow(GameObject& go);
   void Recycle(GameObject& go);
   void DestroyComponentNow(Component& c);
   bool Resume(Routine& r);
-  template <class Hook>
-  void RunHook(Hook hook);
+  void RunHook(HookList& list, void (Component::*hook)());
 
   bool _live;
-  std::vector<GameObject*> _roots;
+  void CompactRoots() const;
+
+  // Root objects in scene order; a removed root leaves a hole (null) until the list is next
+  // read, so removing one of thousands costs no search and no shift.
+  mutable std::vector<GameObject*> _roots;
+  mutable bool _rootHoles = false;
   size_t _objectCount = 0;
   uint64_t _nextSequence = 1;
-  std::vector<Component*> _liveList;  // sorted by (priority, sequence); null holes while iterating
-  std::vector<Component*> _liveAdds;
-  std::vector<Component*> _liveAddsWork;  // _liveAdds being merged; kept for its storage
-  int _iterating = 0;
-  bool _liveHoles = false;
+  // Live (enabled, active) components by the hooks their class takes, in hook order.
+  HookList _fixedHooks, _updateHooks, _lateHooks, _pauseHooks;
   std::vector<Ref<Component>> _startQueue;
   std::vector<Ref<Object>> _destroyQueue;
   std::vector<Delayed> _delayed;
@@ -148,12 +156,15 @@ class Scene {
   CloneContext _cloneContext;
   std::vector<std::pair<Component*, Component*>> _clonePairs;
   std::vector<GameObject*> _recycled;
+  // Live instances per template; a handful of entries, so a linear search serves.
+  std::vector<std::pair<const Template*, int>> _instances;
 };
 
 template <class T>
 void Scene::FindObjectsOfType(std::vector<T*>& out, bool includeInactive) const {
   std::vector<const Transform*> stack;
-  for (auto it = _roots.rbegin(); it != _roots.rend(); ++it) stack.push_back(&(*it)->transform());
+  const std::vector<GameObject*>& all = roots();
+  for (auto it = all.rbegin(); it != all.rend(); ++it) stack.push_back(&(*it)->transform());
   while (!stack.empty()) {
     const Transform* t = stack.back();
     stack.pop_back();
@@ -162,15 +173,4 @@ void Scene::FindObjectsOfType(std::vector<T*>& out, bool includeInactive) const 
     go.GetComponents(out);
     for (auto it = t->children().rbegin(); it != t->children().rend(); ++it) stack.push_back(*it);
   }
-}
-
-template <class Fn>
-void Scene::ForEachLive(Fn&& fn) {
-  ++_iterating;
-  size_t n = _liveList.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = _liveList[i];
-    if (c && c->_live && c->_started && !c->_destroyMarked) fn(*c);
-  }
-  if (--_iterating == 0) CompactLive();
 }

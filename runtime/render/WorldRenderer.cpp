@@ -7,12 +7,19 @@
 #include "runtime/core/Transform.h"
 
 namespace {
-std::vector<WorldRenderer*>& List() {
-  static std::vector<WorldRenderer*> list;
+// The draw list. A renderer that leaves punches a hole (null), squeezed out when the list is
+// next read, so thousands of shots coming and going cost no search and no shift.
+struct DrawList {
+  std::vector<WorldRenderer*> renderers;
+  bool holes = false;
+};
+DrawList& List() {
+  static DrawList list;
   return list;
 }
 void ResetList() {
-  List().clear();
+  List().renderers.clear();
+  List().holes = false;
 }
 }  // namespace
 REGISTER_RESET_HOOK(WorldRenderer, ResetList);
@@ -22,14 +29,23 @@ void WorldRenderer::Describe(Fields& f) {
 }
 
 void WorldRenderer::OnEnable() {
-  auto& l = List();
-  if (std::find(l.begin(), l.end(), this) == l.end()) l.push_back(this);
+  auto& l = List().renderers;
+  if (_listIndex >= 0 && _listIndex < static_cast<int>(l.size()) &&
+      l[static_cast<size_t>(_listIndex)] == this)
+    return;
+  _listIndex = static_cast<int>(l.size());
+  l.push_back(this);
 }
 
 void WorldRenderer::OnDisable() {
   // OnDisable also runs on destruction, so the list never holds a dead renderer.
-  auto& l = List();
-  l.erase(std::remove(l.begin(), l.end(), this), l.end());
+  auto& l = List().renderers;
+  if (_listIndex < 0 || _listIndex >= static_cast<int>(l.size()) ||
+      l[static_cast<size_t>(_listIndex)] != this)
+    return;
+  l[static_cast<size_t>(_listIndex)] = nullptr;
+  _listIndex = -1;
+  List().holes = true;
 }
 
 Vec3 WorldRenderer::SortPoint() const {
@@ -37,5 +53,16 @@ Vec3 WorldRenderer::SortPoint() const {
 }
 
 std::span<WorldRenderer* const> WorldRenderer::All() {
-  return List();
+  DrawList& list = List();
+  if (list.holes) {
+    size_t kept = 0;
+    for (WorldRenderer* r : list.renderers) {
+      if (!r) continue;
+      r->_listIndex = static_cast<int>(kept);
+      list.renderers[kept++] = r;
+    }
+    list.renderers.resize(kept);
+    list.holes = false;
+  }
+  return list.renderers;
 }
