@@ -108,6 +108,7 @@ class Component : public Object {
   friend class Scene;
   GameObject* _gameObject = nullptr;
   uint64_t _sequence = 0;
+  uint32_t _routineEpoch = 0;  // bumped when its routines are stopped (disable, StopAll...)
   bool _enabled = true;
   bool _created = false;
   bool _started = false;

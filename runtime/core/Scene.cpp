@@ -384,7 +384,7 @@ uint32_t Scene::StartCoroutine(Component& owner, Coroutine routine) {
     return 0;
   }
   // Stamped with the running frame, so its first wait starts counting on the next frame.
-  Routine r{routine.Release(), Ref<Component>(&owner), &owner,
+  Routine r{routine.Release(), Ref<Component>(&owner), owner._routineEpoch,
             _nextRoutineId++,  Time::frameCount(),     false};
   if (!Resume(r)) return 0;
   _routines.push_back(r);
@@ -407,16 +407,21 @@ void Scene::StopCoroutine(uint32_t id) {
     if (r.id == id) r.stopped = true;
 }
 
-void Scene::StopCoroutines(const Component& owner) {
-  for (Routine& r : _routines)
-    if (r.ownerRaw == &owner) r.stopped = true;
+void Scene::StopCoroutines(Component& owner) {
+  // No search: the owner's routines carry the old epoch and are dropped at their next visit.
+  ++owner._routineEpoch;
+}
+
+bool Scene::Running(const Routine& r) {
+  const Component* owner = r.owner.Get();
+  return !r.stopped && owner && owner->_routineEpoch == r.epoch;
 }
 
 void Scene::RunCoroutines(double scaledDt, double realDt, uint64_t frame) {
   size_t n = _routines.size();
   for (size_t i = 0; i < n; ++i) {
     Routine& r = _routines[i];
-    if (r.stopped || !r.owner) continue;
+    if (!Running(r)) continue;
     auto& p = r.handle.promise();
     if (r.frame == frame) continue;  // its wait began this frame
     bool ready = false;
@@ -446,7 +451,7 @@ void Scene::RunCoroutines(double scaledDt, double realDt, uint64_t frame) {
   }
   // Free the frames of routines that ended or lost their owner.
   auto dead = [](Routine& r) {
-    if (!r.stopped && r.owner) return false;
+    if (Running(r)) return false;
     if (r.handle) r.handle.destroy();
     return true;
   };

@@ -99,7 +99,8 @@ class Scene {
   void AttachTrees(std::span<GameObject* const> roots);
   uint32_t StartCoroutine(Component& owner, Coroutine routine);
   void StopCoroutine(uint32_t id);
-  void StopCoroutines(const Component& owner);
+  /// Ends every routine of `owner` (they are freed at the next coroutine phase).
+  void StopCoroutines(Component& owner);
   /// Counts `go` as a live instance of the template it names (Template sets it).
   void CountInstance(GameObject& go);
 
@@ -107,7 +108,7 @@ class Scene {
   struct Routine {
     Coroutine::Handle handle;
     Ref<Component> owner;
-    const Component* ownerRaw;
+    uint32_t epoch;  // the owner's routine epoch at the start; a later one ends the routine
     uint32_t id;
     uint64_t frame;  // frame the current wait began in
     bool stopped;
@@ -130,6 +131,7 @@ class Scene {
   void Recycle(GameObject& go);
   void DestroyComponentNow(Component& c);
   bool Resume(Routine& r);
+  static bool Running(const Routine& r);
   void RunHook(HookList& list, void (Component::*hook)());
 
   bool _live;
