@@ -23,6 +23,9 @@ std::string Options::Usage() {
          "  --seed N               seed of the random generator (default: from the clock)\n"
          "  --autoplay             a bot plays (house ads close by themselves)\n"
          "  --dev                  development build: keep the services kit's debug switches\n"
+         "  --stress               the stress scene: 1,000 enemies, 5,000 shots, 500 pickups, 20\n"
+         "                         planets; prints frame times and allocations in the summary\n"
+         "  --no-draw              with --headless: no renderer at all (no screenshot either)\n"
          "  --screenshot FILE      write the last frame as PNG\n"
          "  --input-script FILE    replay timed input (JSON lines)\n"
          "  --data-dir DIR         folder of the saved preferences (or STARWAKE_DATA_DIR)\n"
@@ -49,6 +52,10 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
       o.autoplay = true;
     } else if (a == "--dev") {
       o.dev = true;
+    } else if (a == "--stress") {
+      o.stress = true;
+    } else if (a == "--no-draw") {
+      o.noDraw = true;
     } else if (a == "--seed") {
       uint64_t seed = 0;
       if (!value(v)) return std::nullopt;
@@ -77,6 +84,14 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
       error = "unknown option '" + a + "'";
       return std::nullopt;
     }
+  }
+  if (o.noDraw && !o.headless) {
+    error = "--no-draw needs --headless";
+    return std::nullopt;
+  }
+  if (o.noDraw && !o.screenshot.empty()) {
+    error = "--no-draw draws nothing, so --screenshot cannot be written";
+    return std::nullopt;
   }
   return o;
 }

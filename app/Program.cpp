@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "StressRun.h"
 #include "runtime/ads/AdMediation.h"
 #include "runtime/audio/AudioDevice.h"
 #include "runtime/core/Assets.h"
@@ -27,6 +28,8 @@ constexpr const char* LAYERS = "Config/Layers";
 constexpr const char* AUTOPILOT = "Prefabs/AutoPilot";
 constexpr int WINDOW_WIDTH = 540;
 constexpr int WINDOW_HEIGHT = 1170;
+// Frames a windowed stress run without --seconds keeps figures for (10 minutes).
+constexpr double STRESS_WINDOW_SECONDS = 600;
 }  // namespace
 
 Program::Program(const Options& options, fs::path executable)
@@ -71,6 +74,12 @@ void Program::LoadScene() {
   }
   scene->InstantiateAsScene(_runtime->scene());
   if (_options.autoplay) AddAutoPilot();
+  if (_options.stress) {
+    double seconds = _options.seconds.value_or(_options.headless ? Options::DEFAULT_HEADLESS_SECONDS
+                                                                 : STRESS_WINDOW_SECONDS);
+    _stress = std::make_unique<StressRun>(seconds, HEADLESS_STEP);
+    _stress->AddTo(*_runtime, _options.autoplay);
+  }
 }
 
 void Program::AddAutoPilot() {
@@ -95,7 +104,7 @@ int Program::Run() {
   ro.development = ro.development || _options.dev;
   _runtime = std::make_unique<Runtime>(ro);
   // Nobody is there to close an ad for the bot; headless runs close them anyway.
-  if (_options.autoplay)
+  if (_options.autoplay || _options.stress)
     if (AdMediation* ads = _runtime->Get<AdMediation>()) ads->SetAutoClose(true);
   _audio = AudioDevice::Open(!_options.headless);
   if (!SetUpDisplay()) return 1;
@@ -111,8 +120,11 @@ int Program::Run() {
 
 bool Program::SetUpDisplay() {
   if (_options.headless) {
-    // Drawn only when a screenshot is taken, so long simulations stay fast.
-    _renderer = Renderer::AddHeadless(*_runtime);
+    if (_options.noDraw) return true;
+    // Drawn only when a screenshot is taken (or each stress frame), so long simulations stay
+    // fast.
+    _renderer = _options.stress ? Renderer::AddHeadless(*_runtime, WINDOW_WIDTH, WINDOW_HEIGHT)
+                                : Renderer::AddHeadless(*_runtime);
     if (_renderer) _renderer->SetDrawEveryFrame(false);
     return true;
   }
@@ -126,6 +138,8 @@ bool Program::SetUpDisplay() {
     std::fprintf(stderr, "starwake: cannot open a window (no display?); try --headless\n");
     return false;
   }
+  // A stress run draws each frame itself, to time the drawing apart from the simulation.
+  if (_options.stress) _renderer->SetDrawEveryFrame(false);
   // A minimised window is the desktop's "sent to the background": components hear a pause and
   // the preferences reach the disk at once.
   _renderer->display().AddEventListener([this](const SDL_Event& e) {
@@ -169,7 +183,10 @@ void Program::RunWindowed() {
 }
 
 void Program::Step(double dt) {
-  _runtime->Tick(dt);
+  if (_stress)
+    _stress->Frame(*_runtime, _renderer, dt);
+  else
+    _runtime->Tick(dt);
   if (_audio) _audio->Update(static_cast<float>(dt));
   _prefs->Tick(dt);
   ++_frames;
@@ -189,6 +206,10 @@ void Program::Finish() {
   RunSummary::Set("seconds", std::round(_simulated * 1000.0) / 1000.0);
   RunSummary::SetJson("frames", _frames);
   RunSummary::SetJson("seed", _seed);
+  if (_stress)
+    RunSummary::SetJson("stress", _stress->Summary(!_renderer          ? "none"
+                                                   : _options.headless ? "headless"
+                                                                       : "window"));
   std::string summary = RunSummary::Line();
   if (!_options.screenshot.empty()) {
     if (!_renderer || !_renderer->SavePNG(_options.screenshot))

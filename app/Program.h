@@ -11,6 +11,7 @@ class AudioDevice;
 class Preferences;
 class Renderer;
 class Runtime;
+class StressRun;
 
 class Program {
  public:
@@ -43,4 +44,5 @@ class Program {
   std::unique_ptr<AudioDevice> _audio;
   std::unique_ptr<Runtime> _runtime;
   Renderer* _renderer = nullptr;  // owned by the runtime
+  std::unique_ptr<StressRun> _stress;
 };
