@@ -6,6 +6,7 @@
 #include "foundation/TimerManager.h"
 #include "game/Game.h"
 #include "game/MenuGame.h"
+#include "loot/XPBehaviour.h"
 #include "planets/APlanet.h"
 #include "planets/Interactor.h"
 #include "player/Cam.h"
@@ -15,7 +16,6 @@
 #include "runtime/core/Log.h"
 #include "runtime/core/RunSummary.h"
 #include "runtime/core/Template.h"
-#include "runtime/input/Input.h"
 #include "runtime/tween/Tweens.h"
 
 REGISTER_COMPONENT(Player, -1);
@@ -30,6 +30,7 @@ void Player::Describe(Fields& f) {
   f.Required("spaceships", spaceships);
   f("interactor", interactor);
   f("rangeAttack", rangeAttack);
+  f("xpBehaviour", xpBehaviour);
 }
 
 Spaceship* Player::spaceship() const {
@@ -44,6 +45,8 @@ void Player::OnCreate() {
       menu->joystick->onJoystickUpdated().Add(this, &Player::OnInputChanged);
     g->onStateChange().Add(this, [this](Game::States s) { OnStateChanged(static_cast<int>(s)); });
   }
+  if (XPBehaviour* xp = xpBehaviour.Get())
+    xp->levelHandle.AddListener(this, &Player::OnLevelChanged);
   // The stat tables reach the player's hull and level through these.
   Ref<Player> self(this);
   StatsManager::playerShip = [self]() -> Entity* { return self ? self->spaceship() : nullptr; };
@@ -51,7 +54,6 @@ void Player::OnCreate() {
   RunSummary::AddProvider([self] {
     if (!self) return;
     RunSummary::Set("distance", std::round(self->distanceFlown() * 100) / 100);
-    RunSummary::SetJson("level", self->level());
     Spaceship* ship = self->spaceship();
     RunSummary::Set("hull", ship && ship->settings ? ship->settings->name : std::string());
   });
@@ -88,7 +90,6 @@ void Player::OnInputChanged(Vec2 direction, InputArea::State state) {
 }
 
 void Player::OnUpdate() {
-  if (Input::GetButtonDown("Dash") && maxDash() > 0) Dash();
   Fly();
 }
 

@@ -18,6 +18,7 @@ class PlayerRangeAttack;
 class Spaceship;
 class Template;
 class Timer;
+class XPBehaviour;
 
 class Player : public VTBehaviour {
   COMPONENT(Player)
@@ -33,6 +34,8 @@ class Player : public VTBehaviour {
   Ref<Interactor> interactor;
   /// The range ring, fed by each hull's detector.
   Ref<PlayerRangeAttack> rangeAttack;
+  /// The experience tracker whose level changes exchange hulls and rescale the stats.
+  Ref<XPBehaviour> xpBehaviour;
 
   void Describe(Fields& f) override;
   void OnCreate() override;
@@ -48,7 +51,8 @@ class Player : public VTBehaviour {
 
   /// The joystick listener: steering direction in screen axes and its phase.
   void OnInputChanged(Vec2 direction, InputArea::State state);
-  /// Starts a dash of 0.3 s unless one runs.
+  /// Starts a dash of 0.3 s unless one runs. The HUD's dash button calls it (keys and pads
+  /// press that button), so every dash spends a charge.
   void Dash();
   /// Stops the ship on `planet` (no steering, speed 0) and tells the planet it was landed on.
   /// The planet menu gives movement back when it closes.
@@ -61,7 +65,7 @@ class Player : public VTBehaviour {
   /// The level listener: may exchange the hull at the next hull's exact unlock level.
   void OnLevelChanged(int level);
 
-  /// The player's level as last told (1 until told otherwise).
+  /// The player's level as last told by the tracker (1 until told otherwise, and from Home on).
   int level() const { return _level; }
   /// World units flown since the program started.
   double distanceFlown() const { return _distance; }

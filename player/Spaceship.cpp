@@ -6,6 +6,7 @@
 #include "combat/FXEventSO.h"
 #include "combat/Turret.h"
 #include "game/Game.h"
+#include "loot/ItemSpawner.h"
 #include "player/Cam.h"
 #include "player/ColorSO.h"
 #include "player/SpaceshipSO.h"
@@ -104,9 +105,9 @@ void Spaceship::Die() {
 }
 
 void Spaceship::DropLoot() {
-  // The loot of this hull type, scattered around where it died:
-  // ItemSpawner::Instance()->Spawn(settings->droptable.Drop(), transform().position()) once
-  // pickups exist.
+  // The loot of this hull type, scattered around where it died.
+  if (ItemSpawner* spawner = ItemSpawner::Instance(); spawner && settings)
+    spawner->SpawnLoot(settings->droptable, transform().position());
 }
 
 void Spaceship::PlayVFX(const std::string& name) {
