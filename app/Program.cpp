@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "runtime/ads/AdMediation.h"
 #include "runtime/audio/AudioDevice.h"
 #include "runtime/core/Assets.h"
 #include "runtime/core/Log.h"
@@ -91,7 +92,11 @@ int Program::Run() {
   RuntimeOptions ro;
   ro.seed = _seed;
   ro.headless = _options.headless;
+  ro.development = ro.development || _options.dev;
   _runtime = std::make_unique<Runtime>(ro);
+  // Nobody is there to close an ad for the bot; headless runs close them anyway.
+  if (_options.autoplay)
+    if (AdMediation* ads = _runtime->Get<AdMediation>()) ads->SetAutoClose(true);
   _audio = AudioDevice::Open(!_options.headless);
   if (!SetUpDisplay()) return 1;
   if (!SetUpInputScript()) return 2;
