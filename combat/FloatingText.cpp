@@ -12,7 +12,9 @@ REGISTER_COMPONENT(FloatingText, 0);
 
 namespace {
 constexpr float START_SCALE = 0.5f;
-}
+// Where the shadow sits from the label, canvas units (down and to the right).
+const Vec2 SHADOW_OFFSET{14, -16};
+}  // namespace
 
 void FloatingText::Describe(Fields& f) {
   f("direction", direction);
@@ -21,6 +23,7 @@ void FloatingText::Describe(Fields& f) {
   f("fadeDelay", fadeDelay);
   f.Required("tmp", tmp);
   f.Required("canvas", canvas);
+  f("shadow", shadow);
 }
 
 void FloatingText::OnEnable() {
@@ -49,6 +52,16 @@ void FloatingText::OnEnable() {
 }
 
 void FloatingText::OnLateUpdate() {
+  Text* label = tmp.Get();
+  if (Text* s = shadow.Get(); s && label) {
+    // A sibling drawn before the label: it copies the label's words, size and motion.
+    if (s->text != label->text) s->text = label->text;
+    s->fontSize = label->fontSize;
+    s->transform().SetLocalScale(label->transform().localScale());
+    RectTransform* from = label->GetComponent<RectTransform>();
+    RectTransform* to = s->GetComponent<RectTransform>();
+    if (from && to) to->anchoredPosition = from->anchoredPosition + SHADOW_OFFSET;
+  }
   Camera* c = Camera::main();
   if (!c) return;
   transform().SetRotation(mathf::LookRotation(c->transform().forward(), mathf::UP));

@@ -24,11 +24,14 @@ class FloatingText : public VTBehaviour {
   /// The label and the world-space canvas holding it.
   Ref<Text> tmp;
   Ref<Canvas> canvas;
+  /// A dark copy of the label drawn behind it (a sibling before it), so numbers stay readable
+  /// over explosions; it follows the label's text, size and motion. May be empty.
+  Ref<Text> shadow;
 
-  /// Serialised: direction, time, fadeTime, fadeDelay, tmp, canvas.
+  /// Serialised: direction, time, fadeTime, fadeDelay, tmp, canvas, shadow.
   void Describe(Fields& f) override;
   /// Starts the drift, grow and shrink sequence; the object goes when it completes.
   void OnEnable() override;
-  /// Turns the number to face along the camera's forward direction.
+  /// Turns the number to face along the camera's forward direction; the shadow follows the label.
   void OnLateUpdate() override;
 };

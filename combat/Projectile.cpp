@@ -9,20 +9,11 @@
 
 REGISTER_COMPONENT(Projectile, 0);
 
-namespace {
-constexpr size_t HIT_LIST_RESERVE = 16;
-}
-
-void Projectile::OnCreate() {
-  AProjectile::OnCreate();
-  hits.clear();
-  hits.reserve(HIT_LIST_RESERVE);
-}
-
 void Projectile::Init(Entity* shooter, float damage) {
   AProjectile::Init(shooter, damage);
   distance = PATH_LENGTH;
-  hits.clear();
+  hits.fill(nullptr);
+  hitCount = 0;
   _colliders[0] = nullptr;
   remainingDistance = distance;
   startPoint = transform().position();
@@ -54,9 +45,10 @@ void Projectile::CheckForHit() {
     }
     return;
   }
-  for (const Ref<ADamagable>& h : hits)
-    if (h == target) return;
-  hits.emplace_back(target);
+  for (int i = 0; i < hitCount; ++i)
+    if (hits[static_cast<size_t>(i)] == target) return;
+  if (hitCount == MAX_HITS) return;
+  hits[static_cast<size_t>(hitCount++)] = target;
   OnHit(target);
   if (settings->fxHit) SpawnHitEffect(hit);
 }

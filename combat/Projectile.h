@@ -5,7 +5,6 @@
 #pragma once
 
 #include <array>
-#include <vector>
 
 #include "combat/AProjectile.h"
 
@@ -22,11 +21,14 @@ class Projectile : public AProjectile {
   Vec3 endPoint{0};
   float distance = PATH_LENGTH;
   float remainingDistance = 0;
-  /// Targets already hit (each is hit at most once).
-  std::vector<Ref<ADamagable>> hits;
+  /// Most targets one shot remembers; a shot that has hit this many hits nothing more, so no
+  /// target is ever hit twice.
+  static constexpr int MAX_HITS = 32;
 
-  /// Reserves the hit list once, so recycled shots fly without allocating.
-  void OnCreate() override;
+  /// Targets already hit (each is hit at most once), in a fixed buffer so shots never allocate.
+  std::array<Ref<ADamagable>, MAX_HITS> hits{};
+  int hitCount = 0;
+
   /// AProjectile::Init, then lays out the path from the current pose.
   void Init(Entity* shooter, float damage) override;
   /// One step of flight, then the hit check at the position just set.

@@ -1,7 +1,8 @@
-// PickupSpin: the idle motion of a pickup's picture — a slow turn in the play plane and a soft
-// breathing of its size, each pickup at its own phase, so a field of loot shimmers instead of
-// blinking in step. Put it on the visual child, not on the pickup's root: the looter stops the
-// root's tweens when it takes a pickup, and the spin goes on while it flies in.
+// PickupSpin: the idle motion of a pickup's picture — a slow turn in the play plane, a coin's
+// flip (its width narrowing and widening as if it turned over) and a soft breathing of its size,
+// each pickup at its own phase, so a field of loot shimmers instead of blinking in step. Put it on
+// the visual child, not on the pickup's root: the looter stops the root's tweens when it takes a
+// pickup, and the spin goes on while it flies in.
 #pragma once
 
 #include "runtime/core/Component.h"
@@ -17,9 +18,11 @@ class PickupSpin : public Component {
   float pulse = 0.1f;
   /// Breaths per second.
   float pulseRate = 1;
+  /// Half-turns per second of the coin flip; 0 for none.
+  float flipRate = 0;
 
   void Describe(Fields& f) override;
-  /// Picks this pickup's phase.
+  /// Picks this pickup's phase from where it appears.
   void OnCreate() override;
   /// Turns and breathes by the frame's scaled step.
   void OnUpdate() override;
@@ -27,4 +30,5 @@ class PickupSpin : public Component {
  private:
   float _phase = 0;
   float _angle = 0;
+  float _flip = 0;
 };

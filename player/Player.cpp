@@ -181,8 +181,10 @@ void Player::SetSpaceship(const Template* ship) {
 }
 
 void Player::OnHealthChanged(float health) {
-  if (health <= 0)
-    if (Game* g = game()) g->SetState(Game::States::Lose);
+  if (health > 0) return;
+  // The hull and its detector go: nothing is in range any more, so the ring fades out.
+  if (PlayerRangeAttack* ring = rangeAttack.Get()) ring->ReceiveTargets(nullptr);
+  if (Game* g = game()) g->SetState(Game::States::Lose);
 }
 
 void Player::OnLevelChanged(int level) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "combat/StatModifier.h"
+#include "combat/Turret.h"
 #include "player/Player.h"
 #include "player/Spaceship.h"
 #include "player/SpaceshipSO.h"
@@ -54,7 +55,9 @@ std::string StatUI::Format(StatType type, const Spaceship& ship) {
     case StatType::Damages:
       return Whole(Apply(ship, type, ship.damages));
     case StatType::AttackSpeed: {
-      float interval = static_cast<float>(Apply(ship, type, 1.0));
+      // Volleys per second of the first turret; its interval already carries the modifier.
+      Turret* first = ship.turrets.empty() ? nullptr : ship.turrets.front().Get();
+      float interval = first ? first->fireRate : static_cast<float>(Apply(ship, type, 1.0));
       char text[32];
       std::snprintf(text, sizeof text, "%.2f", interval > 0 ? 1.0 / interval : 0.0);
       return text;

@@ -23,7 +23,8 @@ class StatUI : public UIElement {
   void Describe(Fields& f) override;
   /// Recomputes and shows the value from the player's current ship ("0" without one).
   void UpdateUI();
-  /// What the row shows for `type` on `ship`: health, speed and damage as whole numbers, shots
-  /// per second with two decimals, regeneration per 5 s, defence in percent; "0" for the rest.
+  /// What the row shows for `type` on `ship`: health, speed and damage as whole numbers, volleys
+  /// per second of the first turret with two decimals, regeneration per 5 s, defence in percent;
+  /// "0" for the rest.
   static std::string Format(StatType type, const Spaceship& ship);
 };

@@ -226,7 +226,8 @@ std::unique_ptr<Template> Template::FromJson(const Json& json, const std::string
 GameObject* Template::Instantiate(Scene& scene, Transform* parent, const Vec3* position,
                                   const Quat* rotation) const {
   GameObject* go = scene.CloneTree(*_root, parent);
-  go->name = _root->name + "(Clone)";
+  // Built in place, so a recycled object's name keeps its storage.
+  go->name.assign(_root->name).append("(Clone)");
   go->_template = this;
   // Place the copy before its creation steps run, as they may read their pose.
   if (position) go->transform().SetPosition(*position);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CombatScene.h"
+#include "combat/CombatEvents.h"
 #include "combat/Detector.h"
 #include "combat/PlayerRangeAttack.h"
 #include "combat/Projectile.h"
@@ -84,9 +85,15 @@ TEST_F(TurretTest, ThreeShotsFlyParallelAtMinusOneZeroAndPlusOne) {
   MakeGunship("BasicTurret");
   gun->bulletNb = 3;
   kit.MakeShip("E", Vec3(0, 0, 6), "Enemy");
+  int announced = 0;
+  CombatEvents::onShot().Add([&](Vec3 muzzle) {
+    ++announced;
+    EXPECT_NEAR(muzzle.z, 1.5f, 1e-5f) << "at the fire point";
+  });
   kit.Run(2.2);  // first scan, then the first volley once the clock reaches twice the interval
   std::vector<Projectile*> shots = Shots();
   ASSERT_EQ(shots.size(), 3u);
+  EXPECT_EQ(announced, 1) << "one announcement per volley";
   std::vector<float> xs;
   for (Projectile* p : shots) {
     xs.push_back(p->startPoint.x);

@@ -14,8 +14,11 @@ HudWorld::HudWorld() {
   Assets::SetRoot(dir.path());
   Assets::Clear();
   dir.Write("Ships/Hull.json", R"({ "type": "SpaceshipSO", "maxSpeed": 14 })");
+  dir.Write("Shots/Dot.json", R"({ "name": "Dot" })");
   dir.Write("Hulls/Hull.json", R"({ "components": [
-      { "type": "Spaceship", "settings": "@Ships/Hull", "damages": 12 } ] })");
+      { "type": "Spaceship", "settings": "@Ships/Hull", "damages": 12, "turrets": ["Gun"] } ],
+      "children": [ { "name": "Gun", "components": [
+        { "type": "Turret", "fireRate": 1, "projectile": "@Shots/Dot" } ] } ] })");
   dir.Write("Items/Xp.json", R"({ "type": "CurrencySO", "Name": "Xp" })");
   dir.Write("Items/Points.json", R"({ "type": "CurrencySO", "Name": "UpgradePoints" })");
   xp = const_cast<CurrencySO*>(Assets::TryLoad<CurrencySO>("Items/Xp"));

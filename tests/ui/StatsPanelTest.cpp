@@ -4,6 +4,7 @@
 
 #include "HudTestKit.h"
 #include "combat/Modifier.h"
+#include "combat/Turret.h"
 #include "player/Player.h"
 #include "player/Spaceship.h"
 #include "runtime/render/Sprite.h"
@@ -111,10 +112,12 @@ TEST_F(StatsPanelTest, RowsReadTheModifiersWhenThePanelOpensAndHoldWhileItStaysO
   AddModifier(StatType::HealthRegen, Modifier::Type::Add, 0.05);
   Modifier& defence = AddModifier(StatType::Defense, Modifier::Type::Mul, 0.75);
   AddModifier(StatType::Crits, Modifier::Type::Add, 0.3);
+  // The turret takes the new interval at its next volley.
+  world.player->spaceship()->turrets.at(0)->UpdateFireRate();
   Tap();
   EXPECT_EQ(Shown("MoveSpeed"), "21");
   EXPECT_EQ(Shown("Damages"), "15");
-  EXPECT_EQ(Shown("AttackSpeed"), "2.50") << "volleys every 0.4 s";
+  EXPECT_EQ(Shown("AttackSpeed"), "2.50") << "volleys every 0.4 s, the modifier applied once";
   EXPECT_EQ(Shown("HealthRegen"), "5/5s");
   EXPECT_EQ(Shown("Defense"), "25%");
   EXPECT_EQ(Shown("Crits"), "0") << "a row of this kind always shows 0";
