@@ -243,9 +243,11 @@ std::vector<Icon> Icons() {
   return {
       {"DamageUp", DAMAGE,
        [](Canvas& c) {
-         Shot(c, 0.42f, 0.80f, 0.42f, 0.22f, 0.20f);
-         c.Fill(Polygon({0.30f, 0.30f, 0.42f, 0.10f, 0.54f, 0.30f}), WHITE);
-         Badge(c, 0.74f, 0.62f, 0.13f, DAMAGE);
+         c.Fill(RoundRect(0.30f, 0.40f, 0.58f, 0.88f, 0.04f), CYAN);
+         c.Fill(Polygon({0.30f, 0.42f, 0.44f, 0.10f, 0.58f, 0.42f}), WHITE);
+         c.Fill(RoundRect(0.30f, 0.70f, 0.58f, 0.76f, 0.0f), Hex(0x1C6DFF));
+         c.Fill(RoundRect(0.38f, 0.46f, 0.44f, 0.66f, 0.02f), WHITE);
+         Badge(c, 0.78f, 0.66f, 0.14f, DAMAGE);
        }},
       {"FireRateUp", DAMAGE,
        [](Canvas& c) {
