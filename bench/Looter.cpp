@@ -9,9 +9,10 @@
 
 #include "foundation/TimerManager.h"
 #include "loot/AItem.h"
-#include "loot/CurrencySO.h"
 #include "loot/ItemLooter.h"
+#include "loot/ItemSO.h"
 #include "loot/ItemSpawner.h"
+#include "runtime/core/Assets.h"
 #include "runtime/core/Runtime.h"
 #include "runtime/core/Template.h"
 #include "runtime/physics/Collider.h"
@@ -21,26 +22,22 @@
 namespace {
 
 constexpr double STEP = 1.0 / 60;
-constexpr int PICKUP_LAYER = 5;
 
-// A field of pickups of one kind and a looter whose own updates are off, so the benchmark calls
-// its steps directly.
+// A field of the game's experience pickups and a looter whose own updates are off, so the
+// benchmark calls its steps directly.
 class Field {
  public:
   Field() {
-    kind.Name = "Xp";
-    pickup = Template::FromJson(nlohmann::json::parse(R"({ "name": "Pickup", "layer": 5,
-        "components": [ { "type": "AItem" },
-                        { "type": "SphereCollider", "radius": 0.5, "isTrigger": true } ],
-        "children": [ { "name": "Look", "components": [
-          { "type": "ShapeRenderer", "kind": "Circle", "radius": 0.4 } ] } ] })"),
-                                "Pickup");
-    pickup->root().GetComponent<AItem>()->settings = &kind;
+    Json layers = Assets::ReadJson("Config/Layers");
+    Layers::Set(layers["layers"].get<std::vector<std::string>>());
+    // Through the item: its pickup template names the item back.
+    kind = const_cast<ItemSO*>(Assets::TryLoad<ItemSO>("Items/Xp"));
+    pickup = kind->prefab.value;
     GameObject* go = rt.scene().CreateGameObject("Looter");
     looter = go->AddComponent<ItemLooter>();
     looter->detectRadius = 9;
     looter->collectRadius = 0.01f;
-    looter->mask = LayerMask::Of(PICKUP_LAYER);
+    looter->mask = Layers::GetMask({"Pickup"});
     looter->SetEnabled(false);
   }
 
@@ -68,8 +65,8 @@ class Field {
   }
 
   Runtime rt;
-  CurrencySO kind;
-  std::unique_ptr<Template> pickup;
+  const Template* pickup = nullptr;
+  ItemSO* kind = nullptr;
   ItemLooter* looter = nullptr;
 };
 
@@ -145,12 +142,11 @@ BENCHMARK(BM_LooterFramePulling100Pickups);
 // The loot of one kill: the table's draws, four pickups instantiated and sent sliding, then gone.
 static void BM_SpawnLootOfOneKill(benchmark::State& state) {
   Field field;
-  field.kind.prefab.value = field.pickup.get();
   GameObject* go = field.rt.scene().CreateGameObject("Spawner");
   ItemSpawner* spawner = go->AddComponent<ItemSpawner>();
   Droptable table;
   Drop drop;
-  drop.item = &field.kind;
+  drop.item = field.kind;
   drop.amountRange = {3, 3};
   table.guarantedDrops.push_back(drop);
   std::vector<AItem*> spawned;

@@ -14,6 +14,8 @@
 #include "runtime/core/Scene.h"
 #include "runtime/core/Template.h"
 #include "runtime/core/Time.h"
+#include "services/AnalyticsManager.h"
+#include "services/VTManager.h"
 
 REGISTER_COMPONENT(WavesManager, -2);
 
@@ -88,8 +90,9 @@ void WavesManager::NextEvent() {
 }
 
 void WavesManager::ReportWaveToAnalytics() {
-  // The analytics reporter of the services hub takes Game::CustomEvent::WavesCompleted with
-  // amount 1 here once the hub has one.
+  VTManager* hub = vtManager();
+  AnalyticsManager* analytics = hub ? hub->analyticsManager.Get() : nullptr;
+  if (analytics) analytics->AddCustomEvent(static_cast<int>(Game::CustomEvent::WavesCompleted), 1);
 }
 
 void WavesManager::PassiveSpawn() {

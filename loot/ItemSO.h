@@ -35,7 +35,9 @@ class ItemSO : public DataAsset {
   std::string Name;
   /// Shown for this kind in the interface (may be empty).
   const Sprite* sprite = nullptr;
-  /// The pickup the spawner instantiates (may be empty for kinds that never drop).
+  /// The pickup the spawner instantiates (may be empty for kinds that never drop). Its AItem
+  /// names this item back, and a template cannot be referred to while it loads: reach pickups
+  /// through their item ("@Items/Xp"), never by loading the pickup template first.
   PickupTemplate prefab;
 
   void Describe(Fields& f) override;

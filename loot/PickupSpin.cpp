@@ -33,7 +33,7 @@ void PickupSpin::OnUpdate() {
   float width = s;
   if (flipRate > 0) {
     // Never quite edge-on, so the coin does not vanish mid-flip.
-    constexpr float THINNEST = 0.2f;
+    constexpr float THINNEST = 0.4f;
     _flip = mathf::Repeat(_flip + flipRate * 0.5f * dt, 1);
     width *= std::max(THINNEST, std::fabs(std::cos(_flip * 2 * mathf::PI)));
   }

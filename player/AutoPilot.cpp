@@ -106,8 +106,11 @@ void AutoPilot::NextManoeuvre() {
   Player* player = VTBehaviour::player();
   Vec3 at = player ? player->transform().position() : Vec3(0);
   Vec2 flat{at.x, at.z};
-  if (Random::value() < huntChance && Hunt(at)) return;
-  if (glm::length(flat) > leash) {
+  // The draw is taken every time so a run's random sequence does not depend on where it is.
+  const bool hunt = Random::value() < huntChance;
+  const bool beyondLeash = glm::length(flat) > leash;
+  if (hunt && !beyondLeash && Hunt(at)) return;
+  if (beyondLeash) {
     Vec2 home = -glm::normalize(flat);
     float spread = Random::Range(-0.5f, 0.5f);
     _heading = {home.x * std::cos(spread) - home.y * std::sin(spread),

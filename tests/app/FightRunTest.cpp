@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 
 #include "RunProgram.h"
@@ -30,16 +31,18 @@ TEST(FightRun, TwoMinutesOfAutoplayCountKillsRepeatForASeedAndDifferBetweenSeeds
   ASSERT_EQ(a.exitCode, 0) << a.err;
   ProgramResult b = Autoplay("1", data.path().string());
   ASSERT_EQ(b.exitCode, 0) << b.err;
-  ProgramResult c = Autoplay("2", data.path().string());
-  ASSERT_EQ(c.exitCode, 0) << c.err;
   nlohmann::json first = LastLine(a.out);
   EXPECT_GT(first["kills"].get<int>(), 0) << a.out;
   EXPECT_GE(first["wave"].get<int>(), 1);
   EXPECT_EQ(LastLine(b.out), first) << "the same seed gives the same line";
-  // Another seed plays another run: two runs may end on the same kill count, not on the same
-  // flight as well.
-  nlohmann::json other = LastLine(c.out);
-  EXPECT_TRUE(other["kills"] != first["kills"] || other["distance"] != first["distance"]) << c.out;
+  // Other seeds play other fights: two runs may happen to end on one kill count, three not.
+  std::set<int> kills{first["kills"].get<int>()};
+  for (const char* seed : {"2", "3"}) {
+    ProgramResult other = Autoplay(seed, data.path().string());
+    ASSERT_EQ(other.exitCode, 0) << other.err;
+    kills.insert(LastLine(other.out)["kills"].get<int>());
+  }
+  EXPECT_GT(kills.size(), 1u) << "seeds 1, 2 and 3 all ended on the same kill count";
 }
 
 /// A copy of the real assets with one file's text changed.

@@ -86,7 +86,7 @@ TEST_F(ProgressionTest, TheRunSummaryReportsTheTrackersLevelExperienceAndPoints)
   world.points->Add(1);
   Json line = Json::parse(RunSummary::Line());
   EXPECT_EQ(line["level"], 2);
-  EXPECT_EQ(line["xp"], 5) << "all experience collected, the part a level-up used included";
+  EXPECT_EQ(line["xp"], 5) << "all experience collected, what the level-up used included";
   EXPECT_EQ(line["upgradePoints"], 3);
 }
 
