@@ -129,8 +129,9 @@ TEST(UpgradeShopEndToEnd, LandOnAUtilityPlanetTapACardBuyAndTheDashButtonAppears
   scene->Run(0.45);
   UpgradeUI& card = *shop->upgradesUI[0].Get();
   EXPECT_FLOAT_EQ(card.transform().localScale().x, 1.15f);
-  if (shop->currentUpgrades().size() > 1)
-    EXPECT_TRUE(shop->upgradesUI[1]->notSelectedImage->activeSelf());
+  ASSERT_EQ(shop->currentUpgrades().size(), 3u) << "the utility family has five upgrades";
+  EXPECT_TRUE(shop->upgradesUI[1]->notSelectedImage->activeSelf());
+  EXPECT_TRUE(shop->upgradesUI[2]->notSelectedImage->activeSelf());
   EXPECT_EQ(shop->textCost->text, "8");
   ASSERT_TRUE(shop->buttonBuy->interactable());
 
