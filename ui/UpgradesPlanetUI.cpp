@@ -39,6 +39,7 @@ void UpgradesPlanetUI::Describe(Fields& f) {
   f.Required("currencyBuy", currencyBuy);
   f.Required("layoutUpgrade", layoutUpgrade);
   f("hint", hint);
+  f("emptyNote", emptyNote);
   f("textBalance", textBalance);
   f("tFamily", tFamily);
   f("cDamage", cDamage);
@@ -113,6 +114,9 @@ void UpgradesPlanetUI::UpdateUICost() {
 
 void UpgradesPlanetUI::UpdateUIUpgrades() {
   _currentUpgradeChosen = nullptr;
+  // A family run dry shows a note, not an empty screen asking for a choice.
+  if (GameObject* h = hint.Get()) h->SetActive(!_currentUpgrades.empty());
+  if (GameObject* note = emptyNote.Get()) note->SetActive(_currentUpgrades.empty());
   for (size_t j = 0; j < upgradesUI.size(); ++j) {
     UpgradeUI* card = upgradesUI[j].Get();
     if (!card) continue;

@@ -47,6 +47,8 @@ class UpgradesPlanetUI : public UIElement {
   Ref<PickerLayout> layoutUpgrade;
   /// Shown until a card is chosen (a prompt); may be empty.
   Ref<GameObject> hint;
+  /// Shown instead of the prompt when the planet has nothing left to offer; may be empty.
+  Ref<GameObject> emptyNote;
   /// The account's amount; may be empty.
   Ref<Text> textBalance;
   /// The planet's family, in its colour; may be empty.

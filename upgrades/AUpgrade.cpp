@@ -26,10 +26,6 @@ void AUpgrade::Remove() {
   Destroy(&gameObject());
 }
 
-Player* AUpgrade::Owner() {
-  return player();
-}
-
 Spaceship* AUpgrade::Ship() {
   Player* p = player();
   return p ? p->spaceship() : nullptr;

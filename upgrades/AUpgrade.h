@@ -6,8 +6,6 @@
 
 #include "foundation/VTBehaviour.h"
 
-class Entity;
-class Player;
 class Spaceship;
 class UpgradeSO;
 
@@ -32,8 +30,6 @@ class AUpgrade : public VTBehaviour {
   void Remove();
 
  protected:
-  /// The player, or nullptr.
-  static Player* Owner();
   /// The player's current hull, or nullptr.
   static Spaceship* Ship();
 

@@ -22,9 +22,6 @@ class UpgradesManager : public Singleton<UpgradesManager> {
   COMPONENT(UpgradesManager)
 
  public:
-  /// How many offers an upgrade panel asks for.
-  static constexpr int OFFERS = 3;
-
   /// The catalogue, in pool order; authored.
   std::vector<const UpgradeSO*> upgradesSO;
   /// Upgrades offered first whenever they are available in the asked family; authored.

@@ -132,6 +132,24 @@ TEST_F(UpgradeShopTest, AFamilyWithTwoUpgradesLeftShowsTwoCards) {
   EXPECT_FALSE(Shown(2));
 }
 
+TEST_F(UpgradeShopTest, AFamilyRunDryShowsANoteAndDrawsAgainOnTheNextVisit) {
+  Run({Up("SpeedUp")});
+  UpgradePlanet* planet = Planet("Health");
+  Land(planet);
+  EXPECT_TRUE(shop->currentUpgrades().empty());
+  for (size_t i = 0; i < 3; ++i) EXPECT_FALSE(Shown(i));
+  EXPECT_TRUE(shop->emptyNote->activeSelf());
+  EXPECT_FALSE(shop->hint->activeSelf());
+  shop->buttonQuit->Press();
+  w.Run(0.8);
+  manager->upgradesSO = {Up("MaxHealthUp")};
+  manager->RefillPool();
+  Land(planet);
+  ASSERT_EQ(shop->currentUpgrades().size(), 1u) << "an empty draw is made again";
+  EXPECT_FALSE(shop->emptyNote->activeSelf());
+  EXPECT_TRUE(shop->hint->activeSelf());
+}
+
 TEST_F(UpgradeShopTest, ChoosingGrowsTheCardAndDimsTheOthersInRealTime) {
   Run({Up("DamageUp"), Up("FireRateUp"), Up("CritChanceUp")});
   Land(Planet("Damage"));
