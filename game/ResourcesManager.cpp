@@ -9,13 +9,13 @@ void ResourcesManager::Describe(Fields& f) {
   f("spaceshipSOs", spaceshipSOs);
   f("rarities", rarities);
   f("projectilesPlayer", projectilesPlayer);
-  f("ignoreFirstMapRandom", ignoreFirstMapRandom);
-  f("numberMaps", numberMaps);
+  f.Range("ignoreFirstMapRandom", ignoreFirstMapRandom, 0, MAX_MAPS - 1);
+  f.Range("numberMaps", numberMaps, 1, MAX_MAPS);
 }
 
 void ResourcesManager::OnCreate() {
   AResourcesManager::OnCreate();
-  _maps.assign(static_cast<size_t>(std::max(numberMaps, 1)), nullptr);
+  _maps.assign(static_cast<size_t>(std::clamp(numberMaps, 1, MAX_MAPS)), nullptr);
   RESOURCESMANAGER = this;
   for (const DataAsset* so : spaceshipSOs)
     if (auto* prepared = dynamic_cast<PreparedAsset*>(const_cast<DataAsset*>(so))) prepared->Init();

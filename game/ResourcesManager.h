@@ -20,6 +20,8 @@ class ResourcesManager : public AResourcesManager {
 
  public:
   static inline const std::string PATH_MAP = "Maps/";
+  /// Most map templates a game may number (the map table is sized by numberMaps).
+  static constexpr int MAX_MAPS = 100;
 
   /// Every hull's settings, prepared in the creation step.
   std::vector<const DataAsset*> spaceshipSOs;

@@ -141,4 +141,18 @@ TEST(BrokenAssets, MissingSceneManagersStopNamingTheComponent) {
   }
 }
 
+// A count that sizes an allocation: 99999999999 used to wrap to 1215752191 maps (9.5 GB).
+TEST(BrokenAssets, MapCountOutsideItsBoundStops) {
+  for (const char* count : {"99999999999", "1000", "0"}) {
+    SCOPED_TRACE(count);
+    AssetsCopy assets;
+    std::string path;
+    assets.EditScene([&](json& scene) {
+      ComponentOf(Node(scene, {"ResourcesManager"}, &path), "ResourcesManager",
+                  &path)["numberMaps"] = json::parse(count);
+    });
+    ExpectAssetFailure(assets.Run(), "Scenes/Main.json: at " + path + "/numberMaps: expected ");
+  }
+}
+
 }  // namespace

@@ -287,6 +287,46 @@ TEST_F(TemplateTest, NumberLiteralsBeyondADoubleAreAssetErrorsWithTheirPath) {
 
 // A template that contains itself would be copied into itself forever: the reference that closes
 // the cycle is reported with its file and path.
+// Numbers outside their type's range used to wrap or turn infinite silently.
+TEST_F(TemplateTest, NumbersOutsideTheirTypeOrRangeAreRejectedWithTheirPath) {
+  dir.Write("Shot.json", R"({ "name": "Shot" })");
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({ "layer": 4294967296 })",
+       "at /layer: expected a layer name from Config/Layers or 0..31"},
+      {R"({ "layer": 32 })", "at /layer: expected a layer name from Config/Layers or 0..31"},
+      {R"({ "position": [1e300, 0, 0] })",
+       "at /position/0: expected a number within the float range (about 3.4e38), found 1e+300"},
+      {R"({ "rotation": [0, -1e39, 0] })", "at /rotation/1: expected a number within the float"},
+      {R"({ "scale": 1e39 })", "at /scale: expected a number within the float range"},
+      {R"({ "components": [ { "type": "Gun", "rate": 3.5e38 } ] })",
+       "at /components/0/rate: expected a number within the float range"},
+      {R"({ "components": [ { "type": "Gun", "kind": 4294967296 } ] })",
+       "at /components/0/kind: expected one of A, B, found 4294967296"},
+      {R"({ "components": [ { "type": "Launcher", "muzzle": ".", "shots": ["@Shot"],
+                              "count": 99999999999 } ] })",
+       "at /components/0/count: expected an integer from -2147483648 to 2147483647, found "
+       "99999999999"},
+      {R"({ "components": [ { "type": "Launcher", "muzzle": ".", "shots": ["@Shot"],
+                              "count": 9 } ] })",
+       "at /components/0/count: expected a number from 1 to 8, found 9"},
+      {R"({ "components": [ { "type": "Gun", "rows": [ { "stat": "A", "value": 1e308 },
+                                                       { "stat": "B", "value": -1e309 } ] } ] })",
+       "at /components/0/rows/1/value: expected a number a double can hold"},
+  };
+  for (const auto& [text, expected] : cases) {
+    Assets::Clear();
+    dir.Write("Bad.json", text);
+    std::string error = LoadError("Bad");
+    EXPECT_NE(error.find((dir.path() / "Bad.json").string() + ": " + expected), std::string::npos)
+        << error;
+  }
+  // The extremes of each type still load.
+  Assets::Clear();
+  dir.Write("Edge.json", R"({ "layer": 31, "position": [3.4028234e38, -3.4028234e38, 0],
+      "components": [ { "type": "Launcher", "muzzle": ".", "shots": ["@Shot"], "count": 8 } ] })");
+  EXPECT_EQ(LoadError("Edge"), "");
+}
+
 TEST_F(TemplateTest, TemplatesThatContainThemselvesAreReportedAtTheClosingReference) {
   struct Case {
     std::vector<std::pair<const char*, const char*>> files;
