@@ -14,6 +14,7 @@
 #include "runtime/core/Template.h"
 #include "runtime/input/Input.h"
 #include "runtime/input/InputScript.h"
+#include "runtime/platform/Display.h"
 #include "runtime/prefs/Preferences.h"
 #include "runtime/render/Renderer.h"
 
@@ -24,6 +25,7 @@ constexpr double HEADLESS_STEP = 1.0 / 60.0;
 constexpr const char* SCENE = "Scenes/Main";
 constexpr const char* LAYERS = "Config/Layers";
 constexpr const char* AUTOPILOT = "Prefabs/AutoPilot";
+constexpr const char* ICON = "Icons/starwake";
 constexpr int WINDOW_WIDTH = 540;
 constexpr int WINDOW_HEIGHT = 1170;
 }  // namespace
@@ -62,23 +64,24 @@ void Program::SetUpPreferences() {
   Preferences::SetCurrent(_prefs.get());
 }
 
+void Program::CheckIcon() {
+  const std::string file = Assets::FileOf(ICON, ".png").string();
+  std::string why;
+  if (!Display::CanLoadIcon(file, &why)) throw AssetError(file + ": the window icon " + why);
+}
+
 void Program::LoadScene() {
   const Template* scene = Assets::TryLoadTemplate(SCENE);
-  if (!scene) {
-    Log::Warning("starwake: no scene at " + Assets::FileOf(SCENE).string() + "; running empty");
-    return;
-  }
+  if (!scene) throw AssetError(Assets::FileOf(SCENE).string() + ": missing (the game's scene)");
   scene->InstantiateAsScene(_runtime->scene());
   if (_options.autoplay) AddAutoPilot();
+  CheckIcon();
 }
 
 void Program::AddAutoPilot() {
   const Template* pilot = Assets::TryLoadTemplate(AUTOPILOT);
-  if (!pilot) {
-    Log::Warning("starwake: no bot at " + Assets::FileOf(AUTOPILOT).string() +
-                 "; --autoplay does nothing");
-    return;
-  }
+  if (!pilot)
+    throw AssetError(Assets::FileOf(AUTOPILOT).string() + ": missing (the bot of --autoplay)");
   pilot->Instantiate(_runtime->scene());
 }
 
@@ -115,7 +118,7 @@ bool Program::SetUpDisplay() {
   ro.display.headless = false;
   ro.display.width = WINDOW_WIDTH;
   ro.display.height = WINDOW_HEIGHT;
-  ro.display.iconPath = Assets::FileOf("Icons/starwake", ".png").string();
+  ro.display.iconPath = Assets::FileOf(ICON, ".png").string();
   _renderer = Renderer::Add(*_runtime, ro);
   if (!_renderer) {
     std::fprintf(stderr, "starwake: cannot open a window (no display?); try --headless\n");

@@ -21,6 +21,8 @@ class Program {
 
  private:
   void SetUpAssets();
+  /// The window icon must load, headless too, so a broken one is found by every run.
+  void CheckIcon();
   void SetUpPreferences();
   void LoadScene();
   /// The bot of --autoplay, from its template.

@@ -55,6 +55,21 @@ Display* Display::Current() {
   return g_current;
 }
 
+bool Display::CanLoadIcon(const std::string& path, std::string* why) {
+  SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+  if (!file) {
+    *why = "cannot be opened (" + SdlError() + ")";
+    return false;
+  }
+  SDL_Surface* icon = IMG_LoadTyped_RW(file, 1, "PNG");
+  if (!icon) {
+    *why = "is not a readable PNG image (" + SdlError() + ")";
+    return false;
+  }
+  SDL_FreeSurface(icon);
+  return true;
+}
+
 bool Display::OpenHeadless(const DisplayOptions& options) {
   _headless = true;
   // Events only: the queue works (input tests push events) without any video driver.

@@ -58,6 +58,9 @@ class Display {
 
   /// The most recently opened display still open, or null.
   static Display* Current();
+  /// Whether the PNG at `path` loads as a window icon; when not, `why` says what is wrong
+  /// ("cannot be opened (...)", "is not a readable PNG image (...)").
+  static bool CanLoadIcon(const std::string& path, std::string* why);
 
   bool headless() const { return _headless; }
   /// The SDL renderer drawing into the view (runtime/render only).
