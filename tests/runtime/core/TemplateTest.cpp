@@ -327,6 +327,32 @@ TEST_F(TemplateTest, NumbersOutsideTheirTypeOrRangeAreRejectedWithTheirPath) {
   EXPECT_EQ(LoadError("Edge"), "");
 }
 
+// Printing or walking a value 100,000 levels deep overflows the stack: such text is malformed, and
+// messages quote bad values by a short excerpt only.
+TEST_F(TemplateTest, DeeplyNestedValuesAreMalformedAndMessagesStayShort) {
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  dir.Write("Deep.json", R"({ "components": [ { "type": "Gun", "rate": )" + deep + " } ] }");
+  std::string error = LoadError("Deep");
+  EXPECT_NE(error.find("Deep.json: at /components/0/rate/0/0/0/"), std::string::npos) << error;
+  EXPECT_NE(error.find("expected at most 64 levels of nested arrays and objects"),
+            std::string::npos)
+      << error;
+  // Within the limit, a wrong value is quoted by a short excerpt.
+  Assets::Clear();
+  const std::string nested = std::string(60, '[') + std::string(60, ']');
+  std::string wide = "[";
+  for (int i = 0; i < 10000; ++i) wide += std::to_string(i) + ",";
+  wide += "0]";
+  for (const std::string& value : {nested, wide, "\"" + std::string(100000, 'x') + "\""}) {
+    Assets::Clear();
+    dir.Write("Wrong.json", R"({ "components": [ { "type": "Gun", "rate": )" + value + " } ] }");
+    error = LoadError("Wrong");
+    EXPECT_NE(error.find("at /components/0/rate: expected a number, found "), std::string::npos)
+        << error.substr(0, 300);
+    EXPECT_LT(error.size(), 300u) << error.substr(0, 300);
+  }
+}
+
 TEST_F(TemplateTest, TemplatesThatContainThemselvesAreReportedAtTheClosingReference) {
   struct Case {
     std::vector<std::pair<const char*, const char*>> files;
