@@ -2,7 +2,16 @@
 // Values live in memory; changes reach one JSON file on disk within a second through Tick, at
 // Save (pause, quit) and in the destructor. Writes are crash-safe: the new content goes to
 // "<file>.tmp", is synced and renamed over the file; the previous good file is kept as
-// "<file>.bak". A damaged file falls back to the backup, then to empty values, with one warning.
+// "<file>.bak" (when the backup cannot be made the write goes on, with one warning).
+//
+// Damaged files lose nothing unseen:
+// - a bad entry is left out with one warning naming its key; every other entry is kept;
+// - a file whose shape is damaged, or that has a newer format, gives way to the backup (then to
+//   empty values) with one warning;
+// - either way, before the first save over it the file's bytes are kept as "<file>.damaged"
+//   (one copy, the newest); if that copy cannot be written, the file is not saved over;
+// - a file that exists but cannot be read (no permission, a folder) is never replaced: the game
+//   runs on with its values in memory, and says so once.
 // Nothing here throws or stops the game. Not thread-safe: use it from the frame thread only, and
 // from one process per file.
 //
@@ -17,11 +26,12 @@
 //   }
 // "int" holds a 32-bit integer. "float" holds a number that reads back as the exact same 32-bit
 // float, or one of the strings "nan", "inf", "-inf". "string" holds UTF-8 text; bytes that are not
-// valid UTF-8 are written as U+FFFD. Any other shape makes the whole file count as damaged.
+// valid UTF-8 are written as U+FFFD. Any other entry is left out (see PreferencesCodec).
 #pragma once
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -70,6 +80,10 @@ class Preferences {
   static std::filesystem::path DefaultFolder();
   /// The preferences file inside `folder` ("preferences.json").
   static std::filesystem::path DefaultFile(const std::filesystem::path& folder);
+  /// Where a file that did not load cleanly is kept ("<file>.damaged").
+  static std::filesystem::path DamagedOf(const std::filesystem::path& file);
+  /// True when the file exists but could not be read: nothing is ever written over it.
+  bool readOnly() const { return _readOnly; }
 
   /// The store the runtime uses (null until SetCurrent); not owned.
   static Preferences* Current();
@@ -86,15 +100,22 @@ class Preferences {
   static constexpr double RETRY_DELAY = 5.0;
 
   void Load();
+  void LoadBackup(const std::string& what);
   void Store(const std::string& key, Value value);
   void MarkDirty();
   bool Write();
+  bool KeepDamagedCopy(std::string* error);
 
   std::filesystem::path _file;
   std::map<std::string, Value> _values;
   bool _dirty = false;
   // True when `_file` on disk holds a good copy, so it may become the backup on the next write.
   bool _fileGood = false;
+  // The file exists but cannot be read: never written over.
+  bool _readOnly = false;
+  // Bytes of a file that did not load cleanly, kept as "<file>.damaged" before the first write.
+  std::optional<std::string> _damagedCopy;
+  bool _warnedBackup = false;
   double _pendingSeconds = 0;  // real seconds since the oldest unsaved change (or failed write)
   double _waitSeconds = SAVE_DELAY;
 };
