@@ -2,6 +2,7 @@
 
 #include "foundation/VTBehaviour.h"
 #include "runtime/core/Log.h"
+#include "runtime/core/Math.h"
 #include "runtime/core/Runtime.h"
 #include "runtime/prefs/Preferences.h"
 
@@ -34,7 +35,8 @@ void VTManager::OnCreate() {
   settingManager = gameObject().GetComponentInChildren<SettingManager>(true);
   noInternetManager = gameObject().GetComponentInChildren<NoInternetManager>(true);
   if (Preferences* prefs = Preferences::Current())
-    prefs->SetInt(PLAYER_LAUNCH_COUNT, prefs->GetInt(PLAYER_LAUNCH_COUNT, 0) + 1);
+    prefs->SetInt(PLAYER_LAUNCH_COUNT,
+                  mathf::SaturatingAdd(prefs->GetInt(PLAYER_LAUNCH_COUNT, 0), 1));
   Log::Info("[Kestrix] VTManager : Initialize !");
 }
 
@@ -48,7 +50,7 @@ void VTManager::OnGameStarted(int level) {
   _hasGameStarted = true;
   _lastLevel = level;
   if (Preferences* prefs = Preferences::Current())
-    prefs->SetInt(PLAYER_GAME_COUNT, prefs->GetInt(PLAYER_GAME_COUNT, 0) + 1);
+    prefs->SetInt(PLAYER_GAME_COUNT, mathf::SaturatingAdd(prefs->GetInt(PLAYER_GAME_COUNT, 0), 1));
 }
 
 void VTManager::OnGameFinished(bool /*levelComplete*/, float /*score*/) {

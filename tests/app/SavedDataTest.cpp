@@ -46,4 +46,13 @@ TEST(SavedData, GoodEntriesAroundABadOneSurviveALaunchAndASave) {
   EXPECT_EQ(Slurp(data.path() / "preferences.json.damaged"), original);
 }
 
+TEST(SavedData, ALaunchCountAtTheIntLimitStaysThere) {
+  TempDir data;
+  data.Write("preferences.json",
+             R"({"format": 1, "values": {"VT_PLAYER_LAUNCH_COUNT": {"int": 2147483647}}})");
+  ProgramResult r = RunOn(data);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(Values(data.path() / "preferences.json")["VT_PLAYER_LAUNCH_COUNT"]["int"], 2147483647);
+}
+
 }  // namespace
