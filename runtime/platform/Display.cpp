@@ -61,7 +61,8 @@ bool Display::CanLoadIcon(const std::string& path, std::string* why) {
     *why = "cannot be opened (" + SdlError() + ")";
     return false;
   }
-  SDL_Surface* icon = IMG_LoadTyped_RW(file, 1, "PNG");
+  SDL_Surface* icon = IMG_LoadPNG_RW(file);
+  SDL_RWclose(file);
   if (!icon) {
     *why = "is not a readable PNG image (" + SdlError() + ")";
     return false;

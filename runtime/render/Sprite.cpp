@@ -25,6 +25,15 @@ SpriteCache& Cache() {
 
 std::atomic<uint64_t> g_nextId{1};
 
+// PNG only: other formats under a .png name are as broken as a truncated file.
+SDL_Surface* LoadPng(const std::string& file) {
+  SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+  if (!rw) return nullptr;
+  SDL_Surface* pixels = IMG_LoadPNG_RW(rw);
+  SDL_RWclose(rw);
+  return pixels;
+}
+
 std::string_view StripAt(std::string_view path) {
   return !path.empty() && path[0] == '@' ? path.substr(1) : path;
 }
@@ -77,8 +86,7 @@ const Sprite* LoadSprite(std::string_view path, std::string_view where, std::str
 
   std::error_code ec;
   const bool regular = std::filesystem::is_regular_file(file, ec);
-  SDL_Surface* pixels =
-      regular ? IMG_LoadTyped_RW(SDL_RWFromFile(file.c_str(), "rb"), 1, "PNG") : nullptr;
+  SDL_Surface* pixels = regular ? LoadPng(file) : nullptr;
   std::unique_ptr<Sprite> sprite = Sprite::FromSurface(std::string(path), pixels);
   if (!sprite) {
     std::string reason = !std::filesystem::exists(file, ec) ? "no such file"
