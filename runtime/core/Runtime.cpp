@@ -1,6 +1,7 @@
 #include "runtime/core/Runtime.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 Runtime* Runtime::s_current = nullptr;
@@ -60,11 +61,13 @@ void Runtime::SetScreenSize(int width, int height) {
 void Runtime::Tick(double realDt) {
   s_current = this;
   TimeState& t = _time;
-  realDt = std::clamp(realDt, 0.0, static_cast<double>(t.maximumDeltaTime));
+  if (!(realDt > 0) || !std::isfinite(realDt)) realDt = 0;
   t.frameCount++;
+  // Real time is what passed; only the game's step is held to the maximum, so a stalled frame
+  // slows the game down but never real-time waits.
   t.unscaledDeltaTime = static_cast<float>(realDt);
   t.unscaledTime += realDt;
-  double scaledDt = realDt * t.timeScale;
+  double scaledDt = std::min(realDt, static_cast<double>(t.maximumDeltaTime)) * t.timeScale;
   t.deltaTime = static_cast<float>(scaledDt);
   t.time += scaledDt;
 

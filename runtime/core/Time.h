@@ -12,7 +12,7 @@ struct TimeState {
   float unscaledDeltaTime = 0;
   float timeScale = 1;
   float fixedDeltaTime = 1.0f / 60.0f;
-  float maximumDeltaTime = 1.0f / 3.0f;  // longest real step one frame advances by
+  float maximumDeltaTime = 1.0f / 3.0f;  // longest real step one frame advances the game clock by
   uint64_t frameCount = 0;
   bool inFixedStep = false;
 };
@@ -21,7 +21,8 @@ class Time {
  public:
   /// Scaled seconds of this frame; the fixed step while inside a physics step.
   static float deltaTime();
-  /// Real seconds of this frame.
+  /// Real seconds of this frame, however long it was (the scaled step is the one held to
+  /// maximumDeltaTime).
   static float unscaledDeltaTime();
   /// Scaled seconds since start.
   static float time();
