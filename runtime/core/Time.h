@@ -19,6 +19,11 @@ struct TimeState {
 
 class Time {
  public:
+  /// Shortest physics step, seconds: a smaller fixed step (a tiny time scale) steps at this.
+  static constexpr float MIN_FIXED_DELTA_TIME = 1e-4f;
+  /// Most physics steps one frame runs; scaled time beyond them is dropped.
+  static constexpr int MAX_FIXED_STEPS_PER_FRAME = 32;
+
   /// Scaled seconds of this frame; the fixed step while inside a physics step.
   static float deltaTime();
   /// Real seconds of this frame, however long it was (the scaled step is the one held to

@@ -52,6 +52,32 @@ TEST_F(FrameClock, AStalledFrameHoldsBackTheGameClockButNotRealTime) {
   EXPECT_NEAR(Time::timeAsDouble(), 1.0 / 60 + Time::maximumDeltaTime(), 1e-5);
 }
 
+// A tiny time scale with the physics step kept in proportion used to run 6,001 steps a frame.
+TEST_F(FrameClock, PhysicsStepsHaveAFloorAndAPerFrameCap) {
+  const float base = Time::fixedDeltaTime();
+  Time::SetTimeScale(1e-9f);
+  Time::SetFixedDeltaTime(base * 1e-9f);
+  for (int i = 0; i < 60; ++i) rt.Tick(1.0 / 60);
+  EXPECT_EQ(clock->fixedSteps, 0) << "a second of frames is a nanosecond of game time";
+
+  // A step below the floor steps at the floor, and no frame runs more than the cap.
+  Time::SetTimeScale(1);
+  Time::SetFixedDeltaTime(1e-7f);
+  rt.Tick(1.0 / 60);
+  EXPECT_EQ(clock->fixedSteps, Time::MAX_FIXED_STEPS_PER_FRAME);
+  EXPECT_FLOAT_EQ(Time::fixedDeltaTime(), 1e-7f) << "the setting itself is kept";
+  rt.Tick(1.0 / 60);
+  EXPECT_EQ(clock->fixedSteps, 2 * Time::MAX_FIXED_STEPS_PER_FRAME) << "the rest was dropped";
+
+  // Ordinary frames are untouched: a maximum-length frame at 60 Hz runs all its steps.
+  clock->fixedSteps = 0;
+  Time::SetFixedDeltaTime(base);
+  rt.Tick(1.0 / 60);
+  EXPECT_EQ(clock->fixedSteps, 1);
+  rt.Tick(Time::maximumDeltaTime());
+  EXPECT_EQ(clock->fixedSteps, 1 + 20);
+}
+
 TEST_F(FrameClock, NegativeOrNonFiniteStepsCountAsNoTime) {
   for (double dt :
        {-1.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
