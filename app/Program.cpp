@@ -28,6 +28,8 @@ constexpr const char* AUTOPILOT = "Prefabs/AutoPilot";
 constexpr const char* ICON = "Icons/starwake";
 constexpr int WINDOW_WIDTH = 540;
 constexpr int WINDOW_HEIGHT = 1170;
+// How long a backgrounded game sleeps between looks at its window's events.
+constexpr int BACKGROUND_WAIT_MS = 100;
 }  // namespace
 
 Program::Program(const Options& options, fs::path executable)
@@ -137,8 +139,14 @@ bool Program::SetUpDisplay() {
 void Program::SetPaused(bool paused) {
   if (paused == _paused) return;
   _paused = paused;
+  _pacer.SetPaused(paused, WallSeconds());
   _runtime->SetPaused(paused);
   if (paused) _prefs->Save();
+}
+
+double Program::WallSeconds() {
+  using Clock = std::chrono::steady_clock;
+  return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
 }
 
 bool Program::SetUpInputScript() {
@@ -154,14 +162,16 @@ bool Program::SetUpInputScript() {
 }
 
 void Program::RunWindowed() {
-  using Clock = std::chrono::steady_clock;
-  auto last = Clock::now();
   double limit = _options.seconds.value_or(-1);
-  while (!_runtime->quitRequested() && !_renderer->display().quitRequested()) {
-    auto now = Clock::now();
-    double dt = std::chrono::duration<double>(now - last).count();
-    last = now;
-    Step(dt);
+  Display& display = _renderer->display();
+  while (!_runtime->quitRequested() && !display.quitRequested()) {
+    std::optional<double> dt = _pacer.Next(WallSeconds());
+    if (!dt) {
+      // In the background no frame runs: only the window's events, until it comes back.
+      display.WaitEvents(BACKGROUND_WAIT_MS);
+      continue;
+    }
+    Step(*dt);
     if (limit >= 0 && _simulated >= limit) break;
   }
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "Options.h"
+#include "runtime/platform/FramePacer.h"
 
 class AudioDevice;
 class Preferences;
@@ -34,6 +35,7 @@ class Program {
   void Step(double dt);
   void SetPaused(bool paused);
   void Finish();
+  static double WallSeconds();
 
   Options _options;
   std::filesystem::path _executable;
@@ -41,6 +43,7 @@ class Program {
   uint64_t _frames = 0;
   double _simulated = 0;
   bool _paused = false;
+  FramePacer _pacer;
   std::unique_ptr<Preferences> _prefs;
   std::unique_ptr<AudioDevice> _audio;
   std::unique_ptr<Runtime> _runtime;

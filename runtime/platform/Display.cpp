@@ -300,6 +300,11 @@ void Display::RemoveEventListener(int id) {
   if (_dispatching == 0) std::erase_if(_listeners, [](const Listener& l) { return l.removed; });
 }
 
+void Display::WaitEvents(int timeoutMs) {
+  SDL_WaitEventTimeout(nullptr, timeoutMs);
+  PumpEvents();
+}
+
 void Display::PumpEvents() {
   SDL_Event e;
   ++_dispatching;

@@ -94,6 +94,9 @@ class Display {
   /// Drains the SDL event queue: window events update the display, then every event goes to
   /// the listeners. Call at the start of a frame; calling again in the same frame is harmless.
   void PumpEvents();
+  /// Waits up to `timeoutMs` milliseconds for an event, then drains the queue as PumpEvents does
+  /// (a backgrounded game waits here instead of running frames).
+  void WaitEvents(int timeoutMs);
   /// True once the user asked to close the window (or an SDL_QUIT event arrived).
   bool quitRequested() const { return _quitRequested; }
 
