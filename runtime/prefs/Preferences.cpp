@@ -186,63 +186,83 @@ void Preferences::MarkDirty() {
 }
 
 void Preferences::Save() {
-  if (_dirty) Write();
+  WaitForWrites();
+  if (!_dirty || _readOnly) return;
+  if (_file.empty()) {
+    _dirty = false;
+    return;
+  }
+  PreferencesWriteJob job = TakeSnapshot();
+  if (_beforeWrite) _beforeWrite();
+  Apply(WritePreferences(job));
 }
 
 void Preferences::Tick(double realDt) {
+  CollectResults();
   if (!_dirty || _readOnly || !(realDt > 0)) return;
   _pendingSeconds += realDt;
-  if (_pendingSeconds >= _waitSeconds) Write();
-}
-
-// One write attempt; a failure keeps the values and waits RETRY_DELAY before Tick tries again.
-bool Preferences::Write() {
+  if (_pendingSeconds < _waitSeconds) return;
   if (_file.empty()) {
     _dirty = false;
-    return true;
+    return;
   }
-  if (_readOnly) return false;  // said once at load
-  std::string error, warning;
-  bool written = false;
-  try {
-    written =
-        KeepDamagedCopy(&error) &&
-        AtomicFile::Replace(_file, PreferencesCodec::Encode(_values), _fileGood, &error, &warning);
-  } catch (const std::exception& e) {
-    error = e.what();
+  // Encoded here, written on the writer's thread: the frame does not wait for the disk.
+  _writer.Submit(TakeSnapshot());
+  ++_awaiting;
+}
+
+void Preferences::WaitForWrites() {
+  _writer.WaitIdle();
+  CollectResults();
+}
+
+void Preferences::SetBeforeWriteHook(std::function<void()> hook) {
+  _beforeWrite = hook;
+  _writer.SetBeforeWrite(std::move(hook));
+}
+
+PreferencesWriteJob Preferences::TakeSnapshot() {
+  PreferencesWriteJob job{_file, PreferencesCodec::Encode(_values), _fileGood, _damagedCopy};
+  _dirty = false;
+  _pendingSeconds = 0;
+  _waitSeconds = SAVE_DELAY;
+  return job;
+}
+
+void Preferences::CollectResults() {
+  if (_awaiting == 0) return;
+  for (const PreferencesWriteResult& r : _writer.TakeResults()) {
+    --_awaiting;
+    Apply(r);
   }
-  if (!warning.empty() && !_warnedBackup) {
-    Log::Warning("preferences: cannot keep the backup of " + _file.string() + " (" + warning +
+}
+
+// Takes in what became of one write; a failure keeps the values and waits RETRY_DELAY before
+// Tick tries again.
+void Preferences::Apply(const PreferencesWriteResult& r) {
+  if (r.superseded) return;
+  if (r.copyKept) {
+    if (r.keptAs != DamagedOf(_file))
+      Log::Warning("preferences: kept the damaged " + _file.string() + " as " + r.keptAs.string());
+    _damagedCopy.reset();
+  }
+  if (!r.warning.empty() && !_warnedBackup) {
+    Log::Warning("preferences: cannot keep the backup of " + _file.string() + " (" + r.warning +
                  "); saving without one");
     _warnedBackup = true;
   }
-  if (written) {
+  if (r.written) {
     _fileGood = true;
-    _dirty = false;
+    return;
+  }
+  Log::Warning("preferences: cannot save " + _file.string() + " (" + r.error +
+               "); keeping the values in memory");
+  // The values are in memory only: they go out again after the retry delay.
+  if (!_dirty) {
+    _dirty = true;
     _pendingSeconds = 0;
-    return true;
   }
-  if (!error.empty())
-    Log::Warning("preferences: cannot save " + _file.string() + " (" + error +
-                 "); keeping the values in memory");
-  _pendingSeconds = 0;
   _waitSeconds = RETRY_DELAY;
-  return false;
-}
-
-// Before the first write over a file that did not load cleanly, its bytes go to
-// "<file>.damaged" (the newest such copy), so nothing a player had is lost unseen.
-bool Preferences::KeepDamagedCopy(std::string* error) {
-  if (!_damagedCopy) return true;
-  fs::path kept;
-  if (!AtomicFile::WriteCopy(DamagedOf(_file), *_damagedCopy, &kept, error)) {
-    *error = "cannot keep a copy of the damaged file, so it is not saved over: " + *error;
-    return false;
-  }
-  if (kept != DamagedOf(_file))
-    Log::Warning("preferences: kept the damaged " + _file.string() + " as " + kept.string());
-  _damagedCopy.reset();
-  return true;
 }
 
 fs::path Preferences::DefaultFolder() {

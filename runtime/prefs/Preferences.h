@@ -12,6 +12,9 @@
 //   (one copy, the newest); if that copy cannot be written, the file is not saved over;
 // - a file that exists but cannot be read (no permission, a folder) is never replaced: the game
 //   runs on with its values in memory, and says so once.
+// Writes made by Tick run on a background writer (the snapshot is encoded on the frame thread,
+// one write at a time, the newest snapshot winning), so a save never stalls a frame; Save and
+// the destructor wait for it and then write synchronously.
 // Nothing here throws or stops the game. Not thread-safe: use it from the frame thread only, and
 // from one process per file.
 //
@@ -30,10 +33,13 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <variant>
+
+#include "runtime/prefs/PreferencesWriter.h"
 
 class Preferences {
  public:
@@ -64,14 +70,21 @@ class Preferences {
   /// Removes every key.
   void DeleteAll();
 
-  /// Writes pending changes now; the file is durable on disk when this returns. No-op when clean.
-  /// A failed write logs one warning and keeps the values (and the dirty flag) in memory.
+  /// Writes pending changes now, after any background write; the file is durable on disk when
+  /// this returns. No-op when clean. A failed write logs one warning and keeps the values (and
+  /// the dirty flag) in memory.
   void Save();
-  /// Advances the write timer by `realDt` real seconds (call once a frame); writes pending
-  /// changes so that each change is on disk within one second of being made.
+  /// Advances the write timer by `realDt` real seconds (call once a frame); hands pending
+  /// changes to the background writer so that each change is on disk within one second of being
+  /// made, and takes in what became of earlier writes.
   void Tick(double realDt);
-  /// True while some change has not reached the disk.
-  bool Dirty() const { return _dirty; }
+  /// Blocks until the background writer has nothing left to write, and takes in its results.
+  void WaitForWrites();
+  /// True while some change has not reached the disk (written in the background included).
+  bool Dirty() const { return _dirty || _awaiting > 0; }
+  /// Runs `hook` just before each write, on the thread that writes it (tests use it to hold a
+  /// background write, or see where it runs).
+  void SetBeforeWriteHook(std::function<void()> hook);
   /// The file this store reads and writes.
   const std::filesystem::path& File() const { return _file; }
 
@@ -103,8 +116,9 @@ class Preferences {
   void LoadBackup(const std::string& what);
   void Store(const std::string& key, Value value);
   void MarkDirty();
-  bool Write();
-  bool KeepDamagedCopy(std::string* error);
+  PreferencesWriteJob TakeSnapshot();
+  void CollectResults();
+  void Apply(const PreferencesWriteResult& result);
 
   std::filesystem::path _file;
   std::map<std::string, Value> _values;
@@ -116,6 +130,10 @@ class Preferences {
   // Bytes of a file that did not load cleanly, kept as "<file>.damaged" before the first write.
   std::optional<std::string> _damagedCopy;
   bool _warnedBackup = false;
+  int _awaiting = 0;  // background writes whose results are not yet taken in
+  std::function<void()> _beforeWrite;
+  // Last member: destroyed first, it finishes its writes while everything above still stands.
+  PreferencesWriter _writer;
   double _pendingSeconds = 0;  // real seconds since the oldest unsaved change (or failed write)
   double _waitSeconds = SAVE_DELAY;
 };

@@ -151,6 +151,7 @@ TEST(Preferences, UnchangedValuesDoNotDirtyTheStore) {
 }
 
 // Every change must be readable from the disk no later than one second of ticks after it was made.
+// Frames here take no real time, so the test waits for the background writer before it looks.
 TEST(Preferences, TickWritesEachChangeWithinOneSecond) {
   for (double step : {1.0 / 60, 1.0 / 30, 0.1, 0.25, 0.5, 1.0}) {
     SCOPED_TRACE("frame step " + std::to_string(step));
@@ -165,6 +166,7 @@ TEST(Preferences, TickWritesEachChangeWithinOneSecond) {
       prefs.Tick(step);
       const int madeASecondAgo = frame - framesPerSecond + 1;
       if (madeASecondAgo >= 0) {
+        prefs.WaitForWrites();
         Preferences onDisk(file);
         ASSERT_GE(onDisk.GetInt("frame", -1), madeASecondAgo) << "after frame " << frame;
       }
@@ -172,6 +174,7 @@ TEST(Preferences, TickWritesEachChangeWithinOneSecond) {
     // One change, then ticks totalling one second.
     prefs.SetString("last", "done");
     for (int i = 0; i < framesPerSecond; ++i) prefs.Tick(step);
+    prefs.WaitForWrites();
     EXPECT_FALSE(prefs.Dirty());
     EXPECT_EQ(Preferences(file).GetString("last"), "done");
   }
@@ -190,9 +193,11 @@ TEST(Preferences, NothingIsRewrittenWhenNothingChanged) {
   prefs.SetInt("A", 1);
   prefs.Save();
   for (int i = 0; i < 600; ++i) prefs.Tick(1.0 / 60);
+  prefs.WaitForWrites();
   EXPECT_FALSE(fs::exists(file));
   prefs.SetInt("A", 2);
   for (int i = 0; i < 60; ++i) prefs.Tick(1.0 / 60);
+  prefs.WaitForWrites();
   EXPECT_EQ(Preferences(file).GetInt("A"), 2);
 }
 
@@ -322,7 +327,10 @@ TEST(Preferences, WriteFailuresWarnOnceEachAndKeepTheValues) {
 
   // Once the folder can be made, ticking alone gets everything onto the disk.
   fs::remove(blocker);
-  for (int i = 0; i < 60 * 10 && prefs.Dirty(); ++i) prefs.Tick(1.0 / 60);
+  for (int i = 0; i < 60 * 10 && prefs.Dirty(); ++i) {
+    prefs.Tick(1.0 / 60);
+    prefs.WaitForWrites();
+  }
   EXPECT_FALSE(prefs.Dirty());
   Preferences onDisk(file);
   EXPECT_EQ(onDisk.GetInt("LEVEL1"), 4);
