@@ -15,6 +15,7 @@
 #include "runtime/input/Input.h"
 #include "runtime/input/InputScript.h"
 #include "runtime/platform/Display.h"
+#include "runtime/platform/StopSignals.h"
 #include "runtime/prefs/Preferences.h"
 #include "runtime/render/Renderer.h"
 
@@ -88,6 +89,7 @@ void Program::AddAutoPilot() {
 }
 
 int Program::Run() {
+  StopSignals::Install();
   SetUpAssets();
   SetUpPreferences();
   _seed = _options.seed
@@ -106,6 +108,8 @@ int Program::Run() {
   else
     RunWindowed();
   Finish();
+  // Ended by a signal: said the usual way (128 + its number), after a clean end.
+  if (int signal = StopSignals::Received()) return 128 + signal;
   return 0;
 }
 
@@ -164,7 +168,7 @@ bool Program::SetUpInputScript() {
 void Program::RunWindowed() {
   double limit = _options.seconds.value_or(-1);
   Display& display = _renderer->display();
-  while (!_runtime->quitRequested() && !display.quitRequested()) {
+  while (!_runtime->quitRequested() && !display.quitRequested() && !StopSignals::Received()) {
     std::optional<double> dt = _pacer.Next(WallSeconds());
     if (!dt) {
       // In the background no frame runs: only the window's events, until it comes back.
@@ -186,7 +190,7 @@ void Program::Step(double dt) {
 
 void Program::RunHeadless(double seconds) {
   auto frames = static_cast<uint64_t>(seconds / HEADLESS_STEP + 0.5);
-  for (uint64_t i = 0; i < frames && !_runtime->quitRequested(); ++i) {
+  for (uint64_t i = 0; i < frames && !_runtime->quitRequested() && !StopSignals::Received(); ++i) {
     Step(HEADLESS_STEP);
     _simulated = static_cast<double>(_frames) * HEADLESS_STEP;
   }

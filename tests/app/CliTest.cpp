@@ -1,6 +1,9 @@
 // The program's command line: runs, summaries and refusals.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "RunProgram.h"
@@ -41,6 +44,26 @@ TEST(Cli, AutoplayBotStartsARunAndFliesTheSameWayForTheSameSeed) {
                                    "--data-dir", again.path().string()});
   ASSERT_EQ(r2.exitCode, 0) << r2.err;
   EXPECT_EQ(LastLine(r2.out), summary);
+}
+
+// Interrupted or terminated, a run ends as it would at its last frame: summary, save, and the
+// signal's exit code. A headless run used to ignore both.
+TEST(Cli, SigintAndSigtermEndTheRunCleanly) {
+  for (int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    TempDir data;
+    StartedProgram program(
+        STARWAKE_BINARY, {"--headless", "--seconds", "100000", "--data-dir", data.path().string()});
+    ASSERT_TRUE(program.WaitForErr("VTManager : Initialize", 30)) << program.Err();
+    program.Signal(signal);
+    ProgramResult r = program.Wait(30);
+    EXPECT_EQ(r.exitCode, 128 + signal) << r.err;
+    nlohmann::json summary = LastLine(r.out);  // (the signal may come before the first frame)
+    EXPECT_LT(summary["seconds"].get<double>(), 100000);
+    std::ifstream prefs(data.path() / "preferences.json");
+    ASSERT_TRUE(prefs) << "saved";
+    EXPECT_EQ(nlohmann::json::parse(prefs)["values"]["VT_PLAYER_LAUNCH_COUNT"]["int"], 1);
+  }
 }
 
 TEST(Cli, BadOptionsExitWithUsage) {
