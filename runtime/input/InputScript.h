@@ -17,6 +17,8 @@
 // Key names: w a s d up down left right space e enter escape (case-insensitive).
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,8 +42,18 @@ struct InputScriptEvent {
 
 class InputScript {
  public:
-  /// Reads and checks the file at `path`. On failure returns nullopt and puts in `error` one
-  /// line per problem: "FILE:LINE: what is wrong".
+  /// Largest script file read, in bytes.
+  static constexpr uint64_t MAX_BYTES = 16u << 20;
+  /// Longest line, in bytes.
+  static constexpr size_t MAX_LINE_BYTES = 4096;
+  /// Largest distance of a point from the origin on either axis, in reference pixels.
+  static constexpr double MAX_COORDINATE = 1e6;
+  /// Bad lines listed in an error; the rest are counted.
+  static constexpr int MAX_LISTED_ERRORS = 20;
+
+  /// Reads and checks the file at `path`: a regular file of at most MAX_BYTES, lines of at most
+  /// MAX_LINE_BYTES. On failure returns nullopt and puts in `error` one line per problem,
+  /// "FILE:LINE: what is wrong" (the first MAX_LISTED_ERRORS, then how many more).
   static std::optional<InputScript> Load(const std::string& path, std::string& error);
   /// The same for text already read; `file` names it in messages.
   static std::optional<InputScript> Parse(std::string_view text, const std::string& file,

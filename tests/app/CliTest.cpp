@@ -168,6 +168,17 @@ TEST(Cli, SteeringFliesTheShipAway) {
   EXPECT_GE(PixelOf(png, 0, 0).r, 0) << "the screenshot was written";
 }
 
+TEST(Cli, InputScriptsThatAreNotRegularFilesStopWithExitTwo) {
+  TempDir data, dir;
+  for (const std::string& path : {std::string("/dev/zero"), dir.path().string()}) {
+    ProgramResult r = RunProgram(STARWAKE_BINARY, {"--headless", "--data-dir",
+                                                   data.path().string(), "--input-script", path});
+    EXPECT_EQ(r.exitCode, 2) << r.err;
+    EXPECT_NE(r.err.find(path + ": the input script is not a regular file"), std::string::npos)
+        << r.err;
+  }
+}
+
 TEST(Cli, MalformedInputScriptStopsWithItsLineNumber) {
   TempDir data, dir;
   auto script = dir.Write("bad.jsonl", "{\"t\":0.2,\"click\":\"Play\"}\n{\"t\": \"soon\"}\n");
