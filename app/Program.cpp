@@ -110,6 +110,10 @@ int Program::Run() {
   Finish();
   // Ended by a signal: said the usual way (128 + its number), after a clean end.
   if (int signal = StopSignals::Received()) return 128 + signal;
+  if (const Input* input = Input::current(); input && !input->scriptError().empty()) {
+    std::fprintf(stderr, "starwake: %s\n", input->scriptError().c_str());
+    return 2;
+  }
   return 0;
 }
 
@@ -168,7 +172,7 @@ bool Program::SetUpInputScript() {
 void Program::RunWindowed() {
   double limit = _options.seconds.value_or(-1);
   Display& display = _renderer->display();
-  while (!_runtime->quitRequested() && !display.quitRequested() && !StopSignals::Received()) {
+  while (!ShouldStop() && !display.quitRequested()) {
     std::optional<double> dt = _pacer.Next(WallSeconds());
     if (!dt) {
       // In the background no frame runs: only the window's events, until it comes back.
@@ -178,6 +182,12 @@ void Program::RunWindowed() {
     Step(*dt);
     if (limit >= 0 && _simulated >= limit) break;
   }
+}
+
+bool Program::ShouldStop() const {
+  if (_runtime->quitRequested() || StopSignals::Received()) return true;
+  const Input* input = Input::current();
+  return input && !input->scriptError().empty();
 }
 
 void Program::Step(double dt) {
@@ -190,7 +200,7 @@ void Program::Step(double dt) {
 
 void Program::RunHeadless(double seconds) {
   auto frames = static_cast<uint64_t>(seconds / HEADLESS_STEP + 0.5);
-  for (uint64_t i = 0; i < frames && !_runtime->quitRequested() && !StopSignals::Received(); ++i) {
+  for (uint64_t i = 0; i < frames && !ShouldStop(); ++i) {
     Step(HEADLESS_STEP);
     _simulated = static_cast<double>(_frames) * HEADLESS_STEP;
   }

@@ -36,6 +36,8 @@ class Program {
   void SetPaused(bool paused);
   void Finish();
   static double WallSeconds();
+  /// Asked to quit, signalled, or the input script failed.
+  bool ShouldStop() const;
 
   Options _options;
   std::filesystem::path _executable;

@@ -3,7 +3,7 @@
 //
 // One JSON object per line; blank lines and lines starting with '#' are skipped:
 //   {"t": 1.0, "click": "Play"}      clicks the centre of the visible button whose object name
-//                                    or label text is "Play" (an error in the log if none is)
+//                                    or label text is "Play" (none visible: the script fails)
 //   {"t": 2.0, "down": [624, 900]}   pointer down / drag (move) / up at a point given in
 //   {"t": 2.1, "drag": [700, 900]}   1248 × 2688 reference pixels, origin bottom-left, y up,
 //   {"t": 2.5, "up":   [700, 900]}   mapped onto the screen like a screen-space canvas

@@ -171,12 +171,24 @@ TEST(Cli, SteeringFliesTheShipAway) {
 TEST(Cli, InputScriptsThatAreNotRegularFilesStopWithExitTwo) {
   TempDir data, dir;
   for (const std::string& path : {std::string("/dev/zero"), dir.path().string()}) {
-    ProgramResult r = RunProgram(STARWAKE_BINARY, {"--headless", "--data-dir",
-                                                   data.path().string(), "--input-script", path});
+    ProgramResult r = RunProgram(STARWAKE_BINARY, {"--headless", "--data-dir", data.path().string(),
+                                                   "--input-script", path});
     EXPECT_EQ(r.exitCode, 2) << r.err;
     EXPECT_NE(r.err.find(path + ": the input script is not a regular file"), std::string::npos)
         << r.err;
   }
+}
+
+TEST(Cli, AScriptedClickOnAMissingButtonStopsWithExitTwo) {
+  TempDir data, dir;
+  auto script =
+      dir.Write("click.jsonl", "{\"t\":0.2,\"click\":\"Play\"}\n{\"t\":0.5,\"click\":\"Play\"}\n");
+  ProgramResult r =
+      RunProgram(STARWAKE_BINARY, {"--headless", "--seconds", "3", "--data-dir",
+                                   data.path().string(), "--input-script", script.string()});
+  EXPECT_EQ(r.exitCode, 2) << r.err;
+  EXPECT_NE(r.err.find("click.jsonl:2: no visible button \"Play\""), std::string::npos) << r.err;
+  EXPECT_LT(LastLine(r.out)["seconds"].get<double>(), 1.0) << "the run stopped there";
 }
 
 TEST(Cli, MalformedInputScriptStopsWithItsLineNumber) {

@@ -228,16 +228,32 @@ TEST_F(InputScriptReplayTest, KeyLinesPressTapAndHold) {
   EXPECT_EQ(Input::GetAxis2D("Steer"), (Vec2{0, 0}));
 }
 
-TEST_F(InputScriptReplayTest, RealTimeLinesFireWhileTheGameIsPausedAndMissingButtonsAreLogged) {
-  LogCapture log;
+TEST_F(InputScriptReplayTest, RealTimeLinesFireWhileTheGameIsPaused) {
   Time::SetTimeScale(0);
-  in->Play(MustParse("{\"rt\": 0.1, \"click\": \"Quit\"}\n{\"t\": 1, \"key\": \"e\"}\n"));
+  in->Play(MustParse("{\"rt\": 0.1, \"key\": \"w\"}\n{\"t\": 1, \"key\": \"e\"}\n"));
   for (int i = 0; i < 10; ++i) rt.Tick(FRAME);
-  EXPECT_EQ(log.Count("play.jsonl:1: no visible button \"Quit\""), 1);
   EXPECT_FALSE(in->scriptFinished());  // the game clock stands still
   Time::SetTimeScale(1);
   RunUntil(1);
   EXPECT_TRUE(in->scriptFinished());
+  EXPECT_EQ(in->scriptError(), "");
+}
+
+// A click on a button that is not there means the script no longer matches the screen.
+TEST_F(InputScriptReplayTest, AClickThatFindsNoVisibleButtonFailsTheScript) {
+  const std::string longName = std::string(78, 'Q') + "\xe5\xad\x97" + std::string(50, 'Q');
+  for (const std::string& name : {std::string("Quit"), longName}) {
+    in->Play(MustParse("{\"t\": 0, \"click\": \"" + name + "\"}\n{\"t\": 0, \"key\": \"e\"}\n"));
+    rt.Tick(FRAME);
+    EXPECT_FALSE(Input::GetButton("Interact")) << "no later line fires";
+    rt.Tick(FRAME);
+    EXPECT_FALSE(in->scriptFinished());
+    const std::string shown = name.size() > 80 ? std::string(78, 'Q') + "..." : name;
+    EXPECT_EQ(
+        in->scriptError().rfind("play.jsonl:1: no visible button \"" + shown + "\" to click", 0),
+        0u)
+        << in->scriptError();
+  }
 }
 
 }  // namespace
