@@ -107,14 +107,14 @@ int Program::Run() {
     RunHeadless(_options.seconds.value_or(Options::DEFAULT_HEADLESS_SECONDS));
   else
     RunWindowed();
-  Finish();
+  const bool shot = Finish();
   // Ended by a signal: said the usual way (128 + its number), after a clean end.
   if (int signal = StopSignals::Received()) return 128 + signal;
   if (const Input* input = Input::current(); input && !input->scriptError().empty()) {
     std::fprintf(stderr, "starwake: %s\n", input->scriptError().c_str());
     return 2;
   }
-  return 0;
+  return shot ? 0 : 1;
 }
 
 bool Program::SetUpDisplay() {
@@ -206,18 +206,23 @@ void Program::RunHeadless(double seconds) {
   }
 }
 
-void Program::Finish() {
+bool Program::Finish() {
   // The summary's providers read final game state, so it is built before the scene goes.
   RunSummary::Set("seconds", std::round(_simulated * 1000.0) / 1000.0);
   RunSummary::SetJson("frames", _frames);
   RunSummary::SetJson("seed", _seed);
   std::string summary = RunSummary::Line();
+  bool shot = true;
   if (!_options.screenshot.empty()) {
-    if (!_renderer || !_renderer->SavePNG(_options.screenshot))
-      Log::Error("starwake: could not write the screenshot " + _options.screenshot);
+    std::string why = "nothing was drawn";
+    shot = _renderer && _renderer->SavePNG(_options.screenshot, &why);
+    if (!shot)
+      std::fprintf(stderr, "starwake: cannot write the screenshot %s: %s\n",
+                   _options.screenshot.c_str(), why.c_str());
   }
   _runtime->Quit();
   _prefs->Save();
   std::printf("%s\n", summary.c_str());
   std::fflush(stdout);
+  return shot;
 }

@@ -34,7 +34,8 @@ class Program {
   void RunWindowed();
   void Step(double dt);
   void SetPaused(bool paused);
-  void Finish();
+  /// Prints the summary, writes the screenshot, saves; false when the screenshot failed.
+  bool Finish();
   static double WallSeconds();
   /// Asked to quit, signalled, or the input script failed.
   bool ShouldStop() const;

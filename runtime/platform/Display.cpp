@@ -4,6 +4,8 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "runtime/core/Log.h"
 #include "runtime/platform/Images.h"
@@ -248,15 +250,25 @@ SDL_Surface* Display::ReadFrame() const {
   return out;
 }
 
-bool Display::SavePNG(const std::string& path) const {
+bool Display::SavePNG(const std::string& path, std::string* why) const {
   SDL_Surface* frame = ReadFrame();
-  if (!frame) return false;
+  if (!frame) {
+    if (why) *why = "the frame could not be read back";
+    return false;
+  }
   // Screenshots are opaque: the view's alpha carries nothing.
   SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);
+  errno = 0;
   int rc = IMG_SavePNG(frame, path.c_str());
+  const int err = errno;
   SDL_FreeSurface(frame);
   if (rc != 0) {
-    Log::Error("display: could not write " + path + ": " + SdlError());
+    std::string reason = SdlError();
+    if (err != 0) reason += " (" + std::string(std::strerror(err)) + ")";
+    if (why)
+      *why = reason;
+    else
+      Log::Error("display: could not write " + path + ": " + reason);
     return false;
   }
   return true;

@@ -80,8 +80,9 @@ class Display {
   /// Shows the frame drawn since BeginFrame (window) or keeps it in the surface (headless).
   void Present();
 
-  /// Writes the last presented frame as a PNG; false (logged) when it cannot.
-  bool SavePNG(const std::string& path) const;
+  /// Writes the last presented frame as a PNG; false when it cannot, with the reason in `why`
+  /// (logged instead when `why` is null).
+  bool SavePNG(const std::string& path, std::string* why = nullptr) const;
   /// One pixel of the last presented frame, view coordinates; zero outside the view.
   Rgba8 PixelAt(int x, int y) const;
 

@@ -191,6 +191,18 @@ TEST(Cli, AScriptedClickOnAMissingButtonStopsWithExitTwo) {
   EXPECT_LT(LastLine(r.out)["seconds"].get<double>(), 1.0) << "the run stopped there";
 }
 
+TEST(Cli, AScreenshotThatCannotBeWrittenExitsNonZeroWithThePathAndWhy) {
+  TempDir data, dir;
+  const std::string bad = (dir.path() / "no-such-folder" / "shot.png").string();
+  ProgramResult r = RunProgram(STARWAKE_BINARY, {"--headless", "--seconds", "0.5", "--data-dir",
+                                                 data.path().string(), "--screenshot", bad});
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_NE(r.err.find("starwake: cannot write the screenshot " + bad + ": "), std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("No such file or directory"), std::string::npos) << r.err;
+  EXPECT_FALSE(r.out.empty()) << "the run itself finished: its summary is printed";
+}
+
 TEST(Cli, MalformedInputScriptStopsWithItsLineNumber) {
   TempDir data, dir;
   auto script = dir.Write("bad.jsonl", "{\"t\":0.2,\"click\":\"Play\"}\n{\"t\": \"soon\"}\n");
