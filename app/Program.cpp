@@ -99,8 +99,9 @@ int Program::Run() {
   ro.seed = _seed;
   ro.headless = _options.headless;
   _runtime = std::make_unique<Runtime>(ro);
+  // The window first: without one there is nothing to play, and no sound device to open.
+  if (!SetUpDisplay()) return 2;
   _audio = AudioDevice::Open(!_options.headless);
-  if (!SetUpDisplay()) return 1;
   if (!SetUpInputScript()) return 2;
   LoadScene();
   if (_options.headless)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "runtime/core/Log.h"
@@ -17,6 +18,10 @@ Display* g_current = nullptr;
 std::string SdlError() {
   const char* e = SDL_GetError();
   return e && *e ? e : "unknown SDL error";
+}
+
+bool IsInvisibleDriver(const char* driver) {
+  return SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0;
 }
 
 // Largest w × h of aspect aw:ah inside maxW × maxH.
@@ -108,6 +113,14 @@ bool Display::OpenWindow(const DisplayOptions& options) {
     return false;
   }
   _initFlags = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+  // Without a display server SDL falls back to drivers that draw nowhere; a window nobody can
+  // see is no window (unless SDL_VIDEODRIVER asked for one of them by name).
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (driver && IsInvisibleDriver(driver) && !(asked && SDL_strcasecmp(asked, driver) == 0)) {
+    Log::Info(std::string("display: only the \"") + driver + "\" video driver is available");
+    return false;
+  }
 
   // A phone-tall window does not fit every desktop: shrink it, keeping its shape.
   int w = std::max(options.width, 1), h = std::max(options.height, 1);

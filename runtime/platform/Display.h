@@ -48,8 +48,9 @@ struct Rgba8 {
 
 class Display {
  public:
-  /// Opens a window or a headless surface; null when that fails (the reason is logged).
-  /// Becomes Current().
+  /// Opens a window or a headless surface; null when that fails (the reason is logged). A window
+  /// needs a display server: SDL's offscreen and dummy drivers count as none, unless
+  /// SDL_VIDEODRIVER names them. Becomes Current().
   static std::unique_ptr<Display> Open(const DisplayOptions& options);
   /// Closes the window or frees the surface; clears Current() if it is this display.
   ~Display();

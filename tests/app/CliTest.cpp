@@ -203,6 +203,19 @@ TEST(Cli, AScreenshotThatCannotBeWrittenExitsNonZeroWithThePathAndWhy) {
   EXPECT_FALSE(r.out.empty()) << "the run itself finished: its summary is printed";
 }
 
+// SDL's offscreen fallback used to open a window nobody could see, and the run went on.
+TEST(Cli, AWindowedRunWithoutADisplaySaysSoAndExitsTwo) {
+  TempDir data;
+  ProgramResult r =
+      RunProgram(STARWAKE_BINARY, {"--seconds", "1", "--data-dir", data.path().string()},
+                 {"-DISPLAY", "-WAYLAND_DISPLAY", "-SDL_VIDEODRIVER"});
+  EXPECT_EQ(r.exitCode, 2) << r.err;
+  EXPECT_NE(r.err.find("starwake: cannot open a window (no display?); try --headless"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.out, "");
+}
+
 TEST(Cli, MalformedInputScriptStopsWithItsLineNumber) {
   TempDir data, dir;
   auto script = dir.Write("bad.jsonl", "{\"t\":0.2,\"click\":\"Play\"}\n{\"t\": \"soon\"}\n");
