@@ -10,6 +10,7 @@
 
 #include "runtime/core/Log.h"
 #include "runtime/platform/Images.h"
+#include "runtime/platform/QuietStderr.h"
 
 namespace {
 
@@ -108,7 +109,13 @@ bool Display::OpenWindow(const DisplayOptions& options) {
   _headless = false;
   // Keep the desktop compositor running while the game's window is up.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+  int rc = 0;
+  {
+    // The display libraries print their own lines while probing for a server.
+    QuietStderr quiet;
+    rc = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  }
+  if (rc != 0) {
     Log::Error("display: no video (is there a display server?): " + SdlError());
     return false;
   }
@@ -118,7 +125,6 @@ bool Display::OpenWindow(const DisplayOptions& options) {
   const char* driver = SDL_GetCurrentVideoDriver();
   const char* asked = std::getenv("SDL_VIDEODRIVER");
   if (driver && IsInvisibleDriver(driver) && !(asked && SDL_strcasecmp(asked, driver) == 0)) {
-    Log::Info(std::string("display: only the \"") + driver + "\" video driver is available");
     return false;
   }
 

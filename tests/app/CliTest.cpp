@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "RunProgram.h"
 #include "TempDir.h"
@@ -210,10 +212,31 @@ TEST(Cli, AWindowedRunWithoutADisplaySaysSoAndExitsTwo) {
       RunProgram(STARWAKE_BINARY, {"--seconds", "1", "--data-dir", data.path().string()},
                  {"-DISPLAY", "-WAYLAND_DISPLAY", "-SDL_VIDEODRIVER"});
   EXPECT_EQ(r.exitCode, 2) << r.err;
-  EXPECT_NE(r.err.find("starwake: cannot open a window (no display?); try --headless"),
-            std::string::npos)
-      << r.err;
+  EXPECT_EQ(r.err, "starwake: cannot open a window (no display?); try --headless\n")
+      << "the display libraries' own probing stays quiet";
   EXPECT_EQ(r.out, "");
+}
+
+// The game says what it could not open in one line of its own; ALSA, OpenAL and the display
+// libraries used to add nine more. Runs in a virtual display when the machine has one to offer.
+TEST(Cli, AWindowedRunPrintsOnlyItsOwnLines) {
+  if (::access("/usr/bin/xvfb-run", X_OK) != 0) GTEST_SKIP() << "no xvfb-run here";
+  TempDir data;
+  ProgramResult r = RunProgram("/usr/bin/xvfb-run",
+                               {"-a", "-s", "-screen 0 540x1170x24", STARWAKE_BINARY, "--seconds",
+                                "0.5", "--data-dir", data.path().string()},
+                               {"-ALSOFT_DRIVERS", "-SDL_VIDEODRIVER", "-SDL_AUDIODRIVER"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::istringstream lines(r.err);
+  std::string line;
+  int audio = 0;
+  while (std::getline(lines, line)) {
+    const bool ours = line.rfind("audio: ", 0) == 0 || line.rfind("display: ", 0) == 0 ||
+                      line.rfind("[Kestrix]", 0) == 0 || line.rfind("Input: ", 0) == 0;
+    EXPECT_TRUE(ours) << "a line the game did not write: " << line;
+    audio += line.rfind("audio: ", 0) == 0 ? 1 : 0;
+  }
+  EXPECT_EQ(audio, 1) << r.err;
 }
 
 TEST(Cli, MalformedInputScriptStopsWithItsLineNumber) {
