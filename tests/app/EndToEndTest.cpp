@@ -10,6 +10,7 @@
 #include "player/Spaceship.h"
 #include "runtime/input/Input.h"
 #include "runtime/render/Renderer.h"
+#include "runtime/ui/Button.h"
 #include "runtime/ui/EventSystem.h"
 #include "runtime/ui/Image.h"
 #include "services/VTManager.h"
@@ -98,6 +99,32 @@ TEST(EndToEnd, SettingsOpensItsPanelAndCloseHidesIt) {
   EXPECT_EQ(scene.game().state(), Game::States::Home) << "the state does not change";
   ASSERT_TRUE(scene.Tap("Close"));
   EXPECT_FALSE(settings->visible());
+}
+
+// With the panel open, Escape used to quit the game and Enter to press Play beneath the panel.
+TEST(EndToEnd, EscapeAndEnterAnswerTheOpenSettingsPanel) {
+  RealScene scene;
+  SettingManager* settings = VTBehaviour::vtManager()->settingManager;
+  Input* input = Input::current();
+  auto press = [&](Key key) {
+    input->SetKey(key, true);
+    scene.Run(1.0 / 60);
+    input->SetKey(key, false);
+    scene.Run(1.0 / 60);
+  };
+  ASSERT_TRUE(scene.Tap("Settings"));
+  press(Key::Escape);
+  EXPECT_FALSE(settings->visible()) << "Escape closes the panel";
+  EXPECT_FALSE(scene.runtime().quitRequested()) << "and does not quit";
+
+  ASSERT_TRUE(scene.Tap("Settings"));
+  EXPECT_EQ(EventSystem::current()->focusedButton()->gameObject().name, "Close");
+  press(Key::Enter);
+  EXPECT_FALSE(settings->visible()) << "Enter presses the panel's own button";
+  EXPECT_EQ(scene.game().state(), Game::States::Home) << "not Play, hidden under the panel";
+
+  press(Key::Escape);
+  EXPECT_TRUE(scene.runtime().quitRequested()) << "on the bare home screen Escape quits";
 }
 
 }  // namespace
