@@ -131,6 +131,21 @@ TEST(EndToEnd, EscapeAndEnterAnswerTheOpenSettingsPanel) {
 
 namespace {
 
+// A key held on the home screen used to be ignored until let go and pressed again.
+TEST(EndToEnd, SteeringHeldWhenTheRunStartsCountsAtOnce) {
+  RealScene scene;
+  Input* input = Input::current();
+  input->SetKey(Key::D, true);
+  scene.Run(0.5);
+  Player* player = VTBehaviour::player();
+  EXPECT_EQ(player->spaceship()->GetSpeed(), 0) << "parked while at home";
+  ASSERT_TRUE(scene.Tap("Play"));
+  scene.Run(1.5);
+  EXPECT_GT(player->spaceship()->GetSpeed(), 0);
+  EXPECT_GT(player->transform().forward().x, 0.9f) << "turned towards +x";
+  input->SetKey(Key::D, false);
+}
+
 // The keys feed the same joystick events as a finger: the ship turns right, speeds up, keeps its
 // heading when the key is let go, and slows down.
 TEST(EndToEnd, KeyboardSteersTheShipLikeTheJoystick) {
