@@ -101,6 +101,29 @@ TEST(EndToEnd, SettingsOpensItsPanelAndCloseHidesIt) {
   EXPECT_FALSE(settings->visible());
 }
 
+// The tagline says "Tap to start": a tap on the home screen past its buttons starts the run,
+// and the buttons keep their own taps.
+TEST(EndToEnd, ATapOnTheEmptyHomeScreenStartsTheRun) {
+  RealScene scene;
+  EventSystem* events = EventSystem::current();
+  ASSERT_TRUE(scene.Tap("Settings"));
+  EXPECT_EQ(scene.game().state(), Game::States::Home) << "the settings button is not a start";
+  const Vec2 onPanel{Screen::width() * 0.5f, Screen::height() * 0.8f};
+  events->PointerDown(0, onPanel);
+  events->PointerUp(0, onPanel);
+  scene.Run(1.0 / 60);
+  EXPECT_EQ(scene.game().state(), Game::States::Home) << "the open panel takes the tap";
+  ASSERT_TRUE(scene.Tap("Close"));
+  const Vec2 empty{Screen::width() * 0.2f, Screen::height() * 0.8f};  // above the title's left
+  ASSERT_EQ(events->Raycast(empty)->gameObject().name, "MenuHome");
+  events->PointerDown(0, empty);
+  events->PointerUp(0, empty);
+  scene.Run(1.0 / 60);
+  EXPECT_EQ(scene.game().state(), Game::States::Playing);
+  EXPECT_EQ(VTBehaviour::vtManager()->adsManager->interstitialRequests(), 1)
+      << "through the same interstitial step as Play";
+}
+
 // With the panel open, Escape used to quit the game and Enter to press Play beneath the panel.
 TEST(EndToEnd, EscapeAndEnterAnswerTheOpenSettingsPanel) {
   RealScene scene;
