@@ -131,12 +131,11 @@ std::string Script(const char* name) {
   return std::string(STARWAKE_SCRIPTS) + "/" + name;
 }
 
-// The left part of the Play button on a 624 × 1344 headless frame: the button's dark blue.
+// The left part of the Play button on a 624 × 1344 headless frame: the button's opaque blue.
 bool ShowsPlayButton(const std::string& png) {
   Pixel p = PixelOf(png, 150, 882);
-  // The button's blue-grey (about 30, 42, 80 over the scenery) has far more green than the
-  // scenery's purples and near-blacks.
-  return p.r < 45 && std::abs(p.g - 42) < 8 && std::abs(p.b - 80) < 14;
+  // The button's blue (29, 95, 196) is far brighter than the scenery's purples and near-blacks.
+  return std::abs(p.r - 29) < 6 && std::abs(p.g - 95) < 6 && std::abs(p.b - 196) < 6;
 }
 
 TEST(Cli, ScreenshotShowsHomeUntilPlayIsTapped) {

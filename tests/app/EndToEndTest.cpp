@@ -124,6 +124,22 @@ TEST(EndToEnd, ATapOnTheEmptyHomeScreenStartsTheRun) {
       << "through the same interstitial step as Play";
 }
 
+// The settings panel used to let the title and the Play button show through.
+TEST(EndToEnd, TheSettingsPanelHidesTheHomeScreenCompletely) {
+  RealScene scene;
+  Renderer& r = scene.renderer();
+  ASSERT_TRUE(scene.Tap("Settings"));
+  r.DrawFrame();
+  // Where the tagline, the title's edges and the Play button are drawn, only the panel's own
+  // colours remain.
+  const Rgba8 backing{4, 6, 15, 255}, card{11, 21, 48, 255};
+  for (auto [x, y] : {std::pair{200, 393}, {400, 393}, {140, 312}, {150, 882}, {470, 900}}) {
+    Rgba8 p = r.PixelAt(x, y);
+    EXPECT_TRUE(p == backing || p == card)
+        << "at " << x << "," << y << ": " << int(p.r) << " " << int(p.g) << " " << int(p.b);
+  }
+}
+
 // With the panel open, Escape used to quit the game and Enter to press Play beneath the panel.
 TEST(EndToEnd, EscapeAndEnterAnswerTheOpenSettingsPanel) {
   RealScene scene;
