@@ -10,6 +10,7 @@
 #include "runtime/core/Fields.h"
 
 class ColorSO;
+class ParticleSystem;
 class ShapeRenderer;
 class SpaceshipSO;
 
@@ -26,6 +27,8 @@ class Spaceship : public Entity {
   const ColorSO* flashHeal = nullptr;
   /// The hull's visible shapes, flashed on hits and heals.
   std::vector<Ref<ShapeRenderer>> renderers;
+  /// Engine trails; each emits in proportion to the hull's speed (nothing while parked).
+  std::vector<Ref<ParticleSystem>> exhausts;
 
   void Describe(Fields& f) override;
   void OnCreate() override;
@@ -51,6 +54,8 @@ class Spaceship : public Entity {
   void FlashColor(const ColorSO* color, float time);
   /// Seconds into the current phase (capped at the phase's length).
   float phaseTime() const { return _timer; }
+  /// Speed as a share of the top speed, 0..1: what the exhausts emit at.
+  float Thrust() const;
 
  private:
   Status_e _status = Status_e::Idle;

@@ -9,6 +9,7 @@
 #include "player/Player.h"
 #include "player/Spaceship.h"
 #include "runtime/input/Input.h"
+#include "runtime/render/ParticleSystem.h"
 #include "runtime/render/Renderer.h"
 #include "runtime/ui/Button.h"
 #include "runtime/ui/EventSystem.h"
@@ -183,6 +184,29 @@ TEST(EndToEnd, SteeringHeldWhenTheRunStartsCountsAtOnce) {
   EXPECT_GT(player->spaceship()->GetSpeed(), 0);
   EXPECT_GT(player->transform().forward().x, 0.9f) << "turned towards +x";
   input->SetKey(Key::D, false);
+}
+
+// The exhaust used to burn at full rate while the ship sat parked on the home screen.
+TEST(EndToEnd, TheExhaustFollowsTheShipsSpeed) {
+  RealScene scene;
+  Spaceship* ship = VTBehaviour::player()->spaceship();
+  ASSERT_EQ(ship->exhausts.size(), 1u);
+  ParticleSystem* exhaust = ship->exhausts[0].Get();
+  ASSERT_NE(exhaust, nullptr);
+  scene.Run(2);
+  EXPECT_EQ(exhaust->activeCount(), 0) << "parked: no trail";
+  ASSERT_TRUE(scene.Tap("Play"));
+  Input* input = Input::current();
+  input->SetKey(Key::W, true);
+  scene.Run(0.3);
+  const int accelerating = exhaust->activeCount();
+  EXPECT_GT(accelerating, 0);
+  scene.Run(2);
+  EXPECT_GT(exhaust->activeCount(), accelerating) << "more at full speed";
+  input->SetKey(Key::W, false);
+  scene.Run(3);
+  EXPECT_EQ(ship->GetSpeed(), 0);
+  EXPECT_EQ(exhaust->activeCount(), 0) << "stopped: the trail has faded";
 }
 
 // The keys feed the same joystick events as a finger: the ship turns right, speeds up, keeps its
