@@ -209,6 +209,26 @@ TEST(EndToEnd, TheExhaustFollowsTheShipsSpeed) {
   EXPECT_EQ(exhaust->activeCount(), 0) << "stopped: the trail has faded";
 }
 
+// During an exchange the old hull shrinks away for half a second; a hit that empties it then
+// used to end the run.
+TEST(EndToEnd, TheHullBeingSwappedOutCanNoLongerLoseTheRun) {
+  RealScene scene;
+  ASSERT_TRUE(scene.Tap("Play"));
+  Player* player = VTBehaviour::player();
+  Ref<Spaceship> old(player->spaceship());
+  player->SetSpaceship(player->spaceships[1]);
+  scene.Run(0.1);
+  ASSERT_TRUE(old) << "still shrinking";
+  ASSERT_NE(old.Get(), player->spaceship());
+  old->SetHealth(0);
+  scene.Run(1.0 / 60);
+  EXPECT_EQ(scene.game().state(), Game::States::Playing);
+  // The new hull still answers for the run.
+  player->spaceship()->SetHealth(0);
+  scene.Run(1.0 / 60);
+  EXPECT_EQ(scene.game().state(), Game::States::Lose);
+}
+
 // The keys feed the same joystick events as a finger: the ship turns right, speeds up, keeps its
 // heading when the key is let go, and slows down.
 TEST(EndToEnd, KeyboardSteersTheShipLikeTheJoystick) {
