@@ -3,14 +3,9 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <bit>
-#include <charconv>
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <limits>
-#include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "runtime/core/Log.h"
@@ -18,7 +13,6 @@
 #include "runtime/prefs/PreferencesCodec.h"
 
 namespace fs = std::filesystem;
-using nlohmann::json;
 
 namespace {
 
