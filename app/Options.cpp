@@ -21,7 +21,8 @@ std::string Options::Usage() {
          "  --headless             run without a window (simulation, tests, screenshots)\n"
          "  --seconds S            game seconds to run (headless default 5; at a fixed 60 Hz)\n"
          "  --seed N               seed of the random generator (default: from the clock)\n"
-         "  --autoplay             a bot plays\n"
+         "  --autoplay             a bot plays (house ads close by themselves)\n"
+         "  --dev                  development build: keep the services kit's debug switches\n"
          "  --screenshot FILE      write the last frame as PNG\n"
          "  --input-script FILE    replay timed input (JSON lines)\n"
          "  --data-dir DIR         folder of the saved preferences (or STARWAKE_DATA_DIR)\n"
@@ -46,6 +47,8 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
       o.headless = true;
     } else if (a == "--autoplay") {
       o.autoplay = true;
+    } else if (a == "--dev") {
+      o.dev = true;
     } else if (a == "--seed") {
       uint64_t seed = 0;
       if (!value(v)) return std::nullopt;

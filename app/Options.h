@@ -9,6 +9,7 @@
 struct Options {
   bool headless = false;
   bool autoplay = false;
+  bool dev = false;  // development build switches on (debug logs, forced test settings)
   std::optional<uint64_t> seed;
   std::optional<double> seconds;  // game seconds to run; headless runs default to DEFAULT_SECONDS
   std::string dataDir;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "runtime/ads/AdMediation.h"
 #include "runtime/audio/AudioDevice.h"
 #include "runtime/core/Assets.h"
 #include "runtime/core/Log.h"
@@ -68,6 +69,8 @@ void Program::SetUpPreferences() {
 }
 
 void Program::CheckIcon() {
+  // Without the file the window draws its icon in code; a file that is there must load.
+  if (!Assets::Exists(ICON, ".png")) return;
   const std::string file = Assets::FileOf(ICON, ".png").string();
   std::string why;
   if (!Display::CanLoadIcon(file, &why)) throw AssetError(file + ": the window icon " + why);
@@ -98,7 +101,11 @@ int Program::Run() {
   RuntimeOptions ro;
   ro.seed = _seed;
   ro.headless = _options.headless;
+  ro.development = ro.development || _options.dev;
   _runtime = std::make_unique<Runtime>(ro);
+  // Nobody is there to close an ad for the bot; headless runs close them anyway.
+  if (_options.autoplay)
+    if (AdMediation* ads = _runtime->Get<AdMediation>()) ads->SetAutoClose(true);
   // The window first: without one there is nothing to play, and no sound device to open.
   if (!SetUpDisplay()) return 2;
   _audio = AudioDevice::Open(!_options.headless);

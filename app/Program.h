@@ -22,7 +22,8 @@ class Program {
 
  private:
   void SetUpAssets();
-  /// The window icon must load, headless too, so a broken one is found by every run.
+  /// The window icon, when there is one, must load, headless too, so a broken one is found by
+  /// every run (without one the window draws its own).
   void CheckIcon();
   void SetUpPreferences();
   void LoadScene();

@@ -3,6 +3,7 @@
 REGISTER_COMPONENT(NoInternetManager, -10);
 
 void NoInternetManager::OnCreate() {
+  BaseManager::OnCreate();
   if (cover) cover->SetActive(false);
 }
 

@@ -10,6 +10,7 @@ void SettingManager::Describe(Fields& f) {
 }
 
 void SettingManager::OnCreate() {
+  BaseManager::OnCreate();
   Hide();
 }
 

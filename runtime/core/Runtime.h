@@ -35,6 +35,13 @@ struct RuntimeOptions {
   int screenHeight = 2688;
   uint64_t seed = 0;
   bool headless = true;
+  /// A development build: debug switches and forced test settings stay on. True in debug
+  /// builds; the program's --dev turns it on in others.
+#ifdef STARWAKE_DEV_BUILD
+  bool development = true;
+#else
+  bool development = false;
+#endif
 };
 
 class Runtime {

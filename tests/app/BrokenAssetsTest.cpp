@@ -91,6 +91,10 @@ TEST(BrokenAssets, TheUntouchedCopyRuns) {
   AssetsCopy assets;
   ProgramResult r = assets.Run();
   EXPECT_EQ(r.exitCode, 0) << r.err;
+  // Without an icon file the window draws its own: that is no broken asset.
+  fs::remove(assets.file("Icons/starwake.png"));
+  r = assets.Run();
+  EXPECT_EQ(r.exitCode, 0) << r.err;
 }
 
 TEST(BrokenAssets, MissingRequiredFieldsStopWithTheirPath) {
@@ -176,7 +180,7 @@ TEST(BrokenAssets, MissingOrUnreadableReferencedFilesStopNamingThem) {
        {}},
       {"sprite not a PNG",
        [](const AssetsCopy& a) { a.WriteBytes("Sprites/White.png", "GIF89a not this"); },
-       "Scenes/Main.json: at /children/",
+       "White.png: not a readable PNG image",
        {}},
       {"truncated sprite",
        [&](const AssetsCopy& a) { a.WriteBytes("Sprites/JoystickBase.png", png + "\0\0\0\rIHDR"); },
@@ -185,10 +189,6 @@ TEST(BrokenAssets, MissingOrUnreadableReferencedFilesStopNamingThem) {
       {"icon not a PNG",
        [](const AssetsCopy& a) { a.WriteBytes("Icons/starwake.png", "<svg></svg>"); },
        "Icons/starwake.png: the window icon is not a readable PNG image",
-       {}},
-      {"no icon",
-       [](const AssetsCopy& a) { fs::remove(a.file("Icons/starwake.png")); },
-       "Icons/starwake.png: the window icon cannot be opened",
        {}},
       {"damaged font",
        [](const AssetsCopy& a) { a.WriteBytes("Fonts/DejaVuSans.ttf", std::string(4096, 'x')); },

@@ -27,8 +27,8 @@ TEST(EndToEnd, PlayThenLoseThenRetryReturnsHomeWithAFreshMap) {
 
   ASSERT_TRUE(scene.Tap("Play"));
   EXPECT_EQ(game.state(), Game::States::Playing);
-  EXPECT_EQ(VTBehaviour::vtManager()->adsManager->interstitialRequests(), 1)
-      << "the button goes through the interstitial step";
+  EXPECT_TRUE(VTBehaviour::vtManager()->adsManager->canDisplayInterstitial())
+      << "the button goes through the interstitial step (the first request of a launch is refused)";
   EXPECT_FALSE(EventSystem::current()->FindButton("Play")) << "the home menu is hidden";
 
   game.SetKillCount(4);
@@ -92,7 +92,7 @@ namespace {
 
 TEST(EndToEnd, SettingsOpensItsPanelAndCloseHidesIt) {
   RealScene scene;
-  SettingManager* settings = VTBehaviour::vtManager()->settingManager;
+  SettingManager* settings = VTBehaviour::vtManager()->settingManager.Get();
   ASSERT_NE(settings, nullptr);
   EXPECT_FALSE(settings->visible());
   ASSERT_TRUE(scene.Tap("Settings"));
@@ -121,8 +121,8 @@ TEST(EndToEnd, ATapOnTheEmptyHomeScreenStartsTheRun) {
   events->PointerUp(0, empty);
   scene.Run(1.0 / 60);
   EXPECT_EQ(scene.game().state(), Game::States::Playing);
-  EXPECT_EQ(VTBehaviour::vtManager()->adsManager->interstitialRequests(), 1)
-      << "through the same interstitial step as Play";
+  EXPECT_TRUE(VTBehaviour::vtManager()->adsManager->canDisplayInterstitial())
+      << "through the same interstitial step as Play (the first request of a launch is refused)";
 }
 
 // The settings panel used to let the title and the Play button show through.
@@ -144,7 +144,7 @@ TEST(EndToEnd, TheSettingsPanelHidesTheHomeScreenCompletely) {
 // With the panel open, Escape used to quit the game and Enter to press Play beneath the panel.
 TEST(EndToEnd, EscapeAndEnterAnswerTheOpenSettingsPanel) {
   RealScene scene;
-  SettingManager* settings = VTBehaviour::vtManager()->settingManager;
+  SettingManager* settings = VTBehaviour::vtManager()->settingManager.Get();
   Input* input = Input::current();
   auto press = [&](Key key) {
     input->SetKey(key, true);

@@ -29,6 +29,7 @@ class GameTest : public ::testing::Test {
     hub->SetActive(false);
     hub->AddComponent<VTManager>();
     s.CreateGameObject("Ads", &hub->transform())->AddComponent<AdsManager>();
+    s.CreateGameObject("Analytics", &hub->transform())->AddComponent<AnalyticsManager>();
     s.CreateGameObject("Data")->AddComponent<DataManager>()->DeleteAll(true);
     GameObject* res = s.CreateGameObject("Res");
     res->SetActive(false);
@@ -118,7 +119,9 @@ TEST_F(GameTest, LoseAndWinOnlyFromPlayingAndRunsAreReported) {
   ASSERT_NE(hub, nullptr);
   game->SetState(Game::States::Playing);
   EXPECT_TRUE(hub->HasGameStarted());
-  EXPECT_EQ(hub->lastLevel(), 1);
+  ASSERT_NE(hub->analyticsManager.Get(), nullptr);
+  ASSERT_EQ(hub->analyticsManager->GetSession().games.size(), 1u);
+  EXPECT_EQ(hub->analyticsManager->GetSession().games.back().level, 1);
   game->Lose();
   EXPECT_EQ(game->state(), Game::States::Lose);
   EXPECT_FALSE(hub->HasGameStarted());

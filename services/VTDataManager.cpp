@@ -1,0 +1,144 @@
+#include "services/VTDataManager.h"
+
+#include "foundation/VTBehaviour.h"
+#include "runtime/platform/WallClock.h"
+#include "services/KitPrefs.h"
+#include "services/MmpManager.h"
+#include "services/VTManager.h"
+
+REGISTER_COMPONENT(VTDataManager, -10);
+
+void VTDataManager::OnCreate() {
+  ADataManager::OnCreate();
+  if (!HasKey(TIMESTAMP)) SetInt(TIMESTAMP, GetTimestamp());
+}
+
+int VTDataManager::ReadInt(const std::string& key, int def) const {
+  return KitPrefs::ReadInt(GetKey(key), def);
+}
+
+bool VTDataManager::ReadSwitch(const std::string& key, int def) const {
+  return ReadInt(key, def) == 1;
+}
+
+int VTDataManager::Increment(const std::string& key) {
+  return KitPrefs::Increment(GetKey(key));
+}
+
+int VTDataManager::GetTimestamp() const {
+  return static_cast<int>(WallClock::NowUnixSeconds());
+}
+
+int VTDataManager::GetDiffTimestamp() const {
+  return GetTimestamp() - ReadInt(TIMESTAMP, 0);
+}
+
+std::string VTDataManager::GetAdvertisingId() const {
+  return KitPrefs::ReadString(GetKey(ADVERTISING_ID), "");
+}
+void VTDataManager::SetAdvertisingId(const std::string& id) {
+  SetString(ADVERTISING_ID, id);
+}
+
+bool VTDataManager::GetVibration() const {
+  return ReadSwitch(VIBRATION, DEFAULT_VIBRATION);
+}
+void VTDataManager::ToggleVibration() {
+  SetInt(VIBRATION, GetVibration() ? 0 : 1);
+}
+void VTDataManager::SetVibration(bool enable) {
+  SetInt(VIBRATION, enable ? 1 : 0);
+}
+
+bool VTDataManager::GetSoundEffect() const {
+  return ReadSwitch(SOUNDEFFECT, DEFAULT_SOUNDEFFECT);
+}
+void VTDataManager::ToggleSoundEffect() {
+  SetInt(SOUNDEFFECT, GetSoundEffect() ? 0 : 1);
+}
+void VTDataManager::SetSoundEffect(bool enable) {
+  SetInt(SOUNDEFFECT, enable ? 1 : 0);
+}
+
+bool VTDataManager::GetSoundMusic() const {
+  return ReadSwitch(SOUNDMUSIC, DEFAULT_SOUNDMUSIC);
+}
+void VTDataManager::ToggleSoundMusic() {
+  SetInt(SOUNDMUSIC, GetSoundMusic() ? 0 : 1);
+}
+void VTDataManager::SetSoundMusic(bool enable) {
+  SetInt(SOUNDMUSIC, enable ? 1 : 0);
+}
+
+std::map<std::string, double> VTDataManager::GetBluefenRevenue() const {
+  KitPrefs::ReadString(GetKey(BLUEFEN_REVENUE), "{}");  // warns once if the value is damaged
+  return GetObject<std::map<std::string, double>>(BLUEFEN_REVENUE, "{}");
+}
+void VTDataManager::SetBluefenRevenue(const std::map<std::string, double>& table) {
+  SetObject(BLUEFEN_REVENUE, table);
+}
+
+void VTDataManager::SetLanguage(const std::string& lang) {
+  SetString(LANGUAGE, lang);
+}
+std::string VTDataManager::GetLanguage() const {
+  return KitPrefs::ReadString(GetKey(LANGUAGE), "EN");
+}
+bool VTDataManager::HasLanguage() const {
+  return HasKey(LANGUAGE);
+}
+
+void VTDataManager::SetGdprAds(bool consent) {
+  SetBool(GDPR_ADS, consent);
+}
+bool VTDataManager::GetGdprAds() const {
+  return ReadSwitch(GDPR_ADS, 1);
+}
+void VTDataManager::SetGdprAnalytics(bool analytics) {
+  SetBool(GDPR_ANALYTICS, analytics);
+}
+bool VTDataManager::GetGdprAnalytics() const {
+  return ReadSwitch(GDPR_ANALYTICS, 1);
+}
+
+int VTDataManager::GetInterstitialsNb() const {
+  return ReadInt(INTERSTITIALS_NB, 0);
+}
+void VTDataManager::IncrementInterstitialsNb() {
+  CheckMmpEvent(Increment(INTERSTITIALS_NB), interstitialsWatchedMilestones,
+                "_interstitials_watched");
+}
+
+int VTDataManager::GetRewardedsNb() const {
+  return ReadInt(REWARDEDS_NB, 0);
+}
+void VTDataManager::IncrementRewardedsNb() {
+  CheckMmpEvent(Increment(REWARDEDS_NB), rewardedsWatchedMilestones, "_rewardeds_watched");
+}
+
+int VTDataManager::GetLevelPlayed() const {
+  return ReadInt(LEVEL_PLAYED, 0);
+}
+int VTDataManager::GetLevelWon() const {
+  return ReadInt(LEVEL_WON, 0);
+}
+
+void VTDataManager::IncrementLevelPlayed(bool win) {
+  CheckMmpEvent(Increment(LEVEL_PLAYED), levelPlayedMilestones, "_level_played");
+  if (win) CheckMmpEvent(Increment(LEVEL_WON), _levelsReachedMilestones, "_level_reached");
+  SendEvent("level_finished");
+}
+
+void VTDataManager::CheckMmpEvent(int value, const std::vector<int>& milestones,
+                                  const std::string& endString) {
+  for (int m : milestones) {
+    if (m != value) continue;
+    SendEvent(std::to_string(value) + endString);
+    return;
+  }
+}
+
+void VTDataManager::SendEvent(const std::string& name) {
+  VTManager* hub = VTBehaviour::vtManager();
+  if (hub && hub->mmpManager) hub->mmpManager->SendEvent(name);
+}
