@@ -1,5 +1,6 @@
 #include "player/Spaceship.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "combat/CombatEvents.h"
@@ -12,8 +13,10 @@
 #include "player/SpaceshipSO.h"
 #include "runtime/core/Runtime.h"
 #include "runtime/core/Template.h"
+#include "runtime/render/ParticleSystem.h"
 #include "runtime/render/ShapeRenderer.h"
 #include "runtime/tween/Tweens.h"
+#include "upgrades/Shield.h"
 
 REGISTER_COMPONENT(Spaceship, 0);
 
@@ -34,6 +37,8 @@ void Spaceship::Describe(Fields& f) {
   f("flashHit", flashHit);
   f("flashHeal", flashHeal);
   f("renderers", renderers);
+  f("shield", shield);
+  f("exhausts", exhausts);
 }
 
 void Spaceship::OnCreate() {
@@ -50,6 +55,19 @@ void Spaceship::OnUpdate() {
   float phase =
       _status == Status_e::Moving ? settings->accelerationSpeed : settings->decelerationSpeed;
   if (_timer < phase) _timer = std::min(phase, _timer + Time::deltaTime());
+  const float thrust = Thrust();
+  for (Ref<ParticleSystem>& exhaust : exhausts)
+    if (ParticleSystem* p = exhaust.Get()) p->rateScale = thrust;
+}
+
+float Spaceship::Thrust() const {
+  if (!settings || !(settings->maxSpeed > 0)) return 0;
+  return std::clamp(GetSpeed() / settings->maxSpeed, 0.0f, 1.0f);
+}
+
+void Spaceship::OnDestroy() {
+  if (Shield* s = shield.Get()) Destroy(&s->gameObject());
+  Entity::OnDestroy();
 }
 
 void Spaceship::ChangeStatus(Status_e status) {
@@ -59,14 +77,23 @@ void Spaceship::ChangeStatus(Status_e status) {
   _status = status;
 }
 
+float Spaceship::MaxSpeed() const {
+  if (!settings) return 0;
+  if (!statModifiers) return settings->maxSpeed;
+  auto stat = statModifiers->find(StatType::MoveSpeed);
+  return stat == statModifiers->end() ? settings->maxSpeed
+                                      : static_cast<float>(stat->second.Apply(settings->maxSpeed));
+}
+
 float Spaceship::GetSpeed() const {
   if (health() <= 0 || !moving || !settings) return 0;
+  const float top = MaxSpeed();
   if (_status == Status_e::Moving) {
     float d = settings->accelerationSpeed;
-    return settings->maxSpeed * settings->acceleration.Evaluate(d > 0 ? _timer / d : 1);
+    return top * settings->acceleration.Evaluate(d > 0 ? _timer / d : 1);
   }
   float d = settings->decelerationSpeed;
-  return settings->maxSpeed * settings->deceleration.Evaluate(d > 0 ? _timer / d : 1);
+  return top * settings->deceleration.Evaluate(d > 0 ? _timer / d : 1);
 }
 
 void Spaceship::UpdateZRotation(const Vec3& direction) {
@@ -101,6 +128,7 @@ void Spaceship::Die() {
     Instantiate(*settings->destroyedShip, at, transform().rotation());
   DropLoot();
   CombatEvents::onDeath().Invoke(at);
+  if (Shield* s = shield.Get()) Destroy(&s->gameObject());
   Destroy(&gameObject());
 }
 
