@@ -11,6 +11,7 @@
 // Run it on one core: taskset -c 3 build/test/bench/bench_Stress
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -37,12 +38,13 @@ constexpr int MEASURED_FRAMES = 600;  // 10 s more
 constexpr int WINDOW_WIDTH = 540;
 constexpr int WINDOW_HEIGHT = 1170;
 
-/// Populations the driver keeps.
+/// Populations the driver keeps, and its kill rate.
 struct Load {
   int enemies = 1000;
   int projectiles = 5000;
   int pickups = 500;
   int planets = 20;
+  float killsPerSecond = 5;
 };
 
 /// The game as `starwake --headless --stress` runs it, drawn only when asked.
@@ -67,6 +69,7 @@ class StressGame {
     _driver->projectiles = load.projectiles;
     _driver->pickups = load.pickups;
     _driver->planets = load.planets;
+    _driver->killsPerSecond = load.killsPerSecond;
   }
   ~StressGame() {
     _rt.reset();
@@ -129,12 +132,16 @@ void ReportSimulation(benchmark::State& state, const FrameSummary& s) {
   state.counters["frames_allocating"] = static_cast<double>(s.framesAllocating);
 }
 
-/// Warms `game` up, then measures MEASURED_FRAMES frames as the benchmark's iterations.
+/// Warms `game` up, then measures MEASURED_FRAMES frames as the benchmark's iterations. With
+/// STARWAKE_TRAP_ALLOCATIONS set, an allocation in a measured frame stops a debugger there.
 FrameSummary MeasureSimulation(benchmark::State& state, StressGame& game) {
   game.WarmUp();
   FrameMeter meter(MEASURED_FRAMES);
+  const bool trap = std::getenv("STARWAKE_TRAP_ALLOCATIONS") != nullptr;
   for (auto _ : state) {
+    allocations::SetTrap(trap);
     FrameSample s = game.Frame();
+    allocations::SetTrap(false);
     meter.Add(s);
   }
   return meter.Summarise();
@@ -171,7 +178,8 @@ void BM_StressDraw(benchmark::State& state) {
 BENCHMARK(BM_StressDraw)->Iterations(MEASURED_FRAMES)->Unit(benchmark::kMillisecond);
 
 void BM_TypicalFrame(benchmark::State& state) {
-  StressGame game{Load{.enemies = 40, .projectiles = 300, .pickups = 50, .planets = 8}};
+  StressGame game{
+      Load{.enemies = 40, .projectiles = 300, .pickups = 50, .planets = 8, .killsPerSecond = 0.5f}};
   FrameSummary s = MeasureSimulation(state, game);
   ReportSimulation(state, s);
   ReportCensus(state, game.Census());

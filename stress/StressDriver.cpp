@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "combat/DamageHandler.h"
 #include "combat/Turret.h"
 #include "enemies/EnnemiesManager.h"
 #include "enemies/WavesManager.h"
@@ -16,6 +17,7 @@
 #include "runtime/core/Random.h"
 #include "runtime/core/Scene.h"
 #include "runtime/core/Template.h"
+#include "runtime/core/Time.h"
 #include "runtime/physics/PhysicsWorld.h"
 
 REGISTER_COMPONENT(StressDriver, 0);
@@ -35,6 +37,7 @@ void StressDriver::Describe(Fields& f) {
   f.Range("shotsPerFrame", shotsPerFrame, 0, 10000);
   f.Range("pickupsPerFrame", pickupsPerFrame, 0, 10000);
   f.Range("planetsPerFrame", planetsPerFrame, 0, 100);
+  f.Range("killsPerSecond", killsPerSecond, 0, 10000);
   f.Range("playerHealth", playerHealth, 1, 1e30);
   f("pickupRing", pickupRing);
   f("pickupDrops", pickupDrops);
@@ -49,6 +52,7 @@ void StressDriver::OnUpdate() {
   Game* g = game();
   if (!g || g->state() != Game::States::Playing) return;
   ToughenPlayer();
+  Kill(Time::deltaTime());
   const StressCensus now = Census();
   AddEnemies(std::min(enemiesPerFrame, enemies - now.enemies));
   AddShots(std::min(shotsPerFrame, projectiles - now.projectiles));
@@ -63,6 +67,24 @@ void StressDriver::ToughenPlayer() {
   // A new hull (level-up exchange) comes with its own health: make it tough again.
   if (ship->maxHealth < playerHealth) ship->maxHealth = playerHealth;
   if (ship->health() < playerHealth / 2) ship->SetHealth(playerHealth);
+}
+
+void StressDriver::Kill(float dt) {
+  EnnemiesManager* registry = EnnemiesManager::Instance();
+  Player* p = player();
+  Spaceship* killer = p ? p->spaceship() : nullptr;
+  if (!registry || !killer) return;
+  _killDebt += killsPerSecond * dt;
+  const std::vector<Ref<AEnemy>>& list = registry->currentEnnemies();
+  for (int tries = 0; _killDebt >= 1 && !list.empty() && tries < 8; ++tries) {
+    AEnemy* enemy =
+        list[static_cast<size_t>(Random::Range(0, static_cast<int>(list.size())))].Get();
+    Spaceship* hull = enemy ? enemy->ship.Get() : nullptr;
+    if (!hull || hull->health() <= 0) continue;
+    DamageHandler::Damage(killer, hull, hull->health() * 10, Damage::Type::Normal);
+    _killDebt -= 1;
+  }
+  _killDebt = std::min(_killDebt, 1.0f);  // no backlog while there is nothing to kill
 }
 
 void StressDriver::AddEnemies(int count) {

@@ -44,6 +44,9 @@ class StressDriver : public VTBehaviour {
   int shotsPerFrame = 150;
   int pickupsPerFrame = 20;
   int planetsPerFrame = 2;
+  /// Enemies the player's hull destroys each second through the damage path (as its shots
+  /// would), so deaths, wrecks, loot and replacements keep coming.
+  float killsPerSecond = 5;
   /// Health the player's hull is kept at (refilled when below half).
   float playerHealth = 1e9f;
   /// Pickups appear between these distances from the ship, world units.
@@ -68,11 +71,13 @@ class StressDriver : public VTBehaviour {
   void AddShots(int count);
   void AddPickups(int count);
   void AddPlanets(int count);
+  void Kill(float dt);
   int CountEnemies() const;
   int CountPlanets() const;
   int CountPickups() const;
   int CountShots() const;
 
   Ref<PlanetManager> _field;
+  float _killDebt = 0;         // kills owed, carried from frame to frame
   std::vector<Drop> _oneDrop;  // the one drop handed to the spawner, reused
 };

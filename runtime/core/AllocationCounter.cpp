@@ -19,6 +19,10 @@ Tally ThisThread() {
   return t_tally;
 }
 
+void SetTrap(bool on) {
+  t_tally.trap = on;
+}
+
 bool Counted() {
   return &starwake_counting_allocator != nullptr;
 }

@@ -18,12 +18,18 @@ namespace allocations {
 struct Tally {
   uint64_t count = 0;
   uint64_t bytes = 0;
+  /// Debugging aid (see SetTrap).
+  bool trap = false;
 };
 
 /// Blocks taken by the calling thread since it began (a realloc that moves counts as one).
 Tally ThisThread();
 /// True when the counting allocator is linked into this program.
 bool Counted();
+/// Debugging aid: while on, every block the calling thread takes raises SIGTRAP, so a debugger
+/// stops at the allocation and shows who made it (the benchmarks turn it on for their measured
+/// frames when STARWAKE_TRAP_ALLOCATIONS is set). Without a debugger the signal ends the program.
+void SetTrap(bool on);
 
 /// The allocations one scope makes on its thread.
 class Scope {

@@ -7,6 +7,7 @@
 // here sees them all, and nothing is counted twice.
 #include <unistd.h>
 #include <cerrno>
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -32,6 +33,7 @@ inline void Count(size_t bytes) {
   allocations::Tally& t = allocations::detail::ThreadTally();
   ++t.count;
   t.bytes += bytes;
+  if (t.trap) raise(SIGTRAP);
 }
 bool PowerOfTwo(size_t n) {
   return n && (n & (n - 1)) == 0;

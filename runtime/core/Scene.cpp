@@ -28,9 +28,10 @@ void SortByPriority(std::vector<T>& list) {
 // Destroyed objects keep their storage (component and child lists included) for reuse, up to
 // this many per scene.
 constexpr size_t MAX_RECYCLED_OBJECTS = 1024;
-// Component and child slots a new object starts with.
+// Component and child slots, and name characters, a new object starts with.
 constexpr size_t SHELL_COMPONENTS = 4;
 constexpr size_t SHELL_CHILDREN = 4;
+constexpr size_t SHELL_NAME = 63;
 }  // namespace
 
 Scene::Scene(bool live) : _live(live) {}
@@ -60,6 +61,7 @@ GameObject* Scene::NewDetachedObject(std::string_view name) {
     // Room for a typical object, so a shell recycled for another template rarely has to grow.
     go->_components.reserve(SHELL_COMPONENTS);
     go->_transform._children.reserve(SHELL_CHILDREN);
+    go->name.reserve(SHELL_NAME);  // room for a template's name and "(Clone)"
   }
   go->name = name;
   ++_objectCount;
@@ -90,6 +92,7 @@ void Scene::Recycle(GameObject& go) {
   t._localPosition = Vec3(0);
   t._localRotation = Quat(1, 0, 0, 0);
   t._localScale = Vec3(1);
+  t.Changed();
   _recycled.push_back(&go);
 }
 
@@ -115,9 +118,14 @@ void Scene::Detach(GameObject& go) {
     return;
   go._rootIndex = -1;
   _roots[static_cast<size_t>(i)] = nullptr;
-  _rootHoles = true;
+  ++_rootHoles;
   // The last roots (teardown goes from the back) leave no hole.
-  while (!_roots.empty() && !_roots.back()) _roots.pop_back();
+  while (!_roots.empty() && !_roots.back()) {
+    _roots.pop_back();
+    --_rootHoles;
+  }
+  // A run that never reads the list still squeezes it once holes are most of it.
+  if (_rootHoles > 64 && _rootHoles * 2 > _roots.size()) CompactRoots();
 }
 
 void Scene::CompactRoots() const {
@@ -129,7 +137,7 @@ void Scene::CompactRoots() const {
     _roots[kept++] = go;
   }
   _roots.resize(kept);
-  _rootHoles = false;
+  _rootHoles = 0;
 }
 
 int Scene::RootIndex(const GameObject& go) const {
@@ -213,6 +221,7 @@ GameObject* Scene::CloneNode(GameObject& src, Transform* parent, CloneContext& c
   t._localPosition = src._transform._localPosition;
   t._localRotation = src._transform._localRotation;
   t._localScale = src._transform._localScale;
+  t.Changed();
   t._parent = parent;
   ctx.Add(&src, go);
   ctx.Add(&src._transform, &t);

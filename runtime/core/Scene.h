@@ -140,7 +140,7 @@ class Scene {
   // Root objects in scene order; a removed root leaves a hole (null) until the list is next
   // read, so removing one of thousands costs no search and no shift.
   mutable std::vector<GameObject*> _roots;
-  mutable bool _rootHoles = false;
+  mutable size_t _rootHoles = 0;
   size_t _objectCount = 0;
   uint64_t _nextSequence = 1;
   // Live (enabled, active) components by the hooks their class takes, in hook order.

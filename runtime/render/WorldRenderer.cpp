@@ -6,20 +6,30 @@
 #include "runtime/core/Runtime.h"
 #include "runtime/core/Transform.h"
 
-namespace {
 // The draw list. A renderer that leaves punches a hole (null), squeezed out when the list is
 // next read, so thousands of shots coming and going cost no search and no shift.
 struct DrawList {
   std::vector<WorldRenderer*> renderers;
-  bool holes = false;
+  size_t holes = 0;
+  void Squeeze() {
+    size_t kept = 0;
+    for (WorldRenderer* r : renderers) {
+      if (!r) continue;
+      r->_listIndex = static_cast<int>(kept);
+      renderers[kept++] = r;
+    }
+    renderers.resize(kept);
+    holes = 0;
+  }
 };
+namespace {
 DrawList& List() {
   static DrawList list;
   return list;
 }
 void ResetList() {
   List().renderers.clear();
-  List().holes = false;
+  List().holes = 0;
 }
 }  // namespace
 REGISTER_RESET_HOOK(WorldRenderer, ResetList);
@@ -29,10 +39,14 @@ void WorldRenderer::Describe(Fields& f) {
 }
 
 void WorldRenderer::OnEnable() {
-  auto& l = List().renderers;
+  DrawList& list = List();
+  auto& l = list.renderers;
   if (_listIndex >= 0 && _listIndex < static_cast<int>(l.size()) &&
       l[static_cast<size_t>(_listIndex)] == this)
     return;
+  // Runs that never draw never read the list: holes are squeezed out here too once they are
+  // the larger part of it.
+  if (list.holes > 64 && list.holes * 2 > l.size()) list.Squeeze();
   _listIndex = static_cast<int>(l.size());
   l.push_back(this);
 }
@@ -45,7 +59,7 @@ void WorldRenderer::OnDisable() {
     return;
   l[static_cast<size_t>(_listIndex)] = nullptr;
   _listIndex = -1;
-  List().holes = true;
+  ++List().holes;
 }
 
 Vec3 WorldRenderer::SortPoint() const {
@@ -54,15 +68,6 @@ Vec3 WorldRenderer::SortPoint() const {
 
 std::span<WorldRenderer* const> WorldRenderer::All() {
   DrawList& list = List();
-  if (list.holes) {
-    size_t kept = 0;
-    for (WorldRenderer* r : list.renderers) {
-      if (!r) continue;
-      r->_listIndex = static_cast<int>(kept);
-      list.renderers[kept++] = r;
-    }
-    list.renderers.resize(kept);
-    list.holes = false;
-  }
+  if (list.holes) list.Squeeze();
   return list.renderers;
 }

@@ -33,5 +33,6 @@ class WorldRenderer : public Component {
   static std::span<WorldRenderer* const> All();
 
  private:
+  friend struct DrawList;
   int _listIndex = -1;  // slot in the draw list while listed
 };
