@@ -4,15 +4,6 @@
 #include <cstdlib>
 #include <new>
 
-namespace detail {
-// Never destroyed: objects held by other statics (template prototypes) die at exit after any
-// ordinary static would, and still need their slots.
-std::vector<HandleSlot>& HandleTable() {
-  static auto* table = new std::vector<HandleSlot>(1);
-  return *table;
-}
-}  // namespace detail
-
 namespace {
 std::vector<uint32_t>& FreeSlots() {
   static auto* slots = new std::vector<uint32_t>();

@@ -217,6 +217,9 @@ void PhysicsWorld::SyncRigidbody(Rigidbody& rb) {
     moved = true;
     rb._hasMoveTarget = false;
   }
+  // A turn of a body that cannot turn and whose shapes are circles on its centre changes no
+  // shape: the body keeps its angle, and its broad-phase boxes are not rebuilt each frame.
+  if (turned && !moved && rb.freezeRotation && TurnInvariant(body)) turned = false;
   if (moved || turned) {
     body->SetTransform(moved ? ToB2(p) : body->GetPosition(),
                        turned ? AngleOfYaw(yaw) : body->GetAngle());
@@ -225,6 +228,17 @@ void PhysicsWorld::SyncRigidbody(Rigidbody& rb) {
   rb._syncedPosition = p;
   rb._syncedYaw = yaw;
   rb._syncedAngle = body->GetAngle();
+}
+
+bool PhysicsWorld::TurnInvariant(b2Body* body) {
+  for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+    const b2Shape* shape = f->GetShape();
+    if (shape->GetType() != b2Shape::e_circle) return false;
+    const b2Vec2& centre = static_cast<const b2CircleShape*>(shape)->m_p;
+    if (std::fabs(centre.x) > SHAPE_TOLERANCE || std::fabs(centre.y) > SHAPE_TOLERANCE)
+      return false;
+  }
+  return true;
 }
 
 void PhysicsWorld::SyncCollider(Collider& c) {

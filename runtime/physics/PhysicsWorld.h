@@ -119,6 +119,7 @@ class PhysicsWorld : public RuntimeModule {
   void ApplySettings(Rigidbody& rb);
   bool UpdateShape(Collider& c, const b2Transform& xf);
   static bool Simulated(b2Body* body);
+  static bool TurnInvariant(b2Body* body);
   Rigidbody* FindAttachedRigidbody(GameObject& go) const;
   void RehomeColliders(GameObject& go);
 
