@@ -27,10 +27,10 @@ void SortByPriority(std::vector<T>& list) {
 
 // Destroyed objects keep their storage (component and child lists included) for reuse, up to
 // this many per scene.
-constexpr size_t MAX_RECYCLED_OBJECTS = 1024;
+constexpr size_t MAX_RECYCLED_OBJECTS = 16384;
 // Component and child slots, and name characters, a new object starts with.
-constexpr size_t SHELL_COMPONENTS = 4;
-constexpr size_t SHELL_CHILDREN = 4;
+constexpr size_t SHELL_COMPONENTS = 6;
+constexpr size_t SHELL_CHILDREN = 6;
 constexpr size_t SHELL_NAME = 63;
 }  // namespace
 
@@ -71,7 +71,10 @@ GameObject* Scene::NewDetachedObject(std::string_view name) {
 // Takes an object that was removed from the hierarchy apart for reuse: its handles read as none
 // from now on, exactly as if it had been deleted.
 void Scene::Recycle(GameObject& go) {
-  for (Component* c : go._components) delete c;
+  for (Component* c : go._components) {
+    RecycleFields(*c);  // its lists' buffers serve the next copies
+    delete c;
+  }
   if (_recycled.size() >= MAX_RECYCLED_OBJECTS) {
     go._components.clear();
     delete &go;
@@ -256,7 +259,10 @@ void Scene::CloneTrees(std::span<GameObject* const> sources, Transform* parent,
   for (size_t i = 0; i < sources.size(); ++i) out[i] = CloneNode(*sources[i], parent, ctx, pairs);
   // Fields are copied once every tree exists, so references between them find their copies.
   ctx.Seal();
-  for (auto& [copy, src] : pairs) CopyFields(*copy, *src, ctx);
+  for (auto& [copy, src] : pairs) {
+    CopyFields(*copy, *src, ctx);
+    ReuseKeptStorage(*copy);
+  }
   pairs.clear();
 }
 
@@ -550,6 +556,7 @@ void Scene::DestroyComponentNow(Component& c) {
   }
   auto& list = go._components;
   list.erase(std::remove(list.begin(), list.end(), &c), list.end());
+  RecycleFields(c);
   delete &c;
 }
 
