@@ -79,7 +79,10 @@ class StressGame {
   }
 
   void WarmUp() {
-    for (int i = 0; i < WARM_UP_FRAMES; ++i) _rt->Tick(STEP);
+    // STARWAKE_STRESS_WARM_UP (seconds) lengthens it, to look at later steady states.
+    int frames = WARM_UP_FRAMES;
+    if (const char* s = std::getenv("STARWAKE_STRESS_WARM_UP")) frames = std::atoi(s) * 60;
+    for (int i = 0; i < frames; ++i) _rt->Tick(STEP);
   }
   /// One frame's simulation, measured.
   FrameSample Frame() {

@@ -243,17 +243,18 @@ class Action {
   template <class O, class M>
   ListenerToken PushMember(O* owner, M method) {
     if (!owner || !method) return {};
-    Listener* l =
-        Append(detail::MemberKey<O>(owner, method), detail::OwnerLife<O>(owner),
-               std::is_base_of_v<Object, O>);
+    Listener* l = Append(detail::MemberKey<O>(owner, method), detail::OwnerLife<O>(owner),
+                         std::is_base_of_v<Object, O>);
     l->target = const_cast<void*>(static_cast<const void*>(owner));
     l->call = &CallMember<O, M>;
     return l->token;
   }
   Listener* Append(const detail::ListenerKey& key, Ref<Object> owner, bool tracks) {
     // Listeners of destroyed owners are dropped at the next raise; an event raised seldom
-    // (a game state change) drops them here too, once as many were added as it held.
-    if (_depth == 0 && ++_appendsSinceSweep > _sweptCount) SweepDeadOwners();
+    // (a game state change) drops them here too, each time it grew by an eighth (a walk of
+    // eight listeners an addition, and their nodes serve the next ones).
+    if (_depth == 0 && ++_appendsSinceSweep >= 16 && _appendsSinceSweep * 8 >= _sweptCount)
+      SweepDeadOwners();
     Listener* l = new Listener();
     l->key = key;
     l->owner = owner;

@@ -39,8 +39,8 @@
 #include "runtime/core/Color.h"
 #include "runtime/core/GameObject.h"
 #include "runtime/core/Math.h"
-#include "runtime/core/Recycling.h"
 #include "runtime/core/Object.h"
+#include "runtime/core/Recycling.h"
 
 using Json = nlohmann::json;
 
@@ -144,7 +144,7 @@ struct FieldTraits;
 
 template <class T>
 constexpr void (*RecycleOpOf())(void*) {
-  if constexpr (requires(T& v) { FieldTraits<T>::Recycle(v); })
+  if constexpr (requires(T & v) { FieldTraits<T>::Recycle(v); })
     return [](void* v) { FieldTraits<T>::Recycle(*static_cast<T*>(v)); };
   else
     return nullptr;

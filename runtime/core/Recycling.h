@@ -70,44 +70,60 @@ struct RecyclingAllocator {
 
  private:
   // Room for the free-list link too.
-  static constexpr std::size_t Padded() { return sizeof(T) < sizeof(void*) ? sizeof(void*) : sizeof(T); }
+  static constexpr std::size_t Padded() {
+    return sizeof(T) < sizeof(void*) ? sizeof(void*) : sizeof(T);
+  }
 };
 
 template <class T>
 class VectorStore {
  public:
-  /// Buffers kept per element type and thread.
-  static constexpr std::size_t LIMIT = 4096;
+  /// Buffers kept per element type, size class and thread.
+  static constexpr std::size_t LIMIT = 1024;
 
   /// Takes `v`'s buffer (its elements are destroyed first); `v` is left empty.
   static void Put(std::vector<T>& v) {
     if (v.capacity() == 0) return;
     v.clear();
-    std::vector<std::vector<T>>& spares = Spares();
+    std::vector<std::vector<T>>& spares = Spares()[ClassOf(v.capacity())];
     if (spares.size() >= LIMIT) return;
     spares.push_back(std::move(v));
     v = std::vector<T>();
   }
-  /// Gives the empty `v` a kept buffer of at least `atLeast` elements, if a recent one is that
-  /// large; true if it did.
+  /// Gives the empty `v` a kept buffer of at least `atLeast` elements, if one is kept; true if
+  /// it did.
   static bool Take(std::vector<T>& v, std::size_t atLeast) {
-    std::vector<std::vector<T>>& spares = Spares();
-    // The last few kept: buffers of one template's field come and go together.
-    for (std::size_t i = spares.size(), looked = 0; i-- > 0 && looked < 8; ++looked) {
-      if (spares[i].capacity() < atLeast) continue;
-      v.swap(spares[i]);
-      spares[i].swap(spares.back());
-      spares.pop_back();
-      return true;
+    std::vector<std::vector<T>>* classes = Spares();
+    // Buffers of a class hold at least 2^class elements; the class of `atLeast` itself may
+    // hold smaller ones, so it is searched from its newest, the larger classes taken at once.
+    std::size_t first = ClassOf(atLeast);
+    for (std::size_t c = first; c < CLASSES; ++c) {
+      std::vector<std::vector<T>>& spares = classes[c];
+      for (std::size_t i = spares.size(); i-- > 0;) {
+        if (spares[i].capacity() < atLeast) {
+          if (spares.size() - i > 8) break;  // a few looks, then a larger class
+          continue;
+        }
+        v.swap(spares[i]);
+        spares[i].swap(spares.back());
+        spares.pop_back();
+        return true;
+      }
     }
     return false;
   }
 
  private:
+  static constexpr std::size_t CLASSES = 24;
+  static std::size_t ClassOf(std::size_t n) {
+    std::size_t c = 0;
+    while (c + 1 < CLASSES && (std::size_t{2} << c) <= n) ++c;
+    return c;
+  }
   // Never destroyed: templates cached in statics hand their buffers back at exit, after the
   // thread's own storage would be gone.
-  static std::vector<std::vector<T>>& Spares() {
-    static thread_local auto* spares = new std::vector<std::vector<T>>();
-    return *spares;
+  static std::vector<std::vector<T>>* Spares() {
+    static thread_local auto* spares = new std::vector<std::vector<T>>[CLASSES];
+    return spares;
   }
 };
