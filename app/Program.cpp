@@ -15,6 +15,7 @@
 #include "runtime/core/Template.h"
 #include "runtime/input/Input.h"
 #include "runtime/input/InputScript.h"
+#include "runtime/platform/WebPage.h"
 #include "runtime/prefs/Preferences.h"
 #include "runtime/render/Renderer.h"
 
@@ -133,6 +134,8 @@ bool Program::SetUpDisplay() {
     if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) SetPaused(true);
     if (e.window.event == SDL_WINDOWEVENT_RESTORED) SetPaused(false);
   });
+  // In a browser, a hidden page is the same.
+  WebPage::SetVisibilityHandler([this](bool hidden) { SetPaused(hidden); });
   return true;
 }
 
@@ -156,6 +159,15 @@ bool Program::SetUpInputScript() {
 }
 
 void Program::RunWindowed() {
+  if (WebPage::Active()) {
+    // The page's animation frames drive the game from here on; a page does not end itself, so
+    // a quit request (Escape at home) has nowhere to go and is left alone.
+    WebPage::RunFrames([this](double dt) {
+      Step(dt);
+      return true;
+    });
+    return;
+  }
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   double limit = _options.seconds.value_or(-1);

@@ -13,7 +13,9 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "runtime/core/CharConv.h"
 #include "runtime/core/Log.h"
+#include "runtime/platform/WebPage.h"
 #include "runtime/prefs/AtomicFile.h"
 
 namespace fs = std::filesystem;
@@ -44,14 +46,14 @@ std::string FloatText(float value) {
   if (std::isnan(value)) return "\"nan\"";
   if (std::isinf(value)) return value > 0 ? "\"inf\"" : "\"-inf\"";
   char buffer[64];
-  char* end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  char* end = charconv::ToChars(buffer, buffer + sizeof buffer, value).ptr;
   double back = 0;
   float narrowed = 0;
-  std::from_chars(buffer, end, back);
+  charconv::FromChars(buffer, end, back);
   if (!NarrowToFloat(back, &narrowed) ||
-      std::bit_cast<uint32_t>(narrowed) != std::bit_cast<uint32_t>(value)) {
+      charconv::BitCast<uint32_t>(narrowed) != charconv::BitCast<uint32_t>(value)) {
     // Rounding through double would land on a neighbour: write the exact double instead.
-    end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value)).ptr;
+    end = charconv::ToChars(buffer, buffer + sizeof buffer, static_cast<double>(value)).ptr;
   }
   std::string text(buffer, end);
   // Keep a fraction or exponent so the number reads as a float (and -0 keeps its sign).
@@ -70,7 +72,7 @@ bool SameValue(const std::variant<int, float, std::string>& a,
   if (a.index() != b.index()) return false;
   // Bitwise for floats, so -0 replaces 0 and NaN compares equal to itself.
   if (const float* f = std::get_if<float>(&a)) {
-    return std::bit_cast<uint32_t>(*f) == std::bit_cast<uint32_t>(std::get<float>(b));
+    return charconv::BitCast<uint32_t>(*f) == charconv::BitCast<uint32_t>(std::get<float>(b));
   }
   return a == b;
 }
@@ -329,6 +331,7 @@ bool Preferences::Write() {
       _fileGood = true;
       _dirty = false;
       _pendingSeconds = 0;
+      WebPage::PersistData();  // the browser keeps the folder in IndexedDB once told
       return true;
     }
   } catch (const std::exception& e) {
@@ -345,6 +348,8 @@ fs::path Preferences::DefaultFolder() {
   fs::path folder;
   if (const char* dir = std::getenv("STARWAKE_DATA_DIR"); dir && *dir) {
     folder = dir;
+  } else if (WebPage::Active()) {
+    folder = WebPage::DATA_FOLDER;
   } else if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') {
     folder = fs::path(xdg) / "starwake";  // relative values are invalid and ignored
   } else {
