@@ -41,5 +41,7 @@ function(starwake_web_site target)
     "${CMAKE_SOURCE_DIR}/runtime/platform/WebPage.pre.js" ${asset_files})
   # The page's own files, copied on every build (a handful of small files).
   add_custom_target(${target}_page ALL
-    COMMAND ${CMAKE_COMMAND} -E copy_directory "${CMAKE_SOURCE_DIR}/web" "${STARWAKE_WEB_SITE}")
+    COMMAND ${CMAKE_COMMAND} -E copy_directory "${CMAKE_SOURCE_DIR}/web" "${STARWAKE_WEB_SITE}"
+    COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/assets/Icons/starwake.png"
+            "${STARWAKE_WEB_SITE}/icon.png")
 endfunction()

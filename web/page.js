@@ -68,8 +68,9 @@
     }
   }
 
+  // The game writes its log to stderr; the last lines explain a failed start.
   function rememberError(text) {
-    console.error(text);
+    console.log(text);
     recentErrors.push(text);
     if (recentErrors.length > 6) recentErrors.shift();
   }
