@@ -140,6 +140,12 @@ test('a tap on Play and a finger drag play the game', async () => {
   assert.ok(stats.litShare > 0.005, `only ${(stats.litShare * 100).toFixed(2)}% of it lit`);
 });
 
+test('leaving the page copies the data folder to IndexedDB', async () => {
+  const before = await page.evaluate(() => window.starwake.persisted());
+  await page.evaluate(() => window.dispatchEvent(new Event('pagehide')));
+  await page.waitForFunction((n) => window.starwake.persisted() > n, {timeout: 10000}, before);
+});
+
 test('preferences survive a reload: the launch count grows by one', async () => {
   const first = await savedPreferences();
   const launches = launchCount(first);
@@ -154,5 +160,24 @@ test('preferences survive a reload: the launch count grows by one', async () => 
 });
 
 test('the page reported no errors', () => {
-  assert.deepEqual(pageErrors.filter((e) => !/favicon/.test(e)), []);
+  assert.deepEqual(pageErrors, []);
+});
+
+test('without WebGL the page says so instead of starting', async () => {
+  const args = ['--headless=new', '--disable-3d-apis', '--no-first-run',
+                '--disable-background-networking', '--disable-component-update'];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  const plain = await puppeteer.launch({executablePath: chromium, headless: true, args});
+  try {
+    const tab = await plain.newPage();
+    const requested = [];
+    tab.on('request', (r) => requested.push(r.url()));
+    await tab.goto(server.url, {waitUntil: 'load'});
+    const text = await tab.$eval('#message', (m) => m.textContent);
+    assert.match(text, /needs WebGL/);
+    assert.ok(!requested.some((u) => u.endsWith('.wasm') || u.endsWith('.data')),
+              'the game is not downloaded');
+  } finally {
+    await plain.close();
+  }
 });
