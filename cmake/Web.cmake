@@ -24,6 +24,16 @@ target_link_options(starwake_platform INTERFACE -sFETCH=1)
 
 # The program becomes starwake.js + starwake.wasm + starwake.data (the packed assets, mounted at
 # /assets) beside our own page.
+# One precompiled header of the library headers nearly every file reads: the browser build runs
+# in CI beside the whole suite on two cores, and this is most of its compile time.
+function(starwake_web_precompile)
+  foreach(lib ${ARGN})
+    target_precompile_headers(${lib} PRIVATE <algorithm> <functional> <map> <memory> <string>
+      <string_view> <unordered_map> <vector> <glm/glm.hpp> <glm/gtc/quaternion.hpp>
+      <nlohmann/json.hpp>)
+  endforeach()
+endfunction()
+
 function(starwake_web_site target)
   set_target_properties(${target} PROPERTIES SUFFIX ".js"
     RUNTIME_OUTPUT_DIRECTORY "${STARWAKE_WEB_SITE}")

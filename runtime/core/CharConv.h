@@ -33,4 +33,15 @@ std::to_chars_result ToChars(char* first, char* last, double value);
 /// Reads a decimal number from [first, last), without locale; like std::from_chars.
 std::from_chars_result FromChars(const char* first, const char* last, double& value);
 
+/// The equivalents used where the standard ones are missing; built everywhere so that tests can
+/// hold them to the standard ones.
+namespace fallback {
+/// Fewest significant digits (printf "%g") that read back as exactly `value`.
+std::to_chars_result ToChars(char* first, char* last, float value);
+/// Fewest significant digits (printf "%g") that read back as exactly `value`.
+std::to_chars_result ToChars(char* first, char* last, double value);
+/// strtod in the "C" locale, refusing what std::from_chars refuses (blanks, '+', hexadecimal).
+std::from_chars_result FromChars(const char* first, const char* last, double& value);
+}  // namespace fallback
+
 }  // namespace charconv
