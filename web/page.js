@@ -56,6 +56,28 @@
     canvas.addEventListener('pointerdown', () => canvas.focus());
   }
 
+  // Browsers start sound only from a gesture, and a phone's touchstart is not one: the game's
+  // audio contexts are kept here and resumed on the first tap, click or key that counts.
+  const audioContexts = [];
+  function keepAudioContexts() {
+    const Native = window.AudioContext || window.webkitAudioContext;
+    if (!Native) return;
+    const Tracked = class extends Native {
+      constructor(...args) {
+        super(...args);
+        audioContexts.push(this);
+      }
+    };
+    window.AudioContext = Tracked;
+    if (window.webkitAudioContext) window.webkitAudioContext = Tracked;
+    const resume = () => {
+      for (const context of audioContexts)
+        if (context.state === 'suspended') context.resume().catch(() => {});
+    };
+    for (const type of ['touchend', 'pointerup', 'mousedown', 'keydown'])
+      document.addEventListener(type, resume, {capture: true});
+  }
+
   // "Downloading data... (loaded/total)" from the asset loader becomes the bar.
   function setStatus(text) {
     if (!text) return;
@@ -87,6 +109,7 @@
     return;
   }
   keepGesturesForTheGame();
+  keepAudioContexts();
 
   window.Module = {
     canvas: canvas,
@@ -129,6 +152,8 @@
         return null;
       }
     },
+    // The state of the game's sound output ('running' once sound can play), or 'none'.
+    audio: () => audioContexts.length ? audioContexts[0].state : 'none',
     // How many copies of the data folder reached IndexedDB.
     persisted: () => Module.starwakePersisted,
   };

@@ -50,8 +50,7 @@ before(async () => {
   const args = ['--headless=new', '--use-gl=swiftshader', '--enable-unsafe-swiftshader',
                 '--ignore-gpu-blocklist', '--disable-gpu-sandbox', '--no-first-run',
                 '--disable-background-networking', '--disable-component-update', '--disable-sync',
-                '--disable-quic', '--disable-features=Translate,MediaRouter',
-                '--autoplay-policy=no-user-gesture-required'];
+                '--disable-quic', '--disable-features=Translate,MediaRouter'];
   // Chromium refuses to start as root with its sandbox; users' runs keep it.
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   browser = await puppeteer.launch({executablePath: chromium, headless: true, args,
@@ -117,6 +116,9 @@ test('a tap on Play and a finger drag play the game', async () => {
   assert.ok(play, 'the Play button is on screen');
   await page.touchscreen.tap(play.x, play.y);
   await waitForState('Playing');
+  // The game's sound output is open and playing after the tap. (Headless chromium does not hold
+  // sound back before a gesture as a phone does, so only the state after it is checked.)
+  await page.waitForFunction(() => window.starwake.audio() === 'running', {timeout: 5000});
 
   const start = await summary();
   // A finger down in the lower middle, dragged right and up for about three seconds.
