@@ -111,8 +111,20 @@
   keepGesturesForTheGame();
   keepAudioContexts();
 
+  // A few of the program's options from the address, for demonstrations and bug reports:
+  // ?autoplay lets the bot play, ?seed=N repeats a run. Nothing else passes through.
+  function optionsFromAddress() {
+    const query = new URLSearchParams(window.location.search);
+    const args = [];
+    if (query.has('autoplay')) args.push('--autoplay');
+    const seed = query.get('seed');
+    if (seed && /^\d{1,19}$/.test(seed)) args.push('--seed', seed);
+    return args;
+  }
+
   window.Module = {
     canvas: canvas,
+    arguments: optionsFromAddress(),
     print: (text) => console.log(text),
     printErr: rememberError,
     setStatus: setStatus,
