@@ -111,6 +111,18 @@ test('the page shows the home screen in a phone-sized portrait canvas', async ()
   assert.equal(layout.scrollable, false);
 });
 
+test('a landscape window letterboxes the portrait canvas', async () => {
+  await page.setViewport({...PHONE, width: PHONE.height, height: PHONE.width, isLandscape: true});
+  const box = await page.evaluate(() => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    return {left: r.left, right: window.innerWidth - r.right, width: r.width, height: r.height};
+  });
+  await page.setViewport(PHONE);
+  assert.ok(PHONE.width - box.height <= 1, `canvas ${box.height} of ${PHONE.width} pixels tall`);
+  assert.ok(Math.abs(box.width / box.height - 1248 / 2688) < 0.01, 'portrait shape kept');
+  assert.ok(Math.abs(box.left - box.right) <= 1, 'centred between two bars');
+});
+
 test('a tap on Play and a finger drag play the game', async () => {
   const play = await page.evaluate(() => window.starwake.buttonCentre('Play'));
   assert.ok(play, 'the Play button is on screen');
