@@ -71,7 +71,8 @@ void KitFixture::Launch() {
   hub->vtConfigAsset = &config;
   Transform* t = &_hubObject->transform();
   s.CreateGameObject("Data", t)->AddComponent<VTDataManager>();
-  s.CreateGameObject("AB", t)->AddComponent<ABTestingManager>();
+  auto* ab = s.CreateGameObject("AB", t)->AddComponent<ABTestingManager>();
+  if (abDraw) ab->draw = abDraw;
   s.CreateGameObject("Analytics", t)->AddComponent<AnalyticsManager>();
   GameObject* mmp = s.CreateGameObject("Mmp", t);
   auto* mmpManager = mmp->AddComponent<MmpManager>();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,6 +76,8 @@ class KitFixture {
   FakePresenter presenter;
   /// Whether the next launch puts an ad presenter in place.
   bool withPresenter = true;
+  /// The A/B sampler's draw in the next launches (its own when empty).
+  std::function<float()> abDraw;
 
  private:
   TempDir _dir;
