@@ -218,8 +218,9 @@ float AnalyticsManager::GetFps() const {
 }
 
 float AnalyticsManager::GetFpsNoAds() const {
-  return _fpsNoAdsNb && _fpsNoAdsTime > 0 ? static_cast<float>(RoundEven(_fpsNoAdsNb / _fpsNoAdsTime))
-                                          : 0;
+  return _fpsNoAdsNb && _fpsNoAdsTime > 0
+             ? static_cast<float>(RoundEven(_fpsNoAdsNb / _fpsNoAdsTime))
+             : 0;
 }
 
 float AnalyticsManager::GetFpsAds() const {
@@ -368,9 +369,9 @@ std::string AnalyticsManager::GetSessionJson() const {
 
 std::string AnalyticsManager::GetUrlEmpty(const std::string& action) const {
   VTManager* hub = vtManager();
-  return hub && hub->requestManager ? hub->requestManager->GetUrlEmpty("analytics/" + action)
-                                    : RequestManager::GetUrlEmptyStatic("analytics/" + action,
-                                                                        false);
+  return hub && hub->requestManager
+             ? hub->requestManager->GetUrlEmpty("analytics/" + action)
+             : RequestManager::GetUrlEmptyStatic("analytics/" + action, false);
 }
 
 void AnalyticsManager::DebugLog() const {

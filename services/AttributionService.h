@@ -11,8 +11,8 @@
 /// service does not have are empty (written as null).
 struct AttributionData {
   bool initialized = false;
-  std::optional<std::string> advertising_id, network, campaign_id, campaign_name, site_id,
-      referrer, deep_link;
+  std::optional<std::string> advertising_id, network, campaign_id, campaign_name, site_id, referrer,
+      deep_link;
   bool is_own_link = false;
   bool is_first_session = false;
 };

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "runtime/core/Fields.h"
 #include "runtime/core/Component.h"
+#include "runtime/core/Fields.h"
 
 class Text;
 

@@ -70,8 +70,7 @@ void RequestManager::SendGet(const std::string& uri, OnComplete action) {
   DebugLog("[GET] " + HttpClient::Redacted(uri));
 }
 
-void RequestManager::SendPost(const std::string& uri, const std::string& data,
-                              OnComplete action) {
+void RequestManager::SendPost(const std::string& uri, const std::string& data, OnComplete action) {
   HttpClient* http = HttpClient::current();
   HttpClient::Id id = http ? http->Post(uri, data, "application/json", Options()) : 0;
   if (action)

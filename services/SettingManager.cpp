@@ -157,8 +157,8 @@ void SettingManager::UpdateIHM() {
 void SettingManager::Paint(Button* button, Text* state, bool offered, bool on) const {
   if (!offered || !button) return;
   if (Image* image = button->GetComponent<Image>()) image->color = on ? COLOR_ON : COLOR_OFF;
-  if (state) state->text = I18nManager::Translate(on ? "settings.on" : "settings.off",
-                                                  on ? "ON" : "OFF");
+  if (state)
+    state->text = I18nManager::Translate(on ? "settings.on" : "settings.off", on ? "ON" : "OFF");
 }
 
 void SettingManager::Show() {

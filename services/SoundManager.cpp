@@ -35,8 +35,8 @@ void SoundManager::Describe(Fields& f) {
 
 void SoundManager::OnCreate() {
   BaseManager::OnCreate();
-  GameObject* child = gameObject().scene().CreateGameObject("SoundResourcesManager",
-                                                            &gameObject().transform());
+  GameObject* child =
+      gameObject().scene().CreateGameObject("SoundResourcesManager", &gameObject().transform());
   _rc = child->AddComponent<SoundResourcesManager>();
 }
 

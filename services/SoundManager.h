@@ -78,8 +78,7 @@ class SoundManager : public BaseManager {
                   const std::string& key, float delta = 0.03f);
   /// The same from a source that follows `spacialParent`, silent from `spacialMaxDistance` on.
   void PlayEffect(const std::string& song, float volume, float pitch, GameObject* spacialParent,
-                  float spacialMaxDistance, bool loop, const std::string& key,
-                  float delta = 0.03f);
+                  float spacialMaxDistance, bool loop, const std::string& key, float delta = 0.03f);
   /// Plays `song` with every option of `setup`.
   void PlayEffect(const std::string& song, const SoundEffectSetup& setup);
 

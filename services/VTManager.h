@@ -26,9 +26,9 @@
 #include "services/RequestManager.h"
 #include "services/SettingManager.h"
 #include "services/SoundManager.h"
-#include "services/VibrationManager.h"
 #include "services/VTConfig.h"
 #include "services/VTDataManager.h"
+#include "services/VibrationManager.h"
 
 class SocialManager;
 

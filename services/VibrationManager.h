@@ -31,13 +31,25 @@ class VibrationManager : public BaseManager {
 
   void Describe(Fields& f) override;
 
-  void SoftImpact(float delay, const std::string& key = "") { _VibrationCheck("SoftImpact", delay, key); }
-  void LightImpact(float delay, const std::string& key = "") { _VibrationCheck("LightImpact", delay, key); }
-  void MediumImpact(float delay, const std::string& key = "") { _VibrationCheck("MediumImpact", delay, key); }
-  void HeavyImpact(float delay, const std::string& key = "") { _VibrationCheck("HeavyImpact", delay, key); }
-  void RigidImpact(float delay, const std::string& key = "") { _VibrationCheck("RigidImpact", delay, key); }
+  void SoftImpact(float delay, const std::string& key = "") {
+    _VibrationCheck("SoftImpact", delay, key);
+  }
+  void LightImpact(float delay, const std::string& key = "") {
+    _VibrationCheck("LightImpact", delay, key);
+  }
+  void MediumImpact(float delay, const std::string& key = "") {
+    _VibrationCheck("MediumImpact", delay, key);
+  }
+  void HeavyImpact(float delay, const std::string& key = "") {
+    _VibrationCheck("HeavyImpact", delay, key);
+  }
+  void RigidImpact(float delay, const std::string& key = "") {
+    _VibrationCheck("RigidImpact", delay, key);
+  }
   void Failure(float delay, const std::string& key = "") { _VibrationCheck("Failure", delay, key); }
-  void Selection(float delay, const std::string& key = "") { _VibrationCheck("Selection", delay, key); }
+  void Selection(float delay, const std::string& key = "") {
+    _VibrationCheck("Selection", delay, key);
+  }
   void Success(float delay, const std::string& key = "") { _VibrationCheck("Success", delay, key); }
   void Warning(float delay, const std::string& key = "") { _VibrationCheck("Warning", delay, key); }
   /// HeavyImpact above 0.66, MediumImpact above 0.33, else LightImpact; empty key.

@@ -15,8 +15,7 @@ struct ActionName {
 };
 constexpr ActionName ACTIONS[] = {
     {"down", Kind::Down},       {"drag", Kind::Drag},   {"up", Kind::Up},       {"key", Kind::Key},
-    {"keydown", Kind::KeyDown}, {"keyup", Kind::KeyUp}, {"click", Kind::Click},
-    {"app", Kind::App},
+    {"keydown", Kind::KeyDown}, {"keyup", Kind::KeyUp}, {"click", Kind::Click}, {"app", Kind::App},
 };
 constexpr const char* ACTION_LIST = "down, drag, up, key, keydown, keyup, click, app";
 

@@ -36,9 +36,9 @@ struct InputScriptEvent {
   Kind kind = Kind::Down;
   Vec2 position{0, 0};  // reference pixels, for Down/Drag/Up
   Key key = Key::Space;
-  std::string label;  // for Click
+  std::string label;        // for Click
   bool background = false;  // for App: to the background (true) or back (false)
-  int line = 0;       // 1-based line in the file
+  int line = 0;             // 1-based line in the file
 };
 
 class InputScript {

@@ -102,8 +102,7 @@ HttpClient::Id HttpClient::Get(const std::string& url, const HttpRequestOptions&
 }
 
 HttpClient::Id HttpClient::Post(const std::string& url, std::string body,
-                                const std::string& contentType,
-                                const HttpRequestOptions& options) {
+                                const std::string& contentType, const HttpRequestOptions& options) {
   return Start(Method::Post, url, std::move(body), contentType, options);
 }
 

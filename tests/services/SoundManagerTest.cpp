@@ -20,12 +20,12 @@ class SoundManagerTest : public ::testing::Test {
 TEST_F(SoundManagerTest, MusicPlaysOnlyWhenTheConfigurationAndThePlayerAllowIt) {
   kit.Launch();  // the configuration's SoundMusic is off
   EXPECT_FALSE(sound().CanMusic());
-  sound().PlayMusic("Music0", 1);
+  sound().PlayMusic("Home", 1);
   EXPECT_EQ(sound().musicSource(), nullptr) << "nothing made";
   kit.config.SoundMusic = true;
   kit.Relaunch();
   EXPECT_TRUE(sound().CanMusic());
-  sound().PlayMusic("Music0", 0.5f);
+  sound().PlayMusic("Home", 0.5f);
   EXPECT_TRUE(sound().isMusicPlaying());
   EXPECT_TRUE(sound().musicSource()->Loop());
 }
@@ -33,7 +33,7 @@ TEST_F(SoundManagerTest, MusicPlaysOnlyWhenTheConfigurationAndThePlayerAllowIt) 
 TEST_F(SoundManagerTest, WithMusicSwitchedOffUnpauseLeavesItPaused) {
   kit.config.SoundMusic = true;
   kit.Launch();
-  sound().PlayMusic("Music0", 1);
+  sound().PlayMusic("Home", 1);
   sound().PauseMusic();
   kit.hub().dataManager->SetSoundMusic(false);
   sound().UnPauseMusic();
@@ -49,7 +49,7 @@ TEST_F(SoundManagerTest, WithMusicSwitchedOffUnpauseLeavesItPaused) {
 TEST_F(SoundManagerTest, AnUnknownMusicIsReportedAndLeavesTheSourceAsItWas) {
   kit.config.SoundMusic = true;
   kit.Launch();
-  sound().PlayMusic("Music0", 1);
+  sound().PlayMusic("Home", 1);
   LogCapture log;
   sound().PlayMusic("NoSuchTrack", 1);
   EXPECT_EQ(log.Count("[SOUNDMANAGER] MUSIC NOT FOUND NoSuchTrack"), 1);

@@ -76,7 +76,8 @@ const BadCase BAD_CASES[] = {
     {"{\"t\": 1, \"keydown\": 5}", "s.jsonl:1: \"keydown\" must be a key name"},
     {"{\"t\": 1, \"click\": \"\"}", "s.jsonl:1: \"click\" must be the name or label of a button"},
     {"{\"t\": 1, \"click\": \"A\", \"up\": [1, 2]}",
-     "s.jsonl:1: more than one action; give one of down, drag, up, key, keydown, keyup, click, app"},
+     "s.jsonl:1: more than one action; give one of down, drag, up, key, keydown, keyup, click, "
+     "app"},
     {"{\"t\": -1, \"key\": \"w\"}", "s.jsonl:1: \"t\" must be a number of seconds, 0 or more"},
     {"{\"t\": \"soon\", \"key\": \"w\"}",
      "s.jsonl:1: \"t\" must be a number of seconds, 0 or more"},
