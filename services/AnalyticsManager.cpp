@@ -348,7 +348,8 @@ void AnalyticsManager::SendOutbox() {
     requests->SendPost(url, entry.document, [self, key](const std::optional<std::string>& answer) {
       if (!self) return;
       self->_inFlight.erase(key);
-      if (answer) {
+      // Only a JSON answer is the service's receipt: a portal's or proxy's page is not.
+      if (answer && nlohmann::json::accept(*answer)) {
         self->_outbox->Remove(key);
         return;
       }

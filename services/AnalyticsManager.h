@@ -7,8 +7,8 @@
 //
 // Delivery: nothing is sent while the analytics address is empty (one log line says so) or the
 // player has refused analytics. A document is kept in the outbox until the service has taken
-// it; what the outbox holds is sent again at the next session end, and the quit waits a moment
-// for the last post.
+// it (a JSON answer with a success status); what the outbox holds is sent again at the next
+// session end, and the quit waits a moment for the last post.
 #pragma once
 
 #include <map>

@@ -2,15 +2,15 @@
 // missing clip, pause and resume.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include "KitFixture.h"
 #include "runtime/audio/AudioDevice.h"
 #include "runtime/audio/AudioVoice.h"
+#include "runtime/core/Assets.h"
+#include "runtime/core/Log.h"
 #include "runtime/core/Runtime.h"
 #include "runtime/core/Time.h"
 #include "services/SoundCue.h"
-#include <nlohmann/json.hpp>
-#include "runtime/core/Assets.h"
-#include "runtime/core/Log.h"
 #include "services/VTManager.h"
 
 namespace {
@@ -203,8 +203,9 @@ TEST_F(SoundEffectTest, ACueNamingNoClipStopsTheLoadWithItsPath) {
   LoadContext ctx("Prefabs/Turret.json");
   LoadFields(h, Json::parse(R"({"shot": {"clip": "ShotPlayer", "volume": 0.5}})"), ctx);
   EXPECT_EQ(h.cue.clip, "ShotPlayer");
-  for (const char* bad : {R"({"shot": {"clip": "Shott"}})", R"({"shot": {"clip": "../Musics/Home"}})",
-                          R"({"shot": {"clip": "ShotPlayer", "volume": 3}})"}) {
+  for (const char* bad :
+       {R"({"shot": {"clip": "Shott"}})", R"({"shot": {"clip": "../Musics/Home"}})",
+        R"({"shot": {"clip": "ShotPlayer", "volume": 3}})"}) {
     try {
       LoadFields(h, Json::parse(bad), ctx);
       ADD_FAILURE() << bad;

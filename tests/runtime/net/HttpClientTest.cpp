@@ -38,8 +38,8 @@ TEST_F(HttpClientTest, AGetBringsTheBodyAndAPostSendsJson) {
   EXPECT_EQ(http().Result(get)->status, 200);
   EXPECT_EQ(http().Result(get)->body, "{\"ok\":true}");
 
-  HttpClient::Id post = http().Post(server.Url("/v6/analytics/session"), "{\"a\":1}",
-                                    "application/json");
+  HttpClient::Id post =
+      http().Post(server.Url("/v6/analytics/session"), "{\"a\":1}", "application/json");
   TickUntilDone(post, 5);
   ASSERT_TRUE(http().Result(post) && http().Result(post)->ok);
   std::vector<ReceivedRequest> got = server.Received();
@@ -68,7 +68,10 @@ TEST_F(HttpClientTest, FailuresFinishWithAnErrorAndNeverHoldAFrame) {
   const std::string tenMegabytes(10 << 20, 'x');
   const Case cases[] = {
       {"500", {500, "oops", "text/plain", 0}, server.Url("/"), quick, "HTTP 500"},
-      {"refused", {}, "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/", quick,
+      {"refused",
+       {},
+       "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/",
+       quick,
        "Couldn't connect"},
       {"silent", {200, "{}", "application/json", 4}, server.Url("/"), quick, "Timeout"},
       {"10 MB", {200, tenMegabytes, "text/plain", 0}, server.Url("/"), quick, "larger than"},
