@@ -53,7 +53,6 @@ void Entity::OnDestroy() {
 }
 
 void Entity::PassiveHeal() {
-  _regenTimer.reset();
   if (!statModifiers) return;
   auto regen = statModifiers->find(StatType::HealthRegen);
   if (regen == statModifiers->end()) return;  // no regeneration stat: the chain ends
@@ -61,9 +60,14 @@ void Entity::PassiveHeal() {
   const double amount = regen->second.Apply(0) * static_cast<double>(maxHealth);
   if (amount > REGEN_THRESHOLD) Heal(static_cast<float>(amount));
 
-  // The timer outlives nothing it touches: it checks this entity still exists before healing.
-  Ref<Entity> self(this);
-  _regenTimer = TimerManager::Begin(REGEN_INTERVAL, [self] {
-    if (Entity* e = self.Get()) e->PassiveHeal();
-  });
+  // One timer per entity, re-armed each time, so a long fight's heals allocate nothing. It
+  // checks this entity still exists before healing.
+  if (!_regenTimer) {
+    Ref<Entity> self(this);
+    _regenTimer = std::make_shared<Timer>(REGEN_INTERVAL, nullptr, [self] {
+      if (Entity* e = self.Get()) e->PassiveHeal();
+    });
+  }
+  _regenTimer->time = REGEN_INTERVAL;
+  TimerManager::Begin(_regenTimer);
 }

@@ -2,12 +2,14 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
 #include "game/DataManager.h"
 #include "game/Map.h"
 #include "game/MenuEnd.h"
 #include "game/MenuGame.h"
 #include "game/MenuHome.h"
 #include "game/ResourcesManager.h"
+
 #include "runtime/core/Log.h"
 #include "runtime/core/Random.h"
 #include "runtime/core/RunSummary.h"
@@ -36,7 +38,9 @@ void Game::OnCreate() {
   GAME = this;
   Ref<Game> self(this);
   RunSummary::AddProvider([self] {
-    if (self) RunSummary::Set("state", ToString(self->state()));
+    if (!self) return;
+    RunSummary::Set("state", ToString(self->state()));
+    RunSummary::SetJson("kills", Json(self->killCount()));
   });
 }
 

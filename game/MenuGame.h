@@ -2,17 +2,25 @@
 // planet menu and the kill counter.
 #pragma once
 
+#include "game/HudViews.h"
 #include "game/UIElement.h"
 #include "runtime/core/Fields.h"
 
 class Joystick;
+class MenuPlanet;
 
 class MenuGame : public UIElement {
   COMPONENT(MenuGame)
 
  public:
   Ref<Joystick> joystick;
-  // The health bar, experience bar, planet menu and kill counter join with the HUD.
+  /// The panel that opens on a planet landing.
+  Ref<MenuPlanet> menuPlanet;
+  /// The player's health bar, bound to each new hull by the player controller.
+  Ref<AHealthBar> healthbar;
+  /// The kill counter, told of every kill by the damage resolver.
+  Ref<ACounter> killCounter;
+  // The experience bar joins with its own issue.
 
   void Describe(Fields& f) override;
   /// Shows the panel; the kill counter starts each run at 0.

@@ -9,6 +9,8 @@
 #include "runtime/core/Random.h"
 #include "runtime/core/Time.h"
 #include "runtime/core/Transform.h"
+#include "runtime/physics/Collider.h"
+#include "runtime/physics/Physics.h"
 #include "runtime/ui/Button.h"
 #include "runtime/ui/Canvas.h"
 #include "runtime/ui/EventSystem.h"
@@ -24,6 +26,10 @@ void AutoPilot::Describe(Fields& f) {
   f("leash", leash);
   f("dragDistance", dragDistance);
   f("touchPoint", touchPoint);
+  f("huntChance", huntChance);
+  f("huntRadius", huntRadius);
+  f("huntAngle", huntAngle);
+  f("huntLayers", huntLayers);
 }
 
 void AutoPilot::OnUpdate() {
@@ -100,7 +106,11 @@ void AutoPilot::NextManoeuvre() {
   Player* player = VTBehaviour::player();
   Vec3 at = player ? player->transform().position() : Vec3(0);
   Vec2 flat{at.x, at.z};
-  if (glm::length(flat) > leash) {
+  // The draw is taken every time so a run's random sequence does not depend on where it is.
+  const bool hunt = Random::value() < huntChance;
+  const bool beyondLeash = glm::length(flat) > leash;
+  if (hunt && !beyondLeash && Hunt(at)) return;
+  if (beyondLeash) {
     Vec2 home = -glm::normalize(flat);
     float spread = Random::Range(-0.5f, 0.5f);
     _heading = {home.x * std::cos(spread) - home.y * std::sin(spread),
@@ -109,6 +119,26 @@ void AutoPilot::NextManoeuvre() {
     float angle = Random::Range(0.0f, 2 * mathf::PI);
     _heading = {std::sin(angle), std::cos(angle)};
   }
+}
+
+bool AutoPilot::Hunt(const Vec3& at) {
+  Collider* found[8];
+  const int n = Physics::OverlapSphere(at, huntRadius, found, 8, huntLayers);
+  Collider* nearest = nullptr;
+  float best = huntRadius * huntRadius * 4;
+  for (int i = 0; i < n; ++i) {
+    Vec3 d = found[i]->transform().position() - at;
+    float d2 = d.x * d.x + d.z * d.z;
+    if (d2 < best) {
+      best = d2;
+      nearest = found[i];
+    }
+  }
+  if (!nearest) return false;
+  Vec3 d = nearest->transform().position() - at;
+  float angle = std::atan2(d.x, d.z) + Random::Range(-huntAngle, huntAngle) * mathf::DEG2RAD;
+  _heading = {std::sin(angle), std::cos(angle)};
+  return true;
 }
 
 void AutoPilot::Lift() {

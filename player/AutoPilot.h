@@ -30,6 +30,13 @@ class AutoPilot : public Component {
   float dragDistance = 260;
   /// Where the finger goes down, reference pixels (origin bottom-left).
   Vec2 touchPoint{624, 900};
+  /// Chance that a heading change goes after the nearest thing of `huntLayers` within
+  /// `huntRadius` world units instead (passing it at up to `huntAngle` degrees off), so the
+  /// bot's runs are fights rather than flights.
+  float huntChance = 0;
+  float huntRadius = 30;
+  float huntAngle = 30;
+  LayerMask huntLayers;
 
   void Describe(Fields& f) override;
   void OnUpdate() override;
@@ -42,6 +49,7 @@ class AutoPilot : public Component {
   void TapMenuButton(const char* label);
   void Fly(float dt);
   void NextManoeuvre();
+  bool Hunt(const Vec3& at);
   void Lift();
 
   int _state = -1;

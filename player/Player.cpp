@@ -1,9 +1,14 @@
 #include "player/Player.h"
 
+#include "combat/Detector.h"
+#include "combat/PlayerRangeAttack.h"
 #include "combat/StatsManager.h"
 #include "foundation/TimerManager.h"
 #include "game/Game.h"
 #include "game/MenuGame.h"
+#include "loot/XPBehaviour.h"
+#include "planets/APlanet.h"
+#include "planets/Interactor.h"
 #include "player/Cam.h"
 #include "player/Joystick.h"
 #include "player/Spaceship.h"
@@ -11,7 +16,6 @@
 #include "runtime/core/Log.h"
 #include "runtime/core/RunSummary.h"
 #include "runtime/core/Template.h"
-#include "runtime/input/Input.h"
 #include "runtime/tween/Tweens.h"
 
 REGISTER_COMPONENT(Player, -1);
@@ -24,6 +28,9 @@ constexpr float LEVEL_PULSE = 0.5f;
 
 void Player::Describe(Fields& f) {
   f.Required("spaceships", spaceships);
+  f("interactor", interactor);
+  f("rangeAttack", rangeAttack);
+  f("xpBehaviour", xpBehaviour);
 }
 
 Spaceship* Player::spaceship() const {
@@ -38,6 +45,8 @@ void Player::OnCreate() {
       menu->joystick->onJoystickUpdated().Add(this, &Player::OnInputChanged);
     g->onStateChange().Add(this, [this](Game::States s) { OnStateChanged(static_cast<int>(s)); });
   }
+  if (XPBehaviour* xp = xpBehaviour.Get())
+    xp->levelHandle.AddListener(this, &Player::OnLevelChanged);
   // The stat tables reach the player's hull and level through these.
   Ref<Player> self(this);
   StatsManager::playerShip = [self]() -> Entity* { return self ? self->spaceship() : nullptr; };
@@ -45,7 +54,6 @@ void Player::OnCreate() {
   RunSummary::AddProvider([self] {
     if (!self) return;
     RunSummary::Set("distance", std::round(self->distanceFlown() * 100) / 100);
-    RunSummary::SetJson("level", self->level());
     Spaceship* ship = self->spaceship();
     RunSummary::Set("hull", ship && ship->settings ? ship->settings->name : std::string());
   });
@@ -82,7 +90,6 @@ void Player::OnInputChanged(Vec2 direction, InputArea::State state) {
 }
 
 void Player::OnUpdate() {
-  if (Input::GetButtonDown("Dash") && maxDash() > 0) Dash();
   Fly();
 }
 
@@ -109,6 +116,16 @@ void Player::Dash() {
   _dashTimer = TimerManager::Begin(DASH_TIME, [self] {
     if (self) self->_dashing = false;
   });
+}
+
+void Player::LandOnPlanet(APlanet* planet) {
+  canMove = false;
+  if (Spaceship* ship = spaceship()) ship->moving = false;
+  if (planet) planet->HasLanded();
+}
+
+void Player::Interact() {
+  if (Interactor* i = interactor.Get()) i->Interact();
 }
 
 void Player::SetSpaceship(const Template* ship) {
@@ -155,14 +172,19 @@ void Player::SetSpaceship(const Template* ship) {
                         ? static_cast<float>(health->second.Apply(0))
                         : next->maxHealth;
   next->SetHealth(next->maxHealth);
+  if (g && g->menuGame && g->menuGame->healthbar) g->menuGame->healthbar->Set(next);
+  if (PlayerRangeAttack* ring = rangeAttack.Get(); ring && next->detector)
+    next->detector->onFoundTargets.Add(ring, &PlayerRangeAttack::ReceiveTargets);
   next->sHealth.AddListener(this, &Player::OnHealthChanged);
   if (Cam* c = cam(); c && next->settings)
     c->SetupCam(*next->settings, g && g->state() == Game::States::Home ? 0 : CAMERA_GLIDE);
 }
 
 void Player::OnHealthChanged(float health) {
-  if (health <= 0)
-    if (Game* g = game()) g->SetState(Game::States::Lose);
+  if (health > 0) return;
+  // The hull and its detector go: nothing is in range any more, so the ring fades out.
+  if (PlayerRangeAttack* ring = rangeAttack.Get()) ring->ReceiveTargets(nullptr);
+  if (Game* g = game()) g->SetState(Game::States::Lose);
 }
 
 void Player::OnLevelChanged(int level) {

@@ -12,9 +12,13 @@
 #include "player/InputArea.h"
 #include "runtime/core/Fields.h"
 
+class APlanet;
+class Interactor;
+class PlayerRangeAttack;
 class Spaceship;
 class Template;
 class Timer;
+class XPBehaviour;
 
 class Player : public VTBehaviour {
   COMPONENT(Player)
@@ -26,6 +30,12 @@ class Player : public VTBehaviour {
 
   /// The hulls in order of unlocking; entry 0 is the starting hull.
   std::vector<const Template*> spaceships;
+  /// The planets (and other interactables) in reach; authored.
+  Ref<Interactor> interactor;
+  /// The range ring, fed by each hull's detector.
+  Ref<PlayerRangeAttack> rangeAttack;
+  /// The experience tracker whose level changes exchange hulls and rescale the stats.
+  Ref<XPBehaviour> xpBehaviour;
 
   void Describe(Fields& f) override;
   void OnCreate() override;
@@ -41,15 +51,21 @@ class Player : public VTBehaviour {
 
   /// The joystick listener: steering direction in screen axes and its phase.
   void OnInputChanged(Vec2 direction, InputArea::State state);
-  /// Starts a dash of 0.3 s unless one runs.
+  /// Starts a dash of 0.3 s unless one runs. The HUD's dash button calls it (keys and pads
+  /// press that button), so every dash spends a charge.
   void Dash();
+  /// Stops the ship on `planet` (no steering, speed 0) and tells the planet it was landed on.
+  /// The planet menu gives movement back when it closes.
+  void LandOnPlanet(APlanet* planet);
+  /// Interacts with the first interactable in reach (the HUD's interact button calls this).
+  void Interact();
   /// Exchanges the hull for a copy of `ship` (shrink and grow, stats and effects handed over,
   /// full heal, camera framing).
   void SetSpaceship(const Template* ship);
   /// The level listener: may exchange the hull at the next hull's exact unlock level.
   void OnLevelChanged(int level);
 
-  /// The player's level as last told (1 until told otherwise).
+  /// The player's level as last told by the tracker (1 until told otherwise, and from Home on).
   int level() const { return _level; }
   /// World units flown since the program started.
   double distanceFlown() const { return _distance; }

@@ -2,8 +2,11 @@
 
 #include <cmath>
 
+#include "combat/CombatEvents.h"
 #include "combat/FXEventSO.h"
+#include "combat/Turret.h"
 #include "game/Game.h"
+#include "loot/ItemSpawner.h"
 #include "player/Cam.h"
 #include "player/ColorSO.h"
 #include "player/SpaceshipSO.h"
@@ -17,12 +20,17 @@ REGISTER_COMPONENT(Spaceship, 0);
 namespace {
 constexpr float MAX_BANK = 45.0f;
 constexpr float FLASH_TIME = 0.35f;
+constexpr float DEATH_SHAKE_TIME = 0.1f;
+constexpr float DEATH_SHAKE_AMPLITUDE = 5;
+constexpr float DEATH_SHAKE_FREQUENCY = 10;
 }  // namespace
 
 void Spaceship::Describe(Fields& f) {
   Entity::Describe(f);
   f("settings", settings);
+  f("detector", detector);
   f("damages", damages);
+  f("turrets", turrets);
   f("flashHit", flashHit);
   f("flashHeal", flashHeal);
   f("renderers", renderers);
@@ -32,6 +40,8 @@ void Spaceship::OnCreate() {
   Entity::OnCreate();
   // A new hull starts at the end of its deceleration phase.
   _timer = settings ? settings->decelerationSpeed : 0;
+  for (Ref<Turret>& turret : turrets)
+    if (turret) turret->Init(this);
 }
 
 void Spaceship::OnUpdate() {
@@ -84,11 +94,20 @@ void Spaceship::Heal(float amount) {
 
 void Spaceship::Die() {
   Entity::Die();
-  if (Cam* c = cam()) c->Shake(0.1f, 5, 10);
+  if (Cam* c = cam()) c->Shake(DEATH_SHAKE_TIME, DEATH_SHAKE_AMPLITUDE, DEATH_SHAKE_FREQUENCY);
   PlayVFX("Death");
+  const Vec3 at = transform().position();
   if (settings && settings->destroyedShip)
-    Instantiate(*settings->destroyedShip, transform().position(), transform().rotation());
+    Instantiate(*settings->destroyedShip, at, transform().rotation());
+  DropLoot();
+  CombatEvents::onDeath().Invoke(at);
   Destroy(&gameObject());
+}
+
+void Spaceship::DropLoot() {
+  // The loot of this hull type, scattered around where it died.
+  if (ItemSpawner* spawner = ItemSpawner::Instance(); spawner && settings)
+    spawner->SpawnLoot(settings->droptable, transform().position());
 }
 
 void Spaceship::PlayVFX(const std::string& name) {

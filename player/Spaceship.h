@@ -10,8 +10,10 @@
 #include "runtime/core/Fields.h"
 
 class ColorSO;
+class Detector;
 class ShapeRenderer;
 class SpaceshipSO;
+class Turret;
 
 class Spaceship : public Entity {
   COMPONENT(Spaceship)
@@ -20,14 +22,20 @@ class Spaceship : public Entity {
   enum class Status_e { Idle = 0, Moving = 1 };
 
   const SpaceshipSO* settings = nullptr;
+  /// Finds the targets of the hull's turrets.
+  Ref<Detector> detector;
   /// Base damage given to every shot of the hull's turrets.
   float damages = 1;
+  /// The hull's guns, in order.
+  std::vector<Ref<Turret>> turrets;
   const ColorSO* flashHit = nullptr;
   const ColorSO* flashHeal = nullptr;
   /// The hull's visible shapes, flashed on hits and heals.
   std::vector<Ref<ShapeRenderer>> renderers;
 
   void Describe(Fields& f) override;
+  /// The entity's creation step, the phase timer at the end of deceleration, then Init on every
+  /// turret in order.
   void OnCreate() override;
   void OnUpdate() override;
 
@@ -43,7 +51,10 @@ class Spaceship : public Entity {
 
   void Damage(float damage) override;
   void Heal(float amount) override;
+  /// Once, on the killing hit: death shake, "Death" effect, wreck, loot, then the hull goes.
   void Die() override;
+  /// The loot step of Die: scatters the hull type's drops where it died.
+  void DropLoot();
   /// Spawns the hull's visual effect `name` under its own object (or under `parent`).
   void PlayVFX(const std::string& name);
   void PlayVFX(const std::string& name, Transform& parent);

@@ -15,6 +15,7 @@ void SpaceshipSO::Describe(Fields& f) {
   f("angularSpeed", angularSpeed);
   f("destroyedShip", destroyedShip);
   f("VFXs", VFXs);
+  f("droptable", droptable);
   f("lookaheadTime", lookaheadTime);
   f("camDistance", camDistance);
 }

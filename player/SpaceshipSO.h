@@ -1,5 +1,5 @@
 // SpaceshipSO: one hull type — speeds and their curves, turn rate, unlock level, wreck, visual
-// effects and camera framing.
+// effects, loot table and camera framing.
 #pragma once
 
 #include <map>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/ResourcesManager.h"
+#include "loot/Droptable.h"
 #include "runtime/core/Curve.h"
 #include "runtime/core/DataAsset.h"
 #include "runtime/core/Fields.h"
@@ -35,6 +36,8 @@ class SpaceshipSO : public DataAsset, public PreparedAsset {
   std::vector<const FXEventSO*> VFXs;
   /// VFXs by name, built by Init.
   mutable std::map<std::string, const FXEventSO*> VFXDic;
+  /// The loot a hull of this type scatters when it dies.
+  Droptable droptable;
   /// Camera framing of this hull.
   float lookaheadTime = 0;
   float camDistance = 40;

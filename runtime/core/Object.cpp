@@ -19,9 +19,10 @@ std::vector<uint32_t>& FreeSlots() {
   return *slots;
 }
 
-// Buckets of 16 bytes up to 2 KiB; larger objects go straight to the heap.
+// Buckets of 16 bytes up to 8 KiB (particle emitters carry their particles inline); larger
+// objects go straight to the heap.
 constexpr std::size_t BUCKET_BYTES = 16;
-constexpr std::size_t BUCKET_COUNT = 128;
+constexpr std::size_t BUCKET_COUNT = 512;
 struct FreeBlock {
   FreeBlock* next;
 };

@@ -28,6 +28,9 @@ void SortByPriority(std::vector<T>& list) {
 // Destroyed objects keep their storage (component and child lists included) for reuse, up to
 // this many per scene.
 constexpr size_t MAX_RECYCLED_OBJECTS = 1024;
+// Component and child slots a new object starts with.
+constexpr size_t SHELL_COMPONENTS = 4;
+constexpr size_t SHELL_CHILDREN = 4;
 }  // namespace
 
 Scene::Scene(bool live) : _live(live) {}
@@ -54,6 +57,9 @@ GameObject* Scene::NewDetachedObject(std::string_view name) {
     go->_transform.AcquireHandle();
   } else {
     go = new GameObject(*this);
+    // Room for a typical object, so a shell recycled for another template rarely has to grow.
+    go->_components.reserve(SHELL_COMPONENTS);
+    go->_transform._children.reserve(SHELL_CHILDREN);
   }
   go->name = name;
   ++_objectCount;
@@ -308,10 +314,11 @@ void Scene::CompactLive() {
     _liveHoles = false;
   }
   if (!_liveAdds.empty()) {
-    std::vector<Component*> adds;
-    adds.swap(_liveAdds);
-    for (Component* c : adds)
+    // Swapped with a kept buffer, so both lists keep their storage from frame to frame.
+    _liveAddsWork.swap(_liveAdds);
+    for (Component* c : _liveAddsWork)
       if (c->_live) AddLive(*c);
+    _liveAddsWork.clear();
   }
 }
 

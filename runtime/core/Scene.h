@@ -132,6 +132,7 @@ class Scene {
   uint64_t _nextSequence = 1;
   std::vector<Component*> _liveList;  // sorted by (priority, sequence); null holes while iterating
   std::vector<Component*> _liveAdds;
+  std::vector<Component*> _liveAddsWork;  // _liveAdds being merged; kept for its storage
   int _iterating = 0;
   bool _liveHoles = false;
   std::vector<Ref<Component>> _startQueue;

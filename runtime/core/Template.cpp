@@ -226,7 +226,8 @@ std::unique_ptr<Template> Template::FromJson(const Json& json, const std::string
 GameObject* Template::Instantiate(Scene& scene, Transform* parent, const Vec3* position,
                                   const Quat* rotation) const {
   GameObject* go = scene.CloneTree(*_root, parent);
-  go->name = _root->name + "(Clone)";
+  // Built in place, so a recycled object's name keeps its storage.
+  go->name.assign(_root->name).append("(Clone)");
   go->_template = this;
   // Place the copy before its creation steps run, as they may read their pose.
   if (position) go->transform().SetPosition(*position);
@@ -241,6 +242,8 @@ void Template::InstantiateAsScene(Scene& scene) const {
   for (Transform* child : _root->transform().children()) sources.push_back(&child->gameObject());
   std::vector<GameObject*> roots(sources.size());
   scene.CloneTrees(sources, nullptr, roots);
+  // The scene's roots come from this file: load-time checks name it.
+  for (GameObject* go : roots) go->_template = this;
   scene.AttachTrees(roots);
 }
 

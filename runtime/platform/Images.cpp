@@ -89,6 +89,14 @@ SDL_Surface* MakeSoftCircle(int size, float power) {
   });
 }
 
+SDL_Surface* MakeShape(int size, const std::function<bool(float u, float v)>& inside) {
+  float s = static_cast<float>(size);
+  return Paint(size, [&](int x, int y) {
+    float a = Coverage(x, y, [&](float px, float py) { return inside(px / s, py / s); });
+    return Pack(1, 1, 1, a);
+  });
+}
+
 SDL_Surface* MakeIcon(int size) {
   float s = static_cast<float>(size);
   float c = s * 0.5f;

@@ -5,6 +5,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <functional>
+
 namespace images {
 
 /// White square of `size` pixels, fully opaque. Caller frees with SDL_FreeSurface.
@@ -16,6 +18,9 @@ SDL_Surface* MakeRing(int size, float thickness);
 /// White circle whose opacity falls smoothly from the centre to nothing at the edge; `power`
 /// above 1 tightens the core (glows use 2).
 SDL_Surface* MakeSoftCircle(int size, float power);
+/// White shape of `size` pixels square: each pixel's opacity is the share of it for which
+/// `inside(u, v)` holds, u and v running 0..1 across the square from the top-left.
+SDL_Surface* MakeShape(int size, const std::function<bool(float u, float v)>& inside);
 /// The game's icon: a small ship shape on a dark round badge, `size` pixels square.
 SDL_Surface* MakeIcon(int size);
 

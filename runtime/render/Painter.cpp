@@ -13,10 +13,12 @@ std::vector<RenderLayer*>& Layers() {
 void RenderLayers::Add(RenderLayer* layer) {
   auto& l = Layers();
   if (std::find(l.begin(), l.end(), layer) != l.end()) return;
-  l.push_back(layer);
-  std::stable_sort(l.begin(), l.end(), [](const RenderLayer* a, const RenderLayer* b) {
-    return a->order() < b->order();
-  });
+  // After every layer of a lower or equal order: equal orders keep the order they came in. An
+  // insertion rather than a sort, so layers that come and go (damage numbers) allocate nothing.
+  auto at = std::upper_bound(
+      l.begin(), l.end(), layer,
+      [](const RenderLayer* a, const RenderLayer* b) { return a->order() < b->order(); });
+  l.insert(at, layer);
 }
 
 void RenderLayers::Remove(RenderLayer* layer) {

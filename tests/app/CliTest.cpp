@@ -155,3 +155,73 @@ TEST(Cli, MalformedInputScriptStopsWithItsLineNumber) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Cli, SummaryCountsThePlanetsUsed) {
+  TempDir data;
+  ProgramResult r = RunProgram(STARWAKE_BINARY,
+                               {"--headless", "--seconds", "1", "--data-dir", data.path().string(),
+                                "--input-script", Script("tap_play.jsonl")});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(LastLine(r.out)["planetsUsed"], 0);
+}
+
+// A scene holding only a planet manager with `pool`, and two planet templates: A with its reach
+// trigger, B without one.
+ProgramResult RunWithPool(const std::string& pool) {
+  TempDir assets, data;
+  assets.Write("Planets/A.json", R"({ "components": [ { "type": "HealingPlanet" },
+      { "type": "SphereCollider", "isTrigger": true, "radius": 7 } ] })");
+  assets.Write("Planets/B.json", R"({ "components": [ { "type": "HealingPlanet" },
+      { "type": "SphereCollider", "radius": 7 } ] })");
+  std::string field = pool.empty() ? "" : R"(, "planets": )" + pool;
+  assets.Write("Scenes/Main.json", R"({ "children": [ { "name": "Planets", "components": [
+      { "type": "PlanetManager" )" + field +
+                                       R"( } ] } ] })");
+  return RunProgram(STARWAKE_BINARY, {"--headless", "--seconds", "1", "--assets",
+                                      assets.path().string(), "--data-dir", data.path().string()});
+}
+
+TEST(Cli, PlanetPoolsThatCannotSpawnAreRefusedAtLoad) {
+  struct Case {
+    const char* pool;
+    const char* message;
+  };
+  for (Case c : {
+           Case{"[]",
+                "Scenes/Main.json: at /children/0/components/0/planets: expected a value: "
+                "this field is required and may not be null or empty"},
+           Case{"null",
+                "Scenes/Main.json: at /children/0/components/0/planets: expected a "
+                "value: this field is required and may not be null or empty"},
+           Case{R"([ { "weight": 1 } ])",
+                "Scenes/Main.json: at /children/0/components/0/planets/0/planet: expected a "
+                "value: this field is required"},
+           Case{R"([ { "planet": "@Planets/A", "weight": 0 }, { "planet": "@Planets/A" } ])",
+                "Scenes/Main.json: at /children/0/components/0/planets: expected planet weights "
+                "that add up to more than 0"},
+           Case{R"([ { "planet": "@Planets/A", "weight": 1 }, { "planet": "@Planets/B",
+                       "weight": 1 } ])",
+                "Scenes/Main.json: at /children/0/components/0/planets/1/planet: expected a "
+                "planet template with a trigger collider on its root (its reach zone); "},
+       }) {
+    ProgramResult r = RunWithPool(c.pool);
+    EXPECT_EQ(r.exitCode, 2) << c.pool;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+  EXPECT_NE(RunWithPool(R"([ { "planet": "@Planets/B", "weight": 1 } ])")
+                .err.find("Planets/B.json has none"),
+            std::string::npos)
+      << "the message names the template too";
+  ProgramResult absent = RunWithPool("");
+  EXPECT_EQ(absent.exitCode, 2);
+  EXPECT_NE(absent.err.find("at /children/0/components/0/planets: expected a value: this field "
+                            "is required"),
+            std::string::npos)
+      << absent.err;
+  ProgramResult ok = RunWithPool(R"([ { "planet": "@Planets/A", "weight": 0.5 } ])");
+  EXPECT_EQ(ok.exitCode, 0) << ok.err;
+}
+
+}  // namespace

@@ -11,7 +11,7 @@
 #include "runtime/ui/EventSystem.h"
 #include "runtime/ui/RectTransform.h"
 
-RealScene::RealScene() {
+RealScene::RealScene(uint64_t seed) {
   Assets::SetRoot(STARWAKE_SOURCE_ASSETS);
   Assets::Clear();
   Json layers = Assets::ReadJson("Config/Layers");
@@ -19,7 +19,7 @@ RealScene::RealScene() {
   _prefs = std::make_unique<Preferences>(_data.path() / "preferences.json");
   Preferences::SetCurrent(_prefs.get());
   RuntimeOptions options;
-  options.seed = 1;
+  options.seed = seed;
   _runtime = std::make_unique<Runtime>(options);
   _renderer = Renderer::AddHeadless(*_runtime);
   _renderer->SetDrawEveryFrame(false);

@@ -13,7 +13,8 @@ class Game;
 
 class RealScene {
  public:
-  RealScene();
+  /// Loads the scene with the random generator seeded by `seed`.
+  explicit RealScene(uint64_t seed = 1);
   ~RealScene();
   Runtime& runtime() { return *_runtime; }
   Game& game();

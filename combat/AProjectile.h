@@ -1,0 +1,34 @@
+// AProjectile: the base of shots. It keeps who fired it (with the shooter's stats, which stay
+// readable after the shooter dies), its raw damage and its settings; it ends after its lifetime,
+// and on each hit it raises its hit event and hands the target to the damage resolver.
+#pragma once
+
+#include "combat/DamageHandler.h"
+#include "foundation/VTBehaviour.h"
+#include "runtime/core/Fields.h"
+
+class ADamagable;
+class Entity;
+class EventSO;
+class ProjectileSO;
+
+class AProjectile : public VTBehaviour {
+ public:
+  /// Raised at each hit with Damage::Entities { owner, target }; may be empty.
+  const EventSO* onHit = nullptr;
+  const ProjectileSO* settings = nullptr;
+  /// Raw damage per hit, given by Init.
+  float damages = 0;
+  /// Who fired it, given by Init; `owner.entity` reads as none once that ship is gone.
+  Attacker owner;
+
+  /// Serialised: onHit, settings.
+  void Describe(Fields& f) override;
+  /// Stores the shooter and the damage, and schedules Destroy() after settings->lifeTime.
+  virtual void Init(Entity* shooter, float damage);
+  /// Raises onHit and resolves the hit unless `damagable` is the owner; then ends the shot now,
+  /// or destroyDelay seconds later.
+  virtual void OnHit(ADamagable* damagable);
+  /// Removes the shot (end of frame); calling it again has no further effect.
+  virtual void Destroy();
+};

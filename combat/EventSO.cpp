@@ -1,0 +1,3 @@
+#include "combat/EventSO.h"
+
+REGISTER_DATA_ASSET(EventSO);

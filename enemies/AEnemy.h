@@ -1,0 +1,62 @@
+// AEnemy: the controller of an enemy ship. It turns the heading towards the player (a plain
+// blend of yaw values, so it may turn the long way round), thrusts along the heading in the
+// physics step until within PARK_DISTANCE, reports its death and its straying past
+// OUT_OF_RANGE to the registry, can be thrown back by a blast, and goes at the return home.
+// BaseEnemy is the concrete controller.
+#pragma once
+
+#include "combat/Detector.h"
+#include "combat/TypeEnemy.h"
+#include "foundation/VTBehaviour.h"
+#include "runtime/core/Fields.h"
+
+class Rigidbody;
+class Spaceship;
+
+class AEnemy : public VTBehaviour {
+ public:
+  using TypeEnemy = ::TypeEnemy;
+
+  /// Within this distance of the player the enemy stops (world units).
+  static constexpr float PARK_DISTANCE = 5;
+  /// At this distance or more from the player the enemy is removed and replaced.
+  static constexpr float OUT_OF_RANGE = 200;
+
+  /// The enemy's hull.
+  Ref<Spaceship> ship;
+  /// The body that moves it.
+  Ref<Rigidbody> rb;
+  /// Cruising speed, units per second.
+  float speed = 4;
+  /// Turning rate factor: each frame closes frame time × speedRotate of the yaw gap.
+  float speedRotate = 1;
+  TypeEnemy typeEnemy = TypeEnemy::A;
+  /// Seconds of knockback left; the controller neither turns nor thrusts while above 0.
+  float knockbackTimer = 0;
+
+  /// Serialised: ship, rb, speed, speedRotate, typeEnemy.
+  void Describe(Fields& f) override;
+  /// Takes the player as target, listens to the hull's health and the game state, registers.
+  void OnStart() override;
+  /// Heading: turns towards the player and banks the hull.
+  void OnUpdate() override;
+  /// Thrust: cruises along the heading, parks near the player, strays out of range.
+  void OnFixedUpdate() override;
+
+  /// Throws the enemy away from `origin` (horizontally): a velocity change of `force` ×
+  /// |distance / radius − 2|, and `time` seconds without steering.
+  void Knockback(const Vec3& origin, float force, float radius, float time);
+
+  /// The position it flew at this frame.
+  const Vec3& lookPos() const { return _lookPos; }
+
+ private:
+  void OnLifeChanged(float health);
+  void OnDetection(DamagableList* list);
+  Ref<Transform> _target;
+  Vec3 _lookPos{0};
+};
+
+class BaseEnemy : public AEnemy {
+  COMPONENT(BaseEnemy)
+};

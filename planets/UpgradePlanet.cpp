@@ -1,0 +1,15 @@
+#include "planets/UpgradePlanet.h"
+
+#include "game/Game.h"
+#include "ui/MenuPlanet.h"
+
+REGISTER_COMPONENT(UpgradePlanet, 0);
+
+void UpgradePlanet::Describe(Fields& f) {
+  APlanet::Describe(f);
+  f("planetStat", planetStat);
+}
+
+void UpgradePlanet::PlanetEffect() {
+  if (MenuPlanet* menu = MenuPlanet::Of(game())) menu->DisplayStats(this);
+}
