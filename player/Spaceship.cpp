@@ -101,6 +101,7 @@ void Spaceship::Die() {
     Instantiate(*settings->destroyedShip, at, transform().rotation());
   DropLoot();
   CombatEvents::onDeath().Invoke(at);
+  if (settings) settings->deathSound.Play();
   Destroy(&gameObject());
 }
 

@@ -21,6 +21,12 @@ const VTConfig* Config() {
   VTManager* hub = BaseManager::vtManager();
   return hub ? hub->vtConfig : nullptr;
 }
+// Game events play their cues through the hub's sound manager.
+void PlayThroughHub(const SoundCue& cue, const std::string& extraKey) {
+  VTManager* hub = VTManager::instance.Get();
+  if (SoundManager* sound = hub ? hub->soundManager.Get() : nullptr) sound->PlayCue(cue, extraKey);
+}
+const bool g_cuePlayer = (SoundCue::SetPlayer(&PlayThroughHub), true);
 }  // namespace
 
 SoundManager::SoundManager() {
@@ -83,6 +89,21 @@ void SoundManager::PlayEffect(const std::string& song, float volume, float pitch
   setup.key = key;
   setup.delta = delta;
   _PlayEffect(song, setup);
+}
+
+void SoundManager::PlayCue(const SoundCue& cue, const std::string& extraKey) {
+  (void)g_cuePlayer;
+  float pitch = cue.pitch;
+  if (cue.pitchJitter > 0) {
+    float unit = static_cast<float>(_random.Next()) / 4294967295.0f;
+    pitch *= 1.0f + cue.pitchJitter * (2.0f * unit - 1.0f);
+  }
+  SoundEffectSetup setup;
+  setup.volume = cue.volume;
+  setup.pitch = pitch;
+  setup.delta = cue.delta;
+  setup.key = extraKey.empty() ? cue.key : cue.key + extraKey;
+  _PlayEffect(cue.clip, setup);
 }
 
 void SoundManager::PlayEffect(const std::string& song, const SoundEffectSetup& setup) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "foundation/SoundCue.h"
 #include "runtime/core/Fields.h"
 #include "runtime/core/Random.h"
 #include "services/BaseManager.h"
@@ -120,6 +121,8 @@ class SoundManager : public BaseManager {
   SoundResourcesManager* resources() const { return _rc.Get(); }
   /// The generator of pitch variations: apart from the game's, so sound never changes a run.
   RandomState& soundRandom() { return _random; }
+  /// Plays `cue` (its pitch varied within its jitter) with `extraKey` after its own key.
+  void PlayCue(const SoundCue& cue, const std::string& extraKey);
 
  private:
   void _PlayEffect(const std::string& song, const SoundEffectSetup& setup);

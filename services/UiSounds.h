@@ -4,7 +4,7 @@
 
 #include "runtime/core/Fields.h"
 #include "services/BaseManager.h"
-#include "services/SoundCue.h"
+#include "foundation/SoundCue.h"
 
 class Button;
 

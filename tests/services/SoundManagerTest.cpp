@@ -10,7 +10,7 @@
 #include "runtime/core/Log.h"
 #include "runtime/core/Runtime.h"
 #include "runtime/core/Time.h"
-#include "services/SoundCue.h"
+#include "foundation/SoundCue.h"
 #include "services/VTManager.h"
 
 namespace {

@@ -1,7 +1,9 @@
 // SoundCue: one authored sound of a game event — the effect clip, its level, a pitch that can
 // vary a little per play (so a volley does not drone), and its throttle. Templates and data
-// assets carry one cue per event; the event's single feedback point calls Play. Loading checks
-// that the clip exists in "Sounds/Effects", so a misspelt name stops the load with its path.
+// assets carry one cue per event; the event's single feedback point calls Play, which hands the
+// cue to the player the services kit installs (its sound manager), so gameplay code never needs
+// the kit's headers. Loading checks that the clip exists in "Sounds/Effects", so a misspelt name
+// stops the load with its path.
 #pragma once
 
 #include <string>
@@ -26,9 +28,14 @@ class SoundCue {
   void Describe(Fields& f);
   /// Whether a clip is named.
   bool empty() const { return clip.empty(); }
-  /// Plays the cue through the hub's sound manager (nothing without one, or when effects are
-  /// off); `key` adds to the cue's own throttle key.
+  /// Plays the cue through the installed player (nothing without one, or when effects are
+  /// off); `extraKey` adds to the cue's own throttle key.
   void Play(const std::string& extraKey = "") const;
+
+  /// What plays cues: the services kit installs its sound manager here at start-up.
+  using Player = void (*)(const SoundCue& cue, const std::string& extraKey);
+  /// Installs `player`; returns the previous one.
+  static Player SetPlayer(Player player);
 };
 
 /// Loads a cue and checks its clip against the effects folder.
