@@ -45,7 +45,7 @@ void FieldTraits<SoundCue>::Load(const Json& j, SoundCue& v, LoadContext& ctx) {
   });
   if (!found || v.clip.find('/') != std::string::npos) {
     LoadContext::Scope s(ctx, "clip");
-    ctx.Fail("the name of a clip in " + std::string(EFFECTS_FOLDER) +
-             " (no such file: " + path + ".wav)");
+    ctx.Fail("the name of a clip in " + std::string(EFFECTS_FOLDER) + " (no such file: " + path +
+             ".wav)");
   }
 }

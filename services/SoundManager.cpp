@@ -3,6 +3,7 @@
 #include "runtime/audio/AudioClip.h"
 #include "runtime/audio/AudioVoice.h"
 #include "runtime/core/Log.h"
+#include "runtime/core/RunSummary.h"
 #include "runtime/core/Scene.h"
 #include "runtime/core/Time.h"
 #include "services/SoundResourcesManager.h"
@@ -44,6 +45,10 @@ void SoundManager::OnCreate() {
   GameObject* child =
       gameObject().scene().CreateGameObject("SoundResourcesManager", &gameObject().transform());
   _rc = child->AddComponent<SoundResourcesManager>();
+  Ref<SoundManager> self(this);
+  RunSummary::AddProvider([self] {
+    if (self) RunSummary::SetJson("sounds", self->_playCounts);
+  });
 }
 
 bool SoundManager::CanEffect() const {
@@ -139,6 +144,7 @@ void SoundManager::_PlayEffect(const std::string& song, const SoundEffectSetup& 
     source.SetSpatial(true);
     source.SetPosition(setup.spacialParent->transform().position());
   }
+  ++_playCounts[song];
   // 7. Loop on the source, or a one-shot over whatever it plays.
   if (setup.loop) {
     source.SetClip(clip);

@@ -6,6 +6,7 @@
 // source. Both obey the configuration's switches and the player's stored ones.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -93,6 +94,9 @@ class SoundManager : public BaseManager {
   AudioVoice* GetEffectAudioSource(const std::string& song);
   /// Entries made so far (one per clip name + key that has played).
   int EffectCount() const { return static_cast<int>(_effects.size()); }
+  /// Effects played so far by clip name (throttled requests not counted); the run summary's
+  /// "sounds".
+  const std::map<std::string, int>& playCounts() const { return _playCounts; }
 
   /// Whether effects may play: the configuration's SoundEffect and the stored switch are on.
   bool CanEffect() const;
@@ -138,4 +142,5 @@ class SoundManager : public BaseManager {
   std::string _wantedMusic;
   float _wantedVolume = 1;
   RandomState _random;
+  std::map<std::string, int> _playCounts;
 };
