@@ -61,6 +61,7 @@ TEST(AnalyticsEndToEnd, ALostRunSentToTheBackgroundAndQuitPostsTwoSessions) {
                         "--input-script", script.string(), "--analytics-url", server.Url("/v")});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.out.find("\"state\":\"Lose\""), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"Wreck\":1"), std::string::npos) << "the player's hull broke: " << r.out;
   std::vector<ReceivedRequest> posts = Sessions(server);
   ASSERT_EQ(posts.size(), 2u) << r.err;
   for (const ReceivedRequest& p : posts) {
