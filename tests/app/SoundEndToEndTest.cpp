@@ -22,12 +22,13 @@ Json SoundsOf(const ProgramResult& r) {
 
 TEST(SoundEndToEnd, AFightPlaysShotsHitsExplosionsPickupsAndTheLevelUp) {
   TempDir data;
-  ProgramResult r = RunProgram(STARWAKE_BINARY, {"--headless", "--autoplay", "--seconds", "60",
-                                                 "--seed", "1", "--data-dir", data.path().string()});
+  ProgramResult r =
+      RunProgram(STARWAKE_BINARY, {"--headless", "--autoplay", "--seconds", "60", "--seed", "1",
+                                   "--data-dir", data.path().string()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   Json sounds = SoundsOf(r);
-  for (const char* clip : {"Click", "ShotPlayer", "ShotEnemy", "Hit", "Explosion", "Pickup",
-                           "LevelUp"})
+  for (const char* clip :
+       {"Click", "ShotPlayer", "ShotEnemy", "Hit", "Explosion", "Pickup", "LevelUp"})
     EXPECT_GT(sounds.value(clip, 0), 0) << clip << " in " << sounds.dump();
   // Shots are throttled per turret kind: the player's never more often than its cue allows.
   EXPECT_LE(sounds.value("ShotPlayer", 0), 60 / 0.07);
@@ -36,10 +37,10 @@ TEST(SoundEndToEnd, AFightPlaysShotsHitsExplosionsPickupsAndTheLevelUp) {
 
 TEST(SoundEndToEnd, LandingHealingAndTheBlastEachHaveTheirSound) {
   TempDir data;
-  ProgramResult r = RunProgram(
-      STARWAKE_BINARY, {"--headless", "--seconds", "40", "--seed", "1", "--data-dir",
-                        data.path().string(), "--input-script",
-                        std::string(STARWAKE_SCRIPTS) + "/land_heal.jsonl"});
+  ProgramResult r =
+      RunProgram(STARWAKE_BINARY, {"--headless", "--seconds", "40", "--seed", "1", "--data-dir",
+                                   data.path().string(), "--input-script",
+                                   std::string(STARWAKE_SCRIPTS) + "/land_heal.jsonl"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   Json sounds = SoundsOf(r);
   for (const char* clip : {"Land", "Heal", "PlanetBlast"})
@@ -48,17 +49,17 @@ TEST(SoundEndToEnd, LandingHealingAndTheBlastEachHaveTheirSound) {
 
 TEST(SoundEndToEnd, TheEffectsSwitchSilencesTheNextLaunch) {
   TempDir data;
-  std::string script =
-      data.Write("off.jsonl", "{\"t\":0.5,\"click\":\"Settings\"}\n"
-                              "{\"t\":1.0,\"click\":\"SoundEffect\"}\n"
-                              "{\"t\":1.5,\"click\":\"Close\"}\n")
-          .string();
+  std::string script = data.Write("off.jsonl",
+                                  "{\"t\":0.5,\"click\":\"Settings\"}\n"
+                                  "{\"t\":1.0,\"click\":\"SoundEffect\"}\n"
+                                  "{\"t\":1.5,\"click\":\"Close\"}\n")
+                           .string();
   ProgramResult off = RunProgram(STARWAKE_BINARY, {"--headless", "--seconds", "2", "--data-dir",
                                                    data.path().string(), "--input-script", script});
   ASSERT_EQ(off.exitCode, 0) << off.err;
-  ProgramResult next = RunProgram(STARWAKE_BINARY, {"--headless", "--autoplay", "--seconds", "20",
-                                                    "--seed", "1", "--data-dir",
-                                                    data.path().string()});
+  ProgramResult next =
+      RunProgram(STARWAKE_BINARY, {"--headless", "--autoplay", "--seconds", "20", "--seed", "1",
+                                   "--data-dir", data.path().string()});
   ASSERT_EQ(next.exitCode, 0) << next.err;
   EXPECT_TRUE(SoundsOf(next).empty()) << SoundsOf(next).dump();
 }
