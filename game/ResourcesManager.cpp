@@ -2,6 +2,7 @@
 
 #include "game/DataManager.h"
 #include "runtime/core/Random.h"
+#include "upgrades/RaritySO.h"
 
 REGISTER_COMPONENT(ResourcesManager, -1);
 

@@ -9,6 +9,8 @@
 #include "game/AResourcesManager.h"
 
 /// A data asset that needs preparing once before use (hull settings build their tables).
+class RaritySO;
+
 class PreparedAsset {
  public:
   virtual ~PreparedAsset() = default;
@@ -23,8 +25,8 @@ class ResourcesManager : public AResourcesManager {
 
   /// Every hull's settings, prepared in the creation step.
   std::vector<const DataAsset*> spaceshipSOs;
-  /// The upgrade rarities.
-  std::vector<const DataAsset*> rarities;
+  /// The upgrade rarities, in order; an upgrade names its rarity by index.
+  std::vector<const RaritySO*> rarities;
   /// The player's projectiles: 0 the normal shot, 1 the piercing shot.
   std::vector<const Template*> projectilesPlayer;
   /// First map index the random choice may return once the numbered maps are used up.

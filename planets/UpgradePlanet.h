@@ -5,16 +5,14 @@
 #include <vector>
 
 #include "planets/APlanet.h"
-#include "upgrades/UpgradeType.h"
-
-class UpgradeSO;
+#include "upgrades/UpgradeSO.h"
 
 class UpgradePlanet : public APlanet {
   COMPONENT(UpgradePlanet)
 
  public:
   /// The family of upgrades offered here; authored on the template.
-  UpgradeType planetStat = UpgradeType::Damage;
+  UpgradeSO::UpgradeType planetStat = UpgradeSO::UpgradeType::Damage;
   /// The offers drawn the first time the upgrade panel opens here, kept for later visits.
   std::vector<const UpgradeSO*> upgrades;
 

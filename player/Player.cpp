@@ -17,6 +17,7 @@
 #include "runtime/core/RunSummary.h"
 #include "runtime/core/Template.h"
 #include "runtime/tween/Tweens.h"
+#include "upgrades/PlayerUpgrades.h"
 
 REGISTER_COMPONENT(Player, -1);
 
@@ -30,6 +31,7 @@ void Player::Describe(Fields& f) {
   f.Required("spaceships", spaceships);
   f("interactor", interactor);
   f("rangeAttack", rangeAttack);
+  f("upgrades", upgrades);
   f("xpBehaviour", xpBehaviour);
   f("dashSound", dashSound);
   f("levelUpSound", levelUpSound);
@@ -67,6 +69,7 @@ void Player::OnStateChanged(int state) {
   _currentShip = 0;
   canMove = true;
   _level = 1;
+  if (PlayerUpgrades* owned = upgrades.Get()) owned->RemoveAllUpgrades();
   transform().SetPositionAndRotation(Vec3(0), mathf::IDENTITY);
   _direction = Vec3(0);
   if (!spaceships.empty()) SetSpaceship(spaceships[0]);
@@ -180,6 +183,7 @@ void Player::SetSpaceship(const Template* ship) {
   if (PlayerRangeAttack* ring = rangeAttack.Get(); ring && next->detector)
     next->detector->onFoundTargets.Add(ring, &PlayerRangeAttack::ReceiveTargets);
   next->sHealth.AddListener(this, &Player::OnHealthChanged);
+  if (PlayerUpgrades* owned = upgrades.Get()) owned->RefreshAll();
   if (Cam* c = cam(); c && next->settings)
     c->SetupCam(*next->settings, g && g->state() == Game::States::Home ? 0 : CAMERA_GLIDE);
 }

@@ -17,6 +17,7 @@
 class APlanet;
 class Interactor;
 class PlayerRangeAttack;
+class PlayerUpgrades;
 class Spaceship;
 class Template;
 class Timer;
@@ -36,6 +37,8 @@ class Player : public VTBehaviour {
   Ref<Interactor> interactor;
   /// The range ring, fed by each hull's detector.
   Ref<PlayerRangeAttack> rangeAttack;
+  /// The owned upgrades: dropped at Home, re-applied to every new hull.
+  Ref<PlayerUpgrades> upgrades;
   /// The experience tracker whose level changes exchange hulls and rescale the stats.
   Ref<XPBehaviour> xpBehaviour;
   /// Heard when a dash starts, at each new level, and when the hull is exchanged (instead of
@@ -67,7 +70,7 @@ class Player : public VTBehaviour {
   /// Interacts with the first interactable in reach (the HUD's interact button calls this).
   void Interact();
   /// Exchanges the hull for a copy of `ship` (shrink and grow, stats and effects handed over,
-  /// full heal, camera framing).
+  /// full heal, upgrades re-applied, camera framing).
   void SetSpaceship(const Template* ship);
   /// The level listener: may exchange the hull at the next hull's exact unlock level.
   void OnLevelChanged(int level);

@@ -14,6 +14,7 @@
 #include "runtime/core/Template.h"
 #include "runtime/render/ShapeRenderer.h"
 #include "runtime/tween/Tweens.h"
+#include "upgrades/Shield.h"
 
 REGISTER_COMPONENT(Spaceship, 0);
 
@@ -34,6 +35,7 @@ void Spaceship::Describe(Fields& f) {
   f("flashHit", flashHit);
   f("flashHeal", flashHeal);
   f("renderers", renderers);
+  f("shield", shield);
 }
 
 void Spaceship::OnCreate() {
@@ -52,6 +54,11 @@ void Spaceship::OnUpdate() {
   if (_timer < phase) _timer = std::min(phase, _timer + Time::deltaTime());
 }
 
+void Spaceship::OnDestroy() {
+  if (Shield* s = shield.Get()) Destroy(&s->gameObject());
+  Entity::OnDestroy();
+}
+
 void Spaceship::ChangeStatus(Status_e status) {
   Game* g = game();
   if (!g || g->state() != Game::States::Playing) return;
@@ -59,14 +66,23 @@ void Spaceship::ChangeStatus(Status_e status) {
   _status = status;
 }
 
+float Spaceship::MaxSpeed() const {
+  if (!settings) return 0;
+  if (!statModifiers) return settings->maxSpeed;
+  auto stat = statModifiers->find(StatType::MoveSpeed);
+  return stat == statModifiers->end() ? settings->maxSpeed
+                                      : static_cast<float>(stat->second.Apply(settings->maxSpeed));
+}
+
 float Spaceship::GetSpeed() const {
   if (health() <= 0 || !moving || !settings) return 0;
+  const float top = MaxSpeed();
   if (_status == Status_e::Moving) {
     float d = settings->accelerationSpeed;
-    return settings->maxSpeed * settings->acceleration.Evaluate(d > 0 ? _timer / d : 1);
+    return top * settings->acceleration.Evaluate(d > 0 ? _timer / d : 1);
   }
   float d = settings->decelerationSpeed;
-  return settings->maxSpeed * settings->deceleration.Evaluate(d > 0 ? _timer / d : 1);
+  return top * settings->deceleration.Evaluate(d > 0 ? _timer / d : 1);
 }
 
 void Spaceship::UpdateZRotation(const Vec3& direction) {
@@ -102,6 +118,7 @@ void Spaceship::Die() {
   DropLoot();
   CombatEvents::onDeath().Invoke(at);
   if (settings) settings->deathSound.Play();
+  if (Shield* s = shield.Get()) Destroy(&s->gameObject());
   Destroy(&gameObject());
 }
 

@@ -12,6 +12,7 @@
 class ColorSO;
 class Detector;
 class ShapeRenderer;
+class Shield;
 class SpaceshipSO;
 class Turret;
 
@@ -32,19 +33,24 @@ class Spaceship : public Entity {
   const ColorSO* flashHeal = nullptr;
   /// The hull's visible shapes, flashed on hits and heals.
   std::vector<Ref<ShapeRenderer>> renderers;
+  /// The barrier the Barrier upgrade raises; may be empty.
+  Ref<Shield> shield;
 
   void Describe(Fields& f) override;
   /// The entity's creation step, the phase timer at the end of deceleration, then Init on every
   /// turret in order.
   void OnCreate() override;
   void OnUpdate() override;
+  /// Takes the shield along: it lives outside the hull's object once created.
+  void OnDestroy() override;
 
   Status_e status() const { return _status; }
   /// False holds the speed at 0 whatever the status (landed on a planet).
   bool moving = true;
   /// Restarts the phase with `status`; only while a run is being played.
   void ChangeStatus(Status_e status);
-  /// Current speed from the phase curve; 0 when dead or not moving.
+  /// Current speed from the phase curve, on the top speed as modified by the MoveSpeed stat
+  /// (the hull's own maxSpeed when it has no such stat); 0 when dead or not moving.
   float GetSpeed() const;
   /// Turns the bank towards a quarter of the remaining turn to `direction`, at most 45°.
   void UpdateZRotation(const Vec3& direction);
@@ -53,6 +59,8 @@ class Spaceship : public Entity {
   void Heal(float amount) override;
   /// Once, on the killing hit: death shake, "Death" effect, wreck, loot, then the hull goes.
   void Die() override;
+  /// settings->maxSpeed with the MoveSpeed stat applied (0 without settings).
+  float MaxSpeed() const;
   /// The loot step of Die: scatters the hull type's drops where it died.
   void DropLoot();
   /// Spawns the hull's visual effect `name` under its own object (or under `parent`).

@@ -3,11 +3,17 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "foundation/Texts.h"
 #include "services/I18nLanguageSO.h"
 #include "services/VTDataManager.h"
 #include "services/VTManager.h"
 
 REGISTER_COMPONENT(I18nManager, -10);
+
+namespace {
+// Code that builds interface texts asks through foundation's Texts.
+const bool g_textsSource = (Texts::SetSource(&I18nManager::Translate), true);
+}  // namespace
 
 void I18nManager::Describe(Fields& f) {
   f.Required("languages", languages);
@@ -78,6 +84,7 @@ const std::string& I18nManager::Get(const std::string& key) const {
 }
 
 I18nManager* I18nManager::Instance() {
+  (void)g_textsSource;
   VTManager* hub = VTManager::instance.Get();
   return hub ? hub->i18nManager.Get() : nullptr;
 }

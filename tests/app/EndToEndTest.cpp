@@ -39,7 +39,10 @@ TEST(EndToEnd, PlayThenLoseThenRetryReturnsHomeWithAFreshMap) {
   ASSERT_NE(game.map(), nullptr);
   EXPECT_NE(game.map(), firstMap) << "a fresh copy of the map";
   scene.Run(0.1);
-  EXPECT_EQ(game.transform().childCount(), 1) << "the old map is gone";
+  int maps = 0;
+  for (Transform* child : game.transform().children())
+    if (child->gameObject().GetComponent<Map>()) ++maps;
+  EXPECT_EQ(maps, 1) << "the old map is gone";
 }
 
 TEST(EndToEnd, DraggingInPlayShowsTheJoystickAndSteers) {

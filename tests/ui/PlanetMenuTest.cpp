@@ -28,6 +28,8 @@ class PlanetMenuTest : public ::testing::Test {
   void SetUp() override {
     Assets::SetRoot(STARWAKE_SOURCE_ASSETS);
     Assets::Clear();
+    // The shop's account names its pickup, which lives on the game's own layers.
+    Layers::Set(Assets::ReadJson("Config/Layers")["layers"].get<std::vector<std::string>>());
     GameObject* hud = w.rt.scene().CreateGameObject("MenuGame");
     hud->SetActive(false);
     MenuGame* menuGame = hud->AddComponent<MenuGame>();
@@ -177,10 +179,10 @@ TEST_F(PlanetMenuTest, AnUpgradePlanetOpensTheUpgradePanelThatOnlyLeaves) {
   EXPECT_TRUE(upgrade->gameObject().activeSelf());
   EXPECT_FALSE(heal->gameObject().activeSelf());
   EXPECT_EQ(menu->planet(), planet);
-  EXPECT_EQ(upgrade->tFamily->text, "UTILITY");
+  EXPECT_EQ(upgrade->tFamily->text, "UTILITY UPGRADES");
   EXPECT_EQ(upgrade->tFamily->color, upgrade->cUtility);
   w.Run(0.8);
-  upgrade->bLeave->Press();
+  upgrade->buttonQuit->Press();
   w.Run(0.75);
   EXPECT_FALSE(menu->gameObject().activeSelf());
   EXPECT_TRUE(w.player->canMove);

@@ -1,0 +1,103 @@
+#include "ui/UpgradeUI.h"
+
+#include "foundation/Texts.h"
+
+#include "player/Player.h"
+#include "runtime/core/Runtime.h"
+#include "runtime/core/Template.h"
+#include "runtime/render/Sprite.h"
+#include "runtime/tween/Tweens.h"
+#include "runtime/ui/Button.h"
+#include "runtime/ui/Image.h"
+#include "runtime/ui/RectTransform.h"
+#include "runtime/ui/Text.h"
+#include "ui/StarUI.h"
+#include "upgrades/PlayerUpgrades.h"
+#include "upgrades/RaritySO.h"
+#include "upgrades/UpgradeSO.h"
+#include "upgrades/UpgradesManager.h"
+
+REGISTER_COMPONENT(UpgradeUI, 0);
+
+namespace {
+// An image without a sprite would draw a plain rectangle: it is hidden instead.
+void ShowSprite(Image* image, const Sprite* sprite) {
+  if (!image) return;
+  image->sprite = sprite;
+  image->color.a = sprite ? 1.0f : 0.0f;
+}
+}  // namespace
+
+void UpgradeUI::Describe(Fields& f) {
+  APicker::Describe(f);
+  f("imageBorder", imageBorder);
+  f("imageUpgradeIcon", imageUpgradeIcon);
+  f("textRarity", textRarity);
+  f("textName", textName);
+  f.Required("parentStars", parentStars);
+  f.Required("prefabStarUI", prefabStarUI);
+  f("notSelectedImage", notSelectedImage);
+  f.Range("starSpacing", starSpacing, 0, 1248);
+}
+
+void UpgradeUI::SetupUpgradeUI(const UpgradeSO* upgradeSO) {
+  if (!upgradeSO) return;
+  const RaritySO* rarity = UpgradesManager::RarityOf(upgradeSO);
+  ShowSprite(imageBorder.Get(), rarity ? rarity->border : nullptr);
+  ShowSprite(imageUpgradeIcon.Get(), upgradeSO->sprite);
+  Player* p = player();
+  PlayerUpgrades* owned = p ? p->upgrades.Get() : nullptr;
+  SetupNumberStars(owned ? owned->GetTierUpgrade(upgradeSO) : 0, upgradeSO->tierMax);
+  if (Text* t = textRarity.Get()) {
+    t->text =
+        rarity ? Texts::Get("rarity." + rarity->nameRarity, rarity->nameRarity) : std::string();
+    if (rarity) t->color = rarity->color;
+  }
+  if (Text* t = textName.Get()) t->text = Texts::Get("upgrade." + upgradeSO->Name, upgradeSO->Name);
+}
+
+void UpgradeUI::SetupNumberStars(int tier, int tierMax) {
+  Transform* parent = parentStars.Get();
+  for (int i = 0; i < tierMax; ++i) {
+    if (static_cast<int>(_stars.size()) < i + 1 && prefabStarUI && parent) {
+      GameObject* go = Instantiate(*prefabStarUI, parent);
+      _stars.emplace_back(go ? go->GetComponent<StarUI>() : nullptr);
+      if (auto* rect = go ? go->GetComponent<RectTransform>() : nullptr)
+        rect->anchoredPosition.x = starSpacing * (static_cast<float>(i) + 0.5f);
+    }
+    if (static_cast<size_t>(i) < _stars.size())
+      if (StarUI* star = _stars[static_cast<size_t>(i)].Get()) star->SetActivation(i < tier);
+  }
+  while (static_cast<int>(_stars.size()) > std::max(tierMax, 0)) {
+    if (StarUI* star = _stars.back().Get()) Destroy(&star->gameObject());
+    _stars.pop_back();
+  }
+}
+
+int UpgradeUI::FullStars() const {
+  int full = 0;
+  for (const Ref<StarUI>& s : _stars)
+    if (s && s->full()) ++full;
+  return full;
+}
+
+void UpgradeUI::ScaleTo(float scale) {
+  Tweens::Kill(&transform());
+  Tweens::Scale(transform(), scale, SELECT_TIME).SetUpdate(true);
+}
+
+void UpgradeUI::Select() {
+  ScaleTo(SELECTED_SCALE);
+  if (GameObject* overlay = notSelectedImage.Get()) overlay->SetActive(false);
+}
+
+void UpgradeUI::UnSelect() {
+  ScaleTo(1);
+  if (GameObject* overlay = notSelectedImage.Get()) overlay->SetActive(true);
+}
+
+void UpgradeUI::Reset() {
+  Tweens::Kill(&transform());
+  transform().SetLocalScale(Vec3(1));
+  if (GameObject* overlay = notSelectedImage.Get()) overlay->SetActive(false);
+}
