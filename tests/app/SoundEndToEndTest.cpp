@@ -1,12 +1,18 @@
 // The game's sound through the real program, read from the run summary's "sounds" (effects
-// played by clip): a fight sounds like one, a landing, a heal and a planet's blast each have
-// theirs, and the settings panel's effects switch silences the next launch.
+// played by clip): a fight sounds like one; a landing, a heal, a planet's blast, a purchase, a
+// dash, a level and a hull exchange each have theirs; the settings panel's effects switch
+// silences the next launch.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
+#include "GameFixture.h"
 #include "RunProgram.h"
 #include "TempDir.h"
+#include "game/Game.h"
+#include "loot/XPBehaviour.h"
+#include "player/Player.h"
+#include "services/VTManager.h"
 
 using Json = nlohmann::json;
 
@@ -62,6 +68,40 @@ TEST(SoundEndToEnd, TheEffectsSwitchSilencesTheNextLaunch) {
                                    "--data-dir", data.path().string()});
   ASSERT_EQ(next.exitCode, 0) << next.err;
   EXPECT_TRUE(SoundsOf(next).empty()) << SoundsOf(next).dump();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SoundEndToEnd, ADashALevelAndAHullExchangeEachSoundOnce) {
+  RealScene scene(1);
+  ASSERT_TRUE(scene.Tap("Play"));
+  scene.Run(0.1);
+  Player& player = *VTBehaviour::player<Player>();
+  const std::map<std::string, int>& played =
+      VTBehaviour::vtManager<VTManager>()->soundManager->playCounts();
+  player.Dash();
+  player.Dash();  // one runs already: no second dash
+  EXPECT_EQ(played.count("Dash") ? played.at("Dash") : 0, 1);
+  player.xpBehaviour->SetLevel(2);
+  EXPECT_EQ(played.count("LevelUp") ? played.at("LevelUp") : 0, 1);
+  player.xpBehaviour->SetLevel(5);  // the Raider's level: the hull is exchanged instead
+  EXPECT_EQ(played.count("HullExchange") ? played.at("HullExchange") : 0, 1);
+  EXPECT_EQ(played.at("LevelUp"), 1);
+}
+
+TEST(SoundEndToEnd, ABuyInTheShopSoundsItsPurchase) {
+  TempDir data;
+  ProgramResult r =
+      RunProgram(STARWAKE_BINARY, {"--headless", "--seconds", "64", "--seed", "6", "--data-dir",
+                                   data.path().string(), "--input-script",
+                                   std::string(STARWAKE_SCRIPTS) + "/upgrade_shop.jsonl"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  Json sounds = SoundsOf(r);
+  EXPECT_EQ(sounds.value("Purchase", 0), 1) << sounds.dump();
+  EXPECT_GE(sounds.value("Click", 0), 3) << "Play, the card and Buy, the last two in the paused "
+                                            "shop";
 }
 
 }  // namespace
