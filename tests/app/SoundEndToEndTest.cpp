@@ -105,3 +105,21 @@ TEST(SoundEndToEnd, ABuyInTheShopSoundsItsPurchase) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SoundEndToEnd, HomeAndTheLossHaveTheCalmTrackAndARunTheDrivingOne) {
+  RealScene scene(1);
+  SoundManager& sound = *VTBehaviour::vtManager<VTManager>()->soundManager.Get();
+  EXPECT_EQ(sound.musicName(), "Home");
+  EXPECT_TRUE(sound.isMusicPlaying());
+  ASSERT_TRUE(scene.Tap("Play"));
+  scene.Run(0.5);
+  EXPECT_EQ(sound.musicName(), "Game");
+  scene.game().Lose();
+  scene.Run(0.1);
+  EXPECT_EQ(sound.musicName(), "Home") << "the calm track after the run";
+  EXPECT_TRUE(sound.isMusicPlaying());
+}
+
+}  // namespace
