@@ -58,3 +58,33 @@ TEST(SettingsEndToEnd, TheCoverFollowsTheNetworkOnTheNextFrameOfTheHomeScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SettingsEndToEnd, TwoQuickTapsOnTheVersionOpenTheAdDebuggingScreen) {
+  RealScene scene;
+  ASSERT_TRUE(scene.Tap("Settings"));
+  scene.Run(1);
+  GameObject* debugger = scene.runtime().scene().Find("AdDebugger");
+  ASSERT_NE(debugger, nullptr);
+  EXPECT_FALSE(debugger->activeSelf());
+  ASSERT_TRUE(scene.Tap("Version"));
+  scene.Run(0.5);
+  ASSERT_TRUE(scene.Tap("Version"));
+  EXPECT_FALSE(debugger->activeSelf()) << "half a second apart";
+  scene.Run(0.1);
+  ASSERT_TRUE(scene.Tap("Version"));
+  ASSERT_TRUE(debugger->activeSelf());
+  Text* body = scene.runtime()
+                   .scene()
+                   .Find("AdDebugger")
+                   ->transform()
+                   .Find("Body")
+                   ->gameObject()
+                   .GetComponent<Text>();
+  EXPECT_EQ(body->text.rfind("AD MEDIATION\n", 0), 0u) << body->text;
+  ASSERT_TRUE(scene.Tap("Close"));
+  EXPECT_FALSE(debugger->activeSelf());
+}
+
+}  // namespace
