@@ -49,8 +49,14 @@ void Game::OnStart() {
 }
 
 void Game::OnUpdate() {
-  // Back (Escape) on the home screen leaves the game.
-  if (_state == States::Home && Input::GetButtonDown("Back")) Runtime::Current()->RequestQuit();
+  if (_state != States::Home || !Input::GetButtonDown("Back")) return;
+  // Back (Escape) closes the settings panel when it is open; on the bare home screen it leaves
+  // the game.
+  VTManager* hub = vtManager();
+  if (hub && hub->settingManager && hub->settingManager->visible())
+    hub->settingManager->Hide();
+  else
+    Runtime::Current()->RequestQuit();
 }
 
 void Game::SetState(States value) {
