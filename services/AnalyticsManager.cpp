@@ -16,7 +16,7 @@ REGISTER_COMPONENT(AnalyticsManager, -10);
 
 namespace {
 using OrderedJson = nlohmann::ordered_json;
-constexpr const char* TAG = "[Kestrix - Analytics] ";
+constexpr const char* TAG = "[Kestrix] AnalyticsManager : ";
 
 void ResetStatics() {
   AnalyticsManager::SHOW_DEBUG = false;

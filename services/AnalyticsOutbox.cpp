@@ -6,7 +6,7 @@
 #include "runtime/prefs/AtomicFile.h"
 
 namespace {
-constexpr const char* TAG = "[Kestrix - Analytics] ";
+constexpr const char* TAG = "[Kestrix] AnalyticsManager : ";
 
 // The session key of a document, or empty when the text is not a session document.
 std::string KeyOf(const std::string& document) {

@@ -6,6 +6,7 @@
 #include "runtime/core/Time.h"
 #include "runtime/platform/DeviceInfo.h"
 #include "runtime/ui/Button.h"
+#include "runtime/ui/EventSystem.h"
 #include "runtime/ui/Image.h"
 #include "runtime/ui/Text.h"
 #include "services/I18nLanguageSO.h"
@@ -165,6 +166,9 @@ void SettingManager::Show() {
   if (!panel) return;
   panel->SetActive(true);
   UpdateIHM();
+  // Enter closes the panel until another of its buttons is pressed.
+  if (EventSystem* events = EventSystem::current(); events && bClose)
+    events->SetFocusedButton(bClose.Get());
 }
 
 void SettingManager::Hide() {
