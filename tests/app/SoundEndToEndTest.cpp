@@ -10,8 +10,15 @@
 #include "RunProgram.h"
 #include "TempDir.h"
 #include "game/Game.h"
+#include "loot/CurrencySO.h"
 #include "loot/XPBehaviour.h"
+#include "planets/HealingPlanet.h"
+#include "planets/PlanetManager.h"
+#include "planets/UpgradePlanet.h"
 #include "player/Player.h"
+#include "player/Spaceship.h"
+#include "runtime/core/Assets.h"
+#include "runtime/core/Scene.h"
 #include "services/VTManager.h"
 
 using Json = nlohmann::json;
@@ -39,18 +46,6 @@ TEST(SoundEndToEnd, AFightPlaysShotsHitsExplosionsPickupsAndTheLevelUp) {
   // Shots are throttled per turret kind: the player's never more often than its cue allows.
   EXPECT_LE(sounds.value("ShotPlayer", 0), 60 / 0.07);
   EXPECT_EQ(r.err.find("[SOUNDMANAGER]"), std::string::npos) << "every name has its clip";
-}
-
-TEST(SoundEndToEnd, LandingHealingAndTheBlastEachHaveTheirSound) {
-  TempDir data;
-  ProgramResult r =
-      RunProgram(STARWAKE_BINARY, {"--headless", "--seconds", "40", "--seed", "1", "--data-dir",
-                                   data.path().string(), "--input-script",
-                                   std::string(STARWAKE_SCRIPTS) + "/land_heal.jsonl"});
-  ASSERT_EQ(r.exitCode, 0) << r.err;
-  Json sounds = SoundsOf(r);
-  for (const char* clip : {"Land", "Heal", "PlanetBlast"})
-    EXPECT_EQ(sounds.value(clip, 0), 1) << clip << " in " << sounds.dump();
 }
 
 TEST(SoundEndToEnd, TheEffectsSwitchSilencesTheNextLaunch) {
@@ -91,17 +86,50 @@ TEST(SoundEndToEnd, ADashALevelAndAHullExchangeEachSoundOnce) {
   EXPECT_EQ(played.at("LevelUp"), 1);
 }
 
-TEST(SoundEndToEnd, ABuyInTheShopSoundsItsPurchase) {
-  TempDir data;
-  ProgramResult r =
-      RunProgram(STARWAKE_BINARY, {"--headless", "--seconds", "64", "--seed", "6", "--data-dir",
-                                   data.path().string(), "--input-script",
-                                   std::string(STARWAKE_SCRIPTS) + "/upgrade_shop.jsonl"});
-  ASSERT_EQ(r.exitCode, 0) << r.err;
-  Json sounds = SoundsOf(r);
-  EXPECT_EQ(sounds.value("Purchase", 0), 1) << sounds.dump();
-  EXPECT_GE(sounds.value("Click", 0), 3) << "Play, the card and Buy, the last two in the paused "
-                                            "shop";
+// Plays into a run and lands at once on the first planet of the field that `pick` accepts.
+template <class T>
+T* LandOnFirst(RealScene& scene) {
+  if (!scene.Tap("Play")) return nullptr;
+  scene.Run(0.3);
+  auto* manager = scene.runtime().scene().FindObjectOfType<PlanetManager>();
+  for (const Ref<APlanet>& p : manager->currentPlanets())
+    if (auto* planet = dynamic_cast<T*>(p.Get())) {
+      VTBehaviour::player<Player>()->LandOnPlanet(planet);
+      scene.Run(0.6);  // the menu opens in real time
+      return planet;
+    }
+  return nullptr;
+}
+
+int Played(const std::string& clip) {
+  const std::map<std::string, int>& played =
+      VTBehaviour::vtManager<VTManager>()->soundManager->playCounts();
+  return played.count(clip) ? played.at(clip) : 0;
+}
+
+TEST(SoundEndToEnd, LandingHealingAndTheBlastEachHaveTheirSound) {
+  RealScene scene(1);
+  Spaceship& ship = *VTBehaviour::player<Player>()->spaceship();
+  ship.SetHealth(ship.maxHealth / 2);
+  ASSERT_NE(LandOnFirst<HealingPlanet>(scene), nullptr);
+  EXPECT_EQ(Played("Land"), 1);
+  ASSERT_TRUE(scene.Tap("Heal"));
+  EXPECT_EQ(Played("Heal"), 1);
+  scene.Run(4);  // the used planet collapses, then bursts
+  EXPECT_EQ(Played("PlanetBlast"), 1);
+}
+
+TEST(SoundEndToEnd, ABuyInTheShopSoundsItsPurchaseAndClicksSoundInThePausedShop) {
+  RealScene scene(1);
+  auto* points = const_cast<CurrencySO*>(Assets::TryLoad<CurrencySO>("Items/UpgradePoints"));
+  ASSERT_NE(LandOnFirst<UpgradePlanet>(scene), nullptr);
+  points->SetAmount(100);
+  int clicks = Played("Click");
+  ASSERT_TRUE(scene.Tap("Card0"));
+  scene.Run(0.6);
+  ASSERT_TRUE(scene.Tap("Buy"));
+  EXPECT_EQ(Played("Purchase"), 1);
+  EXPECT_EQ(Played("Click"), clicks + 2) << "the card and Buy, with game time frozen";
 }
 
 }  // namespace
