@@ -2,9 +2,9 @@
 // feedback point is the event system's button-click event.
 #pragma once
 
+#include "foundation/SoundCue.h"
 #include "runtime/core/Fields.h"
 #include "services/BaseManager.h"
-#include "foundation/SoundCue.h"
 
 class Button;
 

@@ -239,8 +239,9 @@ TEST_F(AnalyticsSessionTest, WithoutAnAddressNothingIsSentAndOneLineSaysSo) {
   kit.runtime().SetPaused(true);
   kit.runtime().SetPaused(false);
   kit.runtime().Quit();
-  EXPECT_EQ(log.Count("[Kestrix] AnalyticsManager : no analytics address is set: sessions are not sent"),
-            1);
+  EXPECT_EQ(
+      log.Count("[Kestrix] AnalyticsManager : no analytics address is set: sessions are not sent"),
+      1);
   EXPECT_TRUE(server.Received().empty());
   EXPECT_TRUE(OutboxLines().empty());
 }

@@ -32,8 +32,7 @@ TEST(I18nTablesTest, EnglishAndChineseHoldTheSameKeysAndEveryLabelNamesOne) {
   std::set<std::string> keys = KeysOf(*en);
   EXPECT_EQ(KeysOf(*zh), keys);
   int labels = 0;
-  for (const auto& entry :
-       std::filesystem::recursive_directory_iterator(STARWAKE_SOURCE_ASSETS)) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(STARWAKE_SOURCE_ASSETS)) {
     if (entry.path().extension() != ".json") continue;
     nlohmann::json j = nlohmann::json::parse(std::ifstream(entry.path()), nullptr, false);
     std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& o) {

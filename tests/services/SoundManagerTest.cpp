@@ -4,13 +4,13 @@
 
 #include <nlohmann/json.hpp>
 #include "KitFixture.h"
+#include "foundation/SoundCue.h"
 #include "runtime/audio/AudioDevice.h"
 #include "runtime/audio/AudioVoice.h"
 #include "runtime/core/Assets.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Runtime.h"
 #include "runtime/core/Time.h"
-#include "foundation/SoundCue.h"
 #include "services/VTManager.h"
 
 namespace {
