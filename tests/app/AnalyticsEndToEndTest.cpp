@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "AssetsCopy.h"
 #include "RunProgram.h"
 #include "TempDir.h"
 #include "TestHttpServer.h"
@@ -26,18 +27,16 @@ extern char** environ;
 namespace {
 
 // A copy of the game's assets whose player dies at the first hit, so a short run is lost.
-void CopyAssetsWithFragilePlayer(const TempDir& to) {
-  fs::copy(STARWAKE_SOURCE_ASSETS, to.path(), fs::copy_options::recursive);
-  fs::path scene = to.path() / "Scenes/Main.json";
-  Json j = Json::parse(std::ifstream(scene));
-  for (Json& root : j["children"]) {
-    if (!root.contains("components")) continue;
-    for (Json& c : root["components"])
-      if (c["type"] == "StatsManager")
-        for (Json& stat : c["playerStats"])
-          if (stat["type"] == "Health") stat["scaleCurve"] = Json::array({{0, 1}, {100, 1}});
-  }
-  std::ofstream(scene) << j.dump(1);
+void MakePlayerFragile(const AssetsCopy& assets) {
+  assets.Edit("Scenes/Main.json", [](Json& j) {
+    for (Json& root : j["children"]) {
+      if (!root.contains("components")) continue;
+      for (Json& c : root["components"])
+        if (c["type"] == "StatsManager")
+          for (Json& stat : c["playerStats"])
+            if (stat["type"] == "Health") stat["scaleCurve"] = Json::array({{0, 1}, {100, 1}});
+    }
+  });
 }
 
 std::vector<ReceivedRequest> Sessions(const TestHttpServer& server) {
@@ -49,15 +48,16 @@ std::vector<ReceivedRequest> Sessions(const TestHttpServer& server) {
 
 TEST(AnalyticsEndToEnd, ALostRunSentToTheBackgroundAndQuitPostsTwoSessions) {
   TestHttpServer server;
-  TempDir assets, data;
-  CopyAssetsWithFragilePlayer(assets);
+  AssetsCopy assets;
+  TempDir data;
+  MakePlayerFragile(assets);
   fs::path script = data.Write("run.jsonl",
                                "{\"t\":0.5,\"click\":\"Play\"}\n"
                                "{\"rt\":20,\"app\":\"background\"}\n"
                                "{\"rt\":21,\"app\":\"foreground\"}\n");
   ProgramResult r = RunProgram(
       STARWAKE_BINARY, {"--headless", "--seconds", "24", "--seed", "1", "--assets",
-                        assets.path().string(), "--data-dir", data.path().string(),
+                        assets.root().string(), "--data-dir", data.path().string(),
                         "--input-script", script.string(), "--analytics-url", server.Url("/v")});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.out.find("\"state\":\"Lose\""), std::string::npos) << r.out;
