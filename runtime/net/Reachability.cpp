@@ -8,14 +8,15 @@
 #include "runtime/core/Time.h"
 
 namespace {
-std::unique_ptr<RuntimeModule> MakeReachability(Runtime&) {
-  return std::make_unique<Reachability>();
+std::unique_ptr<RuntimeModule> MakeReachability(Runtime& runtime) {
+  return std::make_unique<Reachability>(!runtime.options().headless);
 }
 }  // namespace
 // After the HTTP client, so a probe's answer polled this frame is seen this frame.
 REGISTER_RUNTIME_MODULE(Reachability, 11, MakeReachability);
 
-Reachability::Reachability() : _system(SystemHasNetwork()) {}
+Reachability::Reachability(bool askSystem)
+    : _askSystem(askSystem), _system(!askSystem || SystemHasNetwork()) {}
 
 Reachability::~Reachability() {
   if (HttpClient* http = HttpClient::current(); http && _probe) http->Release(_probe);
@@ -71,7 +72,7 @@ void Reachability::BeginFrame() {
   if (_untilRefresh > 0) return;
   _untilRefresh = REFRESH_SECONDS;
   if (_probeUrl.empty()) {
-    _system = SystemHasNetwork();
+    _system = !_askSystem || SystemHasNetwork();
     return;
   }
   HttpClient* http = HttpClient::current();

@@ -2,7 +2,9 @@
 // is the system's own answer — some interface other than loopback is up and has an address —
 // read again every REFRESH_SECONDS of real time. When a probe address is set, a HEAD request to
 // it is sent on the same rhythm through the HTTP client (never waiting on it) and its latest
-// outcome decides instead: any answer from the server means reachable. Tests set the answer.
+// outcome decides instead: any answer from the server means reachable. A headless runtime
+// (tests, simulations) does not ask the system, so what a run does never depends on the
+// machine's network; a probe still decides there. Tests set the answer.
 #pragma once
 
 #include <optional>
@@ -16,7 +18,9 @@ class Reachability : public RuntimeModule {
   /// Real seconds between two looks at the system or two probes.
   static constexpr float REFRESH_SECONDS = 2.0f;
 
-  Reachability();
+  /// `askSystem`: whether the system's interfaces count (false: reachable unless a probe says
+  /// otherwise).
+  explicit Reachability(bool askSystem = true);
   ~Reachability() override;
 
   /// The current runtime's reachability, or nullptr.
@@ -41,6 +45,7 @@ class Reachability : public RuntimeModule {
   void CheckProbe();
 
   std::optional<bool> _override;
+  bool _askSystem = true;
   bool _system = true;
   std::optional<bool> _probeAnswer;
   std::string _probeUrl;

@@ -21,7 +21,9 @@ void RunFor(Runtime& rt, double seconds) {
 }
 
 TEST(ReachabilityTest, TheTestsAnswerWinsAndItsAbsenceGivesTheSystemsBack) {
-  Runtime rt;
+  RuntimeOptions windowed;
+  windowed.headless = false;
+  Runtime rt(windowed);
   Reachability& r = *Reachability::current();
   EXPECT_EQ(r.IsReachable(), Reachability::SystemHasNetwork());
   r.SetOverride(false);
@@ -30,6 +32,13 @@ TEST(ReachabilityTest, TheTestsAnswerWinsAndItsAbsenceGivesTheSystemsBack) {
   EXPECT_TRUE(Reachability::NetworkReachable());
   r.SetOverride(std::nullopt);
   EXPECT_EQ(r.IsReachable(), Reachability::SystemHasNetwork());
+}
+
+TEST(ReachabilityTest, AHeadlessRunNeverDependsOnTheMachinesNetwork) {
+  Runtime rt;  // headless
+  EXPECT_TRUE(Reachability::NetworkReachable());
+  rt.Tick(Reachability::REFRESH_SECONDS + 0.1);
+  EXPECT_TRUE(Reachability::NetworkReachable());
 }
 
 TEST(ReachabilityTest, AProbeDecidesOnceItHasAnAnswer) {
@@ -56,7 +65,7 @@ TEST(ReachabilityTest, AProbeThatIsNoWebAddressIsRefused) {
   LogCapture log;
   Reachability::current()->SetProbe("file:///etc/hosts");
   EXPECT_EQ(log.Count("is not http or https"), 1);
-  EXPECT_EQ(Reachability::current()->IsReachable(), Reachability::SystemHasNetwork());
+  EXPECT_TRUE(Reachability::current()->IsReachable()) << "headless: reachable without a probe";
 }
 
 }  // namespace
