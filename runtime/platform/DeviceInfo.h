@@ -34,6 +34,8 @@ struct DeviceFacts {
   /// The browser's screen in CSS pixels and its device pixel ratio ("390x844@3"); empty on the
   /// desktop.
   std::string screen;
+  /// The platform's advertising identifier: the desktop has none (empty).
+  std::string advertisingId;
 };
 
 class DeviceInfo {
