@@ -205,7 +205,6 @@ void HttpClient::Finish(Transfer& t, int curlCode) {
   }
 }
 
-#endif
 bool HttpClient::IsDone(Id id) const {
   auto it = _transfers.find(id);
   return it != _transfers.end() && it->second->done;
@@ -216,7 +215,6 @@ const HttpResult* HttpClient::Result(Id id) const {
   return it != _transfers.end() && it->second->done ? &it->second->result : nullptr;
 }
 
-#ifndef __EMSCRIPTEN__
 void HttpClient::Release(Id id) {
   auto it = _transfers.find(id);
   if (it == _transfers.end()) return;
@@ -225,13 +223,11 @@ void HttpClient::Release(Id id) {
   _transfers.erase(it);
 }
 
-#endif
 int HttpClient::Running() const {
   return static_cast<int>(std::count_if(_transfers.begin(), _transfers.end(),
                                         [](const auto& entry) { return !entry.second->done; }));
 }
 
-#ifndef __EMSCRIPTEN__
 bool HttpClient::Drain(double seconds) {
   using Clock = std::chrono::steady_clock;
   const auto end = Clock::now() + std::chrono::duration<double>(seconds);

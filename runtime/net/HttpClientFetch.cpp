@@ -140,6 +140,22 @@ void HttpClient::Poll() {
   }
 }
 
+// These read the transfer, whose fields differ from the desktop's, so they are here twice.
+bool HttpClient::IsDone(Id id) const {
+  auto it = _transfers.find(id);
+  return it != _transfers.end() && it->second->done;
+}
+
+const HttpResult* HttpClient::Result(Id id) const {
+  auto it = _transfers.find(id);
+  return it != _transfers.end() && it->second->done ? &it->second->result : nullptr;
+}
+
+int HttpClient::Running() const {
+  return static_cast<int>(std::count_if(_transfers.begin(), _transfers.end(),
+                                        [](const auto& entry) { return !entry.second->done; }));
+}
+
 void HttpClient::Release(Id id) {
   _transfers.erase(id);  // a running fetch is cancelled as its transfer goes
 }

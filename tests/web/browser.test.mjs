@@ -160,14 +160,77 @@ test('leaving the page copies the data folder to IndexedDB', async () => {
   await page.waitForFunction((n) => window.starwake.persisted() > n, {timeout: 10000}, before);
 });
 
-test('preferences survive a reload: the launch count grows by one', async () => {
-  const first = await savedPreferences();
-  const launches = launchCount(first);
-  assert.ok(launches >= 1, 'the launch was counted');
+// Taps a button once it shows and stands still (panels slide in).
+async function tap(button) {
+  let last = null;
+  for (let i = 0; i < 100; ++i) {
+    const at = await page.evaluate((name) => window.starwake.buttonCentre(name), button);
+    if (at && last && at.x === last.x && at.y === last.y) {
+      await page.touchscreen.tap(at.x, at.y);
+      return;
+    }
+    last = at;
+    await new Promise((r) => setTimeout(r, 150));
+  }
+  assert.fail(`the ${button} button did not show`);
+}
+
+// The preferences as IndexedDB holds them (what the next visit loads), or null.
+async function keptPreferences() {
+  return page.evaluate(() => new Promise((resolve) => {
+    const open = indexedDB.open('/data');
+    open.onerror = () => resolve(null);
+    open.onsuccess = () => {
+      const db = open.result;
+      if (!db.objectStoreNames.contains('FILE_DATA')) return resolve(null);
+      const get = db.transaction('FILE_DATA').objectStore('FILE_DATA')
+                      .get('/data/preferences.json');
+      get.onerror = () => resolve(null);
+      get.onsuccess = () => {
+        const file = get.result;
+        db.close();
+        resolve(file ? JSON.parse(new TextDecoder().decode(file.contents)) : null);
+      };
+    };
+  }));
+}
+
+async function waitUntilKept(check, what) {
+  for (let i = 0; i < 60; ++i) {
+    const prefs = await keptPreferences();
+    if (prefs && check(prefs)) return prefs;
+    await new Promise((r) => setTimeout(r, 250));
+  }
+  assert.fail(`IndexedDB never held ${what}`);
+}
+
+function vibration(prefs) {
+  const key = Object.keys(prefs.values).find((k) => k.startsWith('VIBRATION'));
+  return key ? prefs.values[key].int : undefined;
+}
+
+async function flipVibration() {
+  await tap('Settings');
+  await tap('Vibration');
+  await tap('Close');
+}
+
+test('preferences survive a reload: a settings switch and the launch count', async () => {
   await page.reload({waitUntil: 'load'});
   await waitForState('Home');
-  const second = await savedPreferences();
-  assert.equal(launchCount(second), launches + 1);
+  const kept = await waitUntilKept((p) => launchCount(p) >= 2, 'both launches');
+  const launches = launchCount(kept);
+
+  await flipVibration();  // on by default
+  await waitUntilKept((p) => vibration(p) === 0, 'the vibration switched off');
+  await page.reload({waitUntil: 'load'});
+  await waitForState('Home');
+  await waitUntilKept((p) => launchCount(p) === launches + 1, 'the next launch');
+  assert.equal(vibration(await savedPreferences()), 0, 'the switch came back off');
+  // The game itself read the switch back: flipping it again turns it on.
+  await flipVibration();
+  await waitUntilKept((p) => vibration(p) === 1, 'the vibration switched on again');
+
   const installId = await page.evaluate(
       () => Module.FS.readFile('/data/install-id', {encoding: 'utf8'}).trim());
   assert.match(installId, /^[0-9a-f-]{36}$/, 'the installation kept its identifier');
