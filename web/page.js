@@ -111,12 +111,15 @@
   keepGesturesForTheGame();
   keepAudioContexts();
 
-  // A few of the program's options from the address, for demonstrations and bug reports:
-  // ?autoplay lets the bot play, ?seed=N repeats a run. Nothing else passes through.
+  // A few of the program's options from the address, for demonstrations and development:
+  // ?autoplay lets the bot play, ?seed=N repeats a run, ?analytics posts the analytics sessions
+  // to the server the page came from (never elsewhere). Nothing else passes through.
   function optionsFromAddress() {
     const query = new URLSearchParams(window.location.search);
     const args = [];
     if (query.has('autoplay')) args.push('--autoplay');
+    if (query.has('analytics') && /^https?:$/.test(window.location.protocol))
+      args.push('--analytics-url', window.location.origin + '/v');
     const seed = query.get('seed');
     if (seed && /^\d{1,19}$/.test(seed)) args.push('--seed', seed);
     return args;

@@ -78,7 +78,8 @@ async function waitForState(state) {
 }
 
 async function load() {
-  await page.goto(server.url, {waitUntil: 'load'});
+  // ?analytics: the game posts its analytics sessions back to this test's server.
+  await page.goto(server.url + '?analytics', {waitUntil: 'load'});
   await waitForState('Home');
 }
 
@@ -154,10 +155,23 @@ test('a tap on Play and a finger drag play the game', async () => {
   assert.ok(stats.litShare > 0.005, `only ${(stats.litShare * 100).toFixed(2)}% of it lit`);
 });
 
-test('leaving the page copies the data folder to IndexedDB', async () => {
+test('leaving the page saves, and posts the analytics session through the page\'s fetch',
+     async () => {
   const before = await page.evaluate(() => window.starwake.persisted());
   await page.evaluate(() => window.dispatchEvent(new Event('pagehide')));
   await page.waitForFunction((n) => window.starwake.persisted() > n, {timeout: 10000}, before);
+
+  for (let i = 0; i < 40 && server.posts.length === 0; ++i)
+    await new Promise((r) => setTimeout(r, 250));
+  assert.equal(server.posts.length, 1, 'one session posted');
+  const [post] = server.posts;
+  assert.equal(post.path, '/v6/analytics/session');
+  assert.equal(post.type, 'application/json');
+  const document = JSON.parse(post.body);
+  // The device facts are the browser's own; the session counts the run started by the tap.
+  assert.match(document.device_os_version, /Chrome\//);
+  assert.equal(document.game_key, 'starwake');
+  assert.equal(document.session.nb_start, 1);
 });
 
 // Taps a button once it shows and stands still (panels slide in).
