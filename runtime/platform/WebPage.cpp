@@ -57,6 +57,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE void starwake_page_hide() {
   SetHidden(true);
 }
 
+// Called when the browser brings a left page back from its cache (pageshow), where the page
+// may not be reported as shown again.
+extern "C" EMSCRIPTEN_KEEPALIVE void starwake_page_show() {
+  SetHidden(false);
+}
+
 // What the page (and the browser test) can ask the game: the run summary line as JSON...
 extern "C" EMSCRIPTEN_KEEPALIVE const char* starwake_summary() {
   static std::string line;
@@ -101,6 +107,10 @@ void WebPage::SetVisibilityHandler(VisibilityHandler handler) {
       Module.starwakePageHideHooked = true;
       window.addEventListener(
           'pagehide', function() { Module._starwake_page_hide(); });
+      window.addEventListener(
+          'pageshow', function(e) {
+            if (e.persisted && !document.hidden) Module._starwake_page_show();
+          });
     }
   });
 }
