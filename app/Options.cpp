@@ -3,10 +3,12 @@
 #include <charconv>
 #include <cmath>
 
+#include "runtime/core/CharConv.h"
+
 namespace {
 bool ParseNumber(const std::string& s, double& out) {
   const char* end = s.data() + s.size();
-  auto [p, ec] = std::from_chars(s.data(), end, out);
+  auto [p, ec] = charconv::FromChars(s.data(), end, out);
   return ec == std::errc() && p == end && std::isfinite(out);
 }
 bool ParseSeed(const std::string& s, uint64_t& out) {
@@ -30,6 +32,8 @@ std::string Options::Usage() {
          "  --input-script FILE    replay timed input (JSON lines)\n"
          "  --data-dir DIR         folder of the saved preferences (or STARWAKE_DATA_DIR)\n"
          "  --assets DIR           folder of the game's assets (or STARWAKE_ASSETS)\n"
+         "  --analytics-url URL    analytics service, ending in /v (or STARWAKE_ANALYTICS_URL;\n"
+         "                         none by default: nothing is sent)\n"
          "  --help                 this text\n";
 }
 
@@ -80,6 +84,14 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
       if (!value(o.screenshot)) return std::nullopt;
     } else if (a == "--input-script") {
       if (!value(o.inputScript)) return std::nullopt;
+    } else if (a == "--analytics-url") {
+      if (!value(o.analyticsUrl)) return std::nullopt;
+      if (!o.analyticsUrl.empty() && o.analyticsUrl.rfind("http://", 0) != 0 &&
+          o.analyticsUrl.rfind("https://", 0) != 0) {
+        error =
+            "--analytics-url needs an http:// or https:// address, not '" + o.analyticsUrl + "'";
+        return std::nullopt;
+      }
     } else {
       error = "unknown option '" + a + "'";
       return std::nullopt;

@@ -18,6 +18,7 @@
 #include "runtime/input/InputScript.h"
 #include "runtime/platform/Display.h"
 #include "runtime/platform/StopSignals.h"
+#include "runtime/platform/WebPage.h"
 #include "runtime/prefs/Preferences.h"
 #include "runtime/render/Renderer.h"
 
@@ -111,6 +112,7 @@ int Program::Run() {
   ro.seed = _seed;
   ro.headless = _options.headless;
   ro.development = ro.development || _options.dev;
+  if (!_options.analyticsUrl.empty()) ro.settings["URL_PROD"] = _options.analyticsUrl;
   _runtime = std::make_unique<Runtime>(ro);
   // Nobody is there to close an ad for the bot; headless runs close them anyway.
   if (_options.autoplay || _options.stress)
@@ -163,6 +165,8 @@ bool Program::SetUpDisplay() {
     if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) SetPaused(true);
     if (e.window.event == SDL_WINDOWEVENT_RESTORED) SetPaused(false);
   });
+  // In a browser, a hidden page is the same.
+  WebPage::SetVisibilityHandler([this](bool hidden) { SetPaused(hidden); });
   return true;
 }
 
@@ -180,6 +184,9 @@ double Program::WallSeconds() {
 }
 
 bool Program::SetUpInputScript() {
+  // A script's "app" lines send the game to the background and back as a minimised window does.
+  if (Input* input = Input::current())
+    input->onApplicationPause = [this](bool background) { SetPaused(background); };
   if (_options.inputScript.empty()) return true;
   std::string error;
   std::optional<InputScript> script = InputScript::Load(_options.inputScript, error);
@@ -192,6 +199,15 @@ bool Program::SetUpInputScript() {
 }
 
 void Program::RunWindowed() {
+  if (WebPage::Active()) {
+    // The page's animation frames drive the game from here on; a page does not end itself, so
+    // a quit request (Escape at home) has nowhere to go and is left alone.
+    WebPage::RunFrames([this](double dt) {
+      Step(dt);
+      return true;
+    });
+    return;
+  }
   double limit = _options.seconds.value_or(-1);
   Display& display = _renderer->display();
   while (!ShouldStop() && !display.quitRequested()) {

@@ -45,6 +45,9 @@ void DamageHandler::Describe(Fields& f) {
   f("critColor", critColor);
   f("settings", settings);
   f.Required("floatingText", floatingText);
+  f("hitSound", hitSound);
+  f("criticalSound", criticalSound);
+  f("hurtSound", hurtSound);
 }
 
 Attacker Attacker::Of(Entity* e) {
@@ -99,6 +102,7 @@ void DamageHandler::Resolve(const Attacker& from, ADamagable& to, float damages,
   else
     to.Damage(d);
   (critical ? CombatEvents::onCriticalHit() : CombatEvents::onHit()).Invoke(at, d);
+  (playerShip && &to == playerShip ? hurtSound : critical ? criticalSound : hitSound).Play();
 }
 
 bool DamageHandler::RollCritical(const StatMap* from, Damage::Type type) const {
@@ -126,7 +130,7 @@ void DamageHandler::ShowNumber(ADamagable& to, float d, bool critical, Damage::T
   // The numbers scatter sideways across the target, two units above it.
   float e = 0;
   if (Collider* c = to.coll.Get()) e = c->bounds().extents.x;
-  const float r = Random::Range(e, e + NUMBER_SCATTER);
+  const float r = CosmeticRandom::Range(e, e + NUMBER_SCATTER);
   const Transform& t = to.transform();
   const Vec3 at = t.position() + mathf::UP * NUMBER_HEIGHT - t.right() * r;
   GameObject* go = Instantiate(*floatingText, at, mathf::IDENTITY);

@@ -23,6 +23,8 @@ void APlanet::Describe(Fields& f) {
   f("rotationA", rotationA);
   f("rotationB", rotationB);
   f("explosionFX", explosionFX);
+  f("landSound", landSound);
+  f("blastSound", blastSound);
 }
 
 PlanetManager* APlanet::FindManager() const {
@@ -33,11 +35,11 @@ PlanetManager* APlanet::FindManager() const {
 void APlanet::OnCreate() {
   AInteractable::OnCreate();
   if (Transform* body = planet.Get()) {
-    body->SetLocalEulerAngles({Random::Range(rotationA.x, rotationB.x),
-                               Random::Range(rotationA.y, rotationB.y),
-                               Random::Range(rotationA.z, rotationB.z)});
+    body->SetLocalEulerAngles({CosmeticRandom::Range(rotationA.x, rotationB.x),
+                               CosmeticRandom::Range(rotationA.y, rotationB.y),
+                               CosmeticRandom::Range(rotationA.z, rotationB.z)});
     // Each repetition adds the same turn again, so the planet never stops turning.
-    Tweens::LocalRotate(*body, SPIN_TARGET, Random::Range(SPIN_MIN, SPIN_MAX))
+    Tweens::LocalRotate(*body, SPIN_TARGET, CosmeticRandom::Range(SPIN_MIN, SPIN_MAX))
         .SetEase(Ease::Linear)
         .SetLoops(-1, LoopType::Incremental);
   }
@@ -57,6 +59,7 @@ void APlanet::Interact() {
 }
 
 void APlanet::HasLanded() {
+  landSound.Play();
   PlanetEffect();
 }
 
@@ -87,5 +90,6 @@ void APlanet::Explode() {
     fx->transform().SetLocalScale(Vec3(EXPLOSION_SCALE));
   }
   if (Cam* c = cam()) c->Shake(SHAKE_TIME, SHAKE_AMPLITUDE, SHAKE_FREQUENCE);
+  blastSound.Play();
   Destroy(&gameObject());
 }

@@ -3,6 +3,7 @@
 // time; tests make their own and step it with exact time steps.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +43,9 @@ struct RuntimeOptions {
 #else
   bool development = false;
 #endif
+  /// Named settings given on the command line; they override the configuration's and the
+  /// environment's ("URL_PROD" from --analytics-url).
+  std::map<std::string, std::string> settings = {};
 };
 
 class Runtime {
@@ -77,6 +81,8 @@ class Runtime {
   Scene& scene() { return *_scene; }
   TimeState& time() { return _time; }
   RandomState& random() { return _random; }
+  /// The looks-only stream behind CosmeticRandom.
+  RandomState& cosmeticRandom() { return _cosmeticRandom; }
   const RuntimeOptions& options() const { return _options; }
   int screenWidth() const { return _screenWidth; }
   int screenHeight() const { return _screenHeight; }
@@ -103,6 +109,7 @@ class Runtime {
   RuntimeOptions _options;
   TimeState _time;
   RandomState _random;
+  RandomState _cosmeticRandom;
   std::unique_ptr<Scene> _scene;
   std::vector<std::unique_ptr<RuntimeModule>> _modules;
   int _screenWidth, _screenHeight;
