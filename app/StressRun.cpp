@@ -46,13 +46,15 @@ void StressRun::Frame(Runtime& runtime, Renderer* renderer, double dt) {
   runtime.Tick(dt);
   FrameSample s;
   s.simMs = watch.Ms();
+  s.allocations = heap.count();
+  s.bytes = heap.bytes();
   if (renderer) {
     watch.Restart();
     renderer->DrawFrame();
     s.drawMs = watch.Ms();
+    s.drawAllocations = heap.count() - s.allocations;
+    s.drawBytes = heap.bytes() - s.bytes;
   }
-  s.allocations = heap.count();
-  s.bytes = heap.bytes();
   if (measured) _meter.Add(s);
 }
 
@@ -80,6 +82,8 @@ nlohmann::json StressRun::Summary(const char* renderer) const {
         {"mean", Rounded(f.drawMeanMs)}}},
       {"allocationsPerFrame", Rounded(f.allocationsPerFrame)},
       {"bytesPerFrame", std::round(f.bytesPerFrame)},
+      {"drawAllocationsPerFrame", Rounded(f.drawAllocationsPerFrame)},
+      {"drawBytesPerFrame", std::round(f.drawBytesPerFrame)},
       {"framesAllocating", f.framesAllocating},
       {"fps",
        wallSeconds > 0 ? std::round(static_cast<double>(f.frames) / wallSeconds * 10) / 10 : 0.0},

@@ -39,6 +39,7 @@ Scene::Scene(bool live) : _live(live) {}
 Scene::~Scene() {
   Clear();
   for (GameObject* shell : _recycled) delete shell;
+  for (GameObject* shell : _recycledWide) delete shell;
 }
 
 GameObject* Scene::CreateGameObject(std::string_view name, Transform* parent) {
@@ -49,11 +50,15 @@ GameObject* Scene::CreateGameObject(std::string_view name, Transform* parent) {
   return go;
 }
 
-GameObject* Scene::NewDetachedObject(std::string_view name) {
+GameObject* Scene::NewDetachedObject(std::string_view name, size_t children) {
   GameObject* go;
-  if (!_recycled.empty()) {
-    go = _recycled.back();
-    _recycled.pop_back();
+  const bool wide = children > SHELL_CHILDREN;
+  std::vector<GameObject*>& first = wide ? _recycledWide : _recycled;
+  std::vector<GameObject*>& other = wide ? _recycled : _recycledWide;
+  std::vector<GameObject*>* pool = !first.empty() ? &first : !other.empty() ? &other : nullptr;
+  if (pool) {
+    go = pool->back();
+    pool->pop_back();
     go->AcquireHandle();
     go->_transform.AcquireHandle();
   } else {
@@ -75,7 +80,7 @@ void Scene::Recycle(GameObject& go) {
     RecycleFields(*c);  // its lists' buffers serve the next copies
     delete c;
   }
-  if (_recycled.size() >= MAX_RECYCLED_OBJECTS) {
+  if (_recycled.size() + _recycledWide.size() >= MAX_RECYCLED_OBJECTS) {
     go._components.clear();
     delete &go;
     return;
@@ -96,7 +101,7 @@ void Scene::Recycle(GameObject& go) {
   t._localRotation = Quat(1, 0, 0, 0);
   t._localScale = Vec3(1);
   t.Changed();
-  _recycled.push_back(&go);
+  (t._children.capacity() > SHELL_CHILDREN ? _recycledWide : _recycled).push_back(&go);
 }
 
 void Scene::Attach(GameObject& go) {
@@ -217,7 +222,7 @@ void Scene::ActivateBatch(std::span<GameObject* const> roots) {
 
 GameObject* Scene::CloneNode(GameObject& src, Transform* parent, CloneContext& ctx,
                              std::vector<std::pair<Component*, Component*>>& pairs) {
-  GameObject* go = NewDetachedObject(src.name);
+  GameObject* go = NewDetachedObject(src.name, src._transform._children.size());
   go->layer = src.layer;
   go->_activeSelf = src._activeSelf;
   Transform& t = go->_transform;

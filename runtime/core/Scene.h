@@ -81,7 +81,9 @@ class Scene {
   void SetEnabled(Component& c, bool enabled);
   Component* AddComponent(GameObject& go, Component* c);
   /// Makes an object that is not yet attached (template cloning); attach it with Attach().
-  GameObject* NewDetachedObject(std::string_view name);
+  /// `children` is how many children it will get, so a recycled shell with room for them is
+  /// taken when there is one.
+  GameObject* NewDetachedObject(std::string_view name, size_t children = 0);
   /// Runs the creation and enable steps of everything active under `roots` as one batch.
   void ActivateBatch(std::span<GameObject* const> roots);
   void ActivateBatch(GameObject& root) {
@@ -158,6 +160,9 @@ class Scene {
   CloneContext _cloneContext;
   std::vector<std::pair<Component*, Component*>> _clonePairs;
   std::vector<GameObject*> _recycled;
+  // Shells with room for more children than a new one has (planets, hulls), kept apart so the
+  // objects that need the room find it.
+  std::vector<GameObject*> _recycledWide;
   // Live instances per template; a handful of entries, so a linear search serves.
   std::vector<std::pair<const Template*, int>> _instances;
 };

@@ -5,6 +5,10 @@
 // for a custom allocator); these definitions take the place of the library's own. Blocks are
 // kept by power-of-two size on the thread that freed them, so a busy world's steps stop
 // allocating once every size has been seen.
+//
+// The browser build links Box2D statically, where these definitions would clash with the
+// library's own: there Box2D keeps its plain allocator.
+#if !defined(__EMSCRIPTEN__)
 #include <box2d/b2_settings.h>
 
 #include <array>
@@ -63,3 +67,5 @@ void b2Free_Default(void* mem) {
   block->next = head;
   head = block;
 }
+
+#endif  // !__EMSCRIPTEN__

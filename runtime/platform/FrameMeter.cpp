@@ -31,12 +31,14 @@ FrameSummary FrameMeter::Summarise() const {
   s.frames = _samples.size();
   if (_samples.empty()) return s;
   std::vector<double> sim, draw;
-  double allocations = 0, bytes = 0;
+  double allocations = 0, bytes = 0, drawAllocations = 0, drawBytes = 0;
   for (const FrameSample& f : _samples) {
     sim.push_back(f.simMs);
     draw.push_back(f.drawMs);
     allocations += static_cast<double>(f.allocations);
     bytes += static_cast<double>(f.bytes);
+    drawAllocations += static_cast<double>(f.drawAllocations);
+    drawBytes += static_cast<double>(f.drawBytes);
     if (f.allocations) ++s.framesAllocating;
   }
   const double n = static_cast<double>(_samples.size());
@@ -49,5 +51,7 @@ FrameSummary FrameMeter::Summarise() const {
   s.drawP99Ms = Percentile(draw, 99);
   s.allocationsPerFrame = allocations / n;
   s.bytesPerFrame = bytes / n;
+  s.drawAllocationsPerFrame = drawAllocations / n;
+  s.drawBytesPerFrame = drawBytes / n;
   return s;
 }

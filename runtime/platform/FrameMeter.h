@@ -31,9 +31,12 @@ struct FrameSample {
   double simMs = 0;
   /// Drawing and presenting, milliseconds (0 when the frame was not drawn).
   double drawMs = 0;
-  /// Heap blocks and bytes the frame took on the game's thread.
+  /// Heap blocks and bytes the frame's simulation took on the game's thread.
   uint64_t allocations = 0;
   uint64_t bytes = 0;
+  /// Heap blocks and bytes its drawing took, counted apart: the renderer's library is not ours.
+  uint64_t drawAllocations = 0;
+  uint64_t drawBytes = 0;
 };
 
 /// The figures of a run, summarised.
@@ -42,7 +45,8 @@ struct FrameSummary {
   double simMedianMs = 0, simP99Ms = 0, simMeanMs = 0, simMaxMs = 0;
   double drawMedianMs = 0, drawP99Ms = 0, drawMeanMs = 0;
   double allocationsPerFrame = 0, bytesPerFrame = 0;
-  /// Frames that took at least one heap block.
+  double drawAllocationsPerFrame = 0, drawBytesPerFrame = 0;
+  /// Frames whose simulation took at least one heap block.
   size_t framesAllocating = 0;
 };
 
