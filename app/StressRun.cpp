@@ -66,7 +66,7 @@ nlohmann::json StressRun::Summary(const char* renderer) const {
     const StressCensus c = d->Census();
     live = {{"enemies", c.enemies}, {"projectiles", c.projectiles}, {"pickups", c.pickups},
             {"planets", c.planets}, {"objects", c.objects},         {"colliders", c.colliders},
-            {"bodies", c.bodies}};
+            {"bodies", c.bodies},   {"contacts", c.contacts}};
   }
   return {
       {"warmUpSeconds", _warmUp},

@@ -125,6 +125,7 @@ void ReportCensus(benchmark::State& state, const StressCensus& c) {
   state.counters["objects"] = c.objects;
   state.counters["colliders"] = c.colliders;
   state.counters["bodies"] = c.bodies;
+  state.counters["contacts"] = c.contacts;
 }
 
 void ReportSimulation(benchmark::State& state, const FrameSummary& s) {

@@ -153,6 +153,7 @@ StressCensus StressDriver::Census() const {
   if (PhysicsWorld* world = PhysicsWorld::Current()) {
     c.colliders = world->colliderCount();
     c.bodies = world->bodyCount();
+    c.contacts = world->contactCount();
   }
   return c;
 }

@@ -28,6 +28,8 @@ struct StressCensus {
   int objects = 0;
   int colliders = 0;
   int bodies = 0;
+  /// Box2D contacts: pairs of overlapping boxes.
+  int contacts = 0;
 };
 
 class StressDriver : public VTBehaviour {

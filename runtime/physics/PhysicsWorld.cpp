@@ -174,6 +174,10 @@ int PhysicsWorld::bodyCount() const {
   return _b2->world.GetBodyCount();
 }
 
+int PhysicsWorld::contactCount() const {
+  return _b2->world.GetContactCount();
+}
+
 bool PhysicsWorld::Simulated(b2Body* body) {
   Rigidbody* rb = RigidbodyOf(body);
   return rb && !rb->_appliedKinematic;

@@ -74,6 +74,8 @@ class PhysicsWorld : public RuntimeModule {
   int rigidbodyCount() const { return static_cast<int>(_bodies.size()); }
   /// Box2D bodies alive (one per rigidbody, one per collider that follows its transform).
   int bodyCount() const;
+  /// Contacts Box2D keeps (pairs whose boxes overlap, touching or not): what its step works on.
+  int contactCount() const;
   /// Trigger pairs touching now.
   int triggerPairCount() const { return static_cast<int>(_pairs.size()); }
   /// Physics steps run so far.
