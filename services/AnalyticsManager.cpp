@@ -5,7 +5,9 @@
 REGISTER_COMPONENT(AnalyticsManager, -10);
 
 AnalyticsManager::SessionData& AnalyticsManager::GetSession() {
-  if (!_session) _session.emplace();
+  // Assigned rather than emplaced: clang does not see the nested struct with member
+  // initialisers as default-constructible from inside its class.
+  if (!_session) _session = SessionData{};
   return *_session;
 }
 
