@@ -224,7 +224,16 @@ const DataAsset* LoadAssetField(const Json& j, LoadContext& ctx, const char* typ
   if (!j.is_string()) ctx.Fail(std::string("a path to a ") + typeName + " asset", j);
   std::string path = j.get<std::string>();
   if (!path.empty() && path[0] == '@') path.erase(0, 1);
-  const DataAsset* a = Assets::TryLoadData(path);
+  const DataAsset* a = nullptr;
+  try {
+    a = Assets::TryLoadData(path);
+  } catch (const AssetError&) {
+    // A template (or other JSON) where data belongs: the fault is this field, not that file.
+    if (!Assets::IsDataAssetFile(path))
+      ctx.Fail(std::string("a path to a ") + typeName + " asset, but " + path +
+               " holds none (no \"type\" at its top)");
+    throw;
+  }
   if (!a)
     ctx.Fail(std::string("a path to a ") + typeName + " asset (no file " +
              Assets::FileOf(path).string() + ")");
