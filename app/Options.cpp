@@ -27,6 +27,8 @@ std::string Options::Usage() {
          "  --input-script FILE    replay timed input (JSON lines)\n"
          "  --data-dir DIR         folder of the saved preferences (or STARWAKE_DATA_DIR)\n"
          "  --assets DIR           folder of the game's assets (or STARWAKE_ASSETS)\n"
+         "  --analytics-url URL    analytics service, ending in /v (or STARWAKE_ANALYTICS_URL;\n"
+         "                         none by default: nothing is sent)\n"
          "  --help                 this text\n";
 }
 
@@ -73,6 +75,14 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
       if (!value(o.screenshot)) return std::nullopt;
     } else if (a == "--input-script") {
       if (!value(o.inputScript)) return std::nullopt;
+    } else if (a == "--analytics-url") {
+      if (!value(o.analyticsUrl)) return std::nullopt;
+      if (!o.analyticsUrl.empty() && o.analyticsUrl.rfind("http://", 0) != 0 &&
+          o.analyticsUrl.rfind("https://", 0) != 0) {
+        error =
+            "--analytics-url needs an http:// or https:// address, not '" + o.analyticsUrl + "'";
+        return std::nullopt;
+      }
     } else {
       error = "unknown option '" + a + "'";
       return std::nullopt;

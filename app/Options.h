@@ -16,6 +16,7 @@ struct Options {
   std::string assetsDir;
   std::string screenshot;
   std::string inputScript;
+  std::string analyticsUrl;  // base address of the analytics service, ending in "/v"
 
   static constexpr double DEFAULT_HEADLESS_SECONDS = 5.0;
 
