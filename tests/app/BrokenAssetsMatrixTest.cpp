@@ -1,6 +1,6 @@
 // Every kind of asset the game loads, broken in each way an authored file goes wrong: the real
 // program stops before it plays with exit code 2, naming the file and the JSON path where the
-// fault is (for images and fonts, the file, and the path of the field that asked for it).
+// fault is (for images, sounds and fonts, the file, and for a sprite the field that asked for it).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -136,11 +136,15 @@ const BrokenAsset CASES[] = {
      "/gameVtId", "a string"},
     {"kit configuration truncated", Bytes(KIT, "{\"type\": \"VTConfig\", \"Name\": \"Star"), KIT,
      "/Name", "valid JSON"},
-    // Images, fonts: the file is named, and for a sprite the field that asked for it.
+    // Images, sounds, fonts: the file is named, and for a sprite the field that asked for it.
     {"image not a PNG", Bytes("Sprites/SoftCircle.png", "GIF89a"), SHOT,
      "/children/0/components/0/sprite", "a sprite that loads"},
     {"image truncated", Bytes("Sprites/SoftCircle.png", PNG_SIGNATURE + "\0\0\0\rIHDR"), SHOT,
      "/children/0/components/0/sprite", "a sprite that loads"},
+    {"sound not a sound", Bytes("Sounds/Effects/Hit.wav", "RIFF\x24\0\0\0WAVEfmt "),
+     "Sounds/Effects/Hit.wav", "", "not a readable sound"},
+    {"music not a sound", Bytes("Sounds/Musics/Home.wav", std::string(4096, '\0')),
+     "Sounds/Musics/Home.wav", "", "not a readable sound"},
     {"font not a font", Bytes("Fonts/DejaVuSans.ttf", std::string(4096, 'x')),
      "Fonts/DejaVuSans.ttf", "", "cannot be read as a font"},
 };
