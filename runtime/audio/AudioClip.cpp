@@ -76,52 +76,6 @@ AudioClip::~AudioClip() {
   if (_bufferOwner) _bufferOwner->ReleaseBuffer(*this);
 }
 
-#ifdef __EMSCRIPTEN__
-// The browser build has no libsndfile: SDL decodes WAV files (PCM, IEEE float, ADPCM) and
-// converts them to 16-bit samples here.
-std::shared_ptr<const AudioClip> AudioClip::Load(const std::filesystem::path& file) {
-  SDL_AudioSpec spec{};
-  Uint8* data = nullptr;
-  Uint32 bytes = 0;
-  if (!SDL_LoadWAV(file.c_str(), &spec, &data, &bytes)) {
-    WarnFile(file, SDL_GetError());
-    return nullptr;
-  }
-  std::unique_ptr<Uint8, decltype(&SDL_FreeWAV)> owned(data, &SDL_FreeWAV);
-  if (spec.channels < 1 || spec.channels > 2) {
-    WarnFile(file, std::to_string(spec.channels) + " channels (only mono and stereo play)");
-    return nullptr;
-  }
-  SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, spec.channels,
-                        spec.freq) < 0) {
-    WarnFile(file, SDL_GetError());
-    return nullptr;
-  }
-  std::vector<Uint8> buffer(static_cast<size_t>(bytes) * static_cast<size_t>(cvt.len_mult));
-  std::copy(data, data + bytes, buffer.begin());
-  cvt.buf = buffer.data();
-  cvt.len = static_cast<int>(bytes);
-  if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
-    WarnFile(file, SDL_GetError());
-    return nullptr;
-  }
-  const size_t count = static_cast<size_t>(cvt.needed ? cvt.len_cvt : cvt.len) / sizeof(int16_t);
-  if (count / static_cast<size_t>(spec.channels) >
-      static_cast<size_t>(MAX_SECONDS * static_cast<float>(spec.freq))) {
-    WarnFile(file, "longer than " + std::to_string(static_cast<int>(MAX_SECONDS)) + " seconds");
-    return nullptr;
-  }
-  std::vector<int16_t> samples(count - count % static_cast<size_t>(spec.channels));
-  std::memcpy(samples.data(), buffer.data(), samples.size() * sizeof(int16_t));
-  if (samples.empty()) {
-    WarnFile(file, "it holds no sound");
-    return nullptr;
-  }
-  return std::shared_ptr<const AudioClip>(
-      new AudioClip(file.stem().string(), spec.channels, spec.freq, std::move(samples)));
-}
-#else
 std::shared_ptr<const AudioClip> AudioClip::Load(const std::filesystem::path& file) {
   std::string why;
   std::shared_ptr<const AudioClip> clip = Decode(file, &why);
@@ -129,6 +83,53 @@ std::shared_ptr<const AudioClip> AudioClip::Load(const std::filesystem::path& fi
   return clip;
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser build has no libsndfile: SDL decodes WAV files (PCM, IEEE float, ADPCM) and
+// converts them to 16-bit samples here.
+std::shared_ptr<const AudioClip> AudioClip::Decode(const std::filesystem::path& file,
+                                                   std::string* why) {
+  SDL_AudioSpec spec{};
+  Uint8* data = nullptr;
+  Uint32 bytes = 0;
+  if (!SDL_LoadWAV(file.c_str(), &spec, &data, &bytes)) {
+    *why = SDL_GetError();
+    return nullptr;
+  }
+  std::unique_ptr<Uint8, decltype(&SDL_FreeWAV)> owned(data, &SDL_FreeWAV);
+  if (spec.channels < 1 || spec.channels > 2) {
+    *why = std::to_string(spec.channels) + " channels (only mono and stereo play)";
+    return nullptr;
+  }
+  SDL_AudioCVT cvt;
+  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, spec.channels,
+                        spec.freq) < 0) {
+    *why = SDL_GetError();
+    return nullptr;
+  }
+  std::vector<Uint8> buffer(static_cast<size_t>(bytes) * static_cast<size_t>(cvt.len_mult));
+  std::copy(data, data + bytes, buffer.begin());
+  cvt.buf = buffer.data();
+  cvt.len = static_cast<int>(bytes);
+  if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
+    *why = SDL_GetError();
+    return nullptr;
+  }
+  const size_t count = static_cast<size_t>(cvt.needed ? cvt.len_cvt : cvt.len) / sizeof(int16_t);
+  if (count / static_cast<size_t>(spec.channels) >
+      static_cast<size_t>(MAX_SECONDS * static_cast<float>(spec.freq))) {
+    *why = "longer than " + std::to_string(static_cast<int>(MAX_SECONDS)) + " seconds";
+    return nullptr;
+  }
+  std::vector<int16_t> samples(count - count % static_cast<size_t>(spec.channels));
+  std::memcpy(samples.data(), buffer.data(), samples.size() * sizeof(int16_t));
+  if (samples.empty()) {
+    *why = "it holds no sound";
+    return nullptr;
+  }
+  return std::shared_ptr<const AudioClip>(
+      new AudioClip(file.stem().string(), spec.channels, spec.freq, std::move(samples)));
+}
+#else
 std::shared_ptr<const AudioClip> AudioClip::Decode(const std::filesystem::path& file,
                                                    std::string* why) {
   SF_INFO info{};
