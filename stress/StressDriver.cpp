@@ -42,6 +42,7 @@ void StressDriver::Describe(Fields& f) {
   f("pickupRing", pickupRing);
   f("pickupDrops", pickupDrops);
   f("shots", shots);
+  f.Range("spareObjects", spareObjects, 0, 100000);
 }
 
 void StressDriver::OnStart() {
@@ -58,6 +59,12 @@ void StressDriver::OnUpdate() {
   AddShots(std::min(shotsPerFrame, projectiles - now.projectiles));
   AddPickups(std::min(pickupsPerFrame, pickups - now.pickups));
   AddPlanets(std::min(planetsPerFrame, planets - now.planets));
+  // Once the crowd stands, the spare shells go on top of it (made earlier, the crowd would
+  // have used them).
+  if (!_sparesReady && now.enemies >= enemies && now.projectiles >= projectiles) {
+    gameObject().scene().ReserveShells(static_cast<size_t>(spareObjects));
+    _sparesReady = true;
+  }
 }
 
 void StressDriver::ToughenPlayer() {

@@ -57,11 +57,15 @@ class StressDriver : public VTBehaviour {
   std::vector<Drop> pickupDrops;
   /// Shot templates counted as projectiles in flight.
   std::vector<const Template*> shots;
+  /// Object shells made ready, once the populations are first reached, beyond what they use:
+  /// their ups and downs (and the loot the bot leaves lying) are served by recycled storage.
+  int spareObjects = 0;
 
   void Describe(Fields& f) override;
   /// Finds the planet field.
   void OnStart() override;
-  /// Tops up the populations while the game plays.
+  /// Tops up the populations while the game plays; the first time they stand, makes the spare
+  /// shells ready.
   void OnUpdate() override;
 
   /// Counts what is alive now. Allocates nothing.
@@ -80,6 +84,7 @@ class StressDriver : public VTBehaviour {
   int CountShots() const;
 
   Ref<PlanetManager> _field;
+  bool _sparesReady = false;
   float _killDebt = 0;         // kills owed, carried from frame to frame
   std::vector<Drop> _oneDrop;  // the one drop handed to the spawner, reused
 };

@@ -14,7 +14,18 @@
 
 #include "runtime/core/AllocationCounter.h"
 
-#if defined(__GLIBC__)
+// Under AddressSanitizer the sanitizer's own malloc family must stay in place: nothing is
+// replaced and the programs report allocations as not counted.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define STARWAKE_UNDER_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define STARWAKE_UNDER_ASAN 1
+#endif
+
+#if defined(__GLIBC__) && !defined(STARWAKE_UNDER_ASAN)
 
 extern "C" {
 void* __libc_malloc(size_t size);
@@ -96,4 +107,4 @@ void* pvalloc(size_t size) {
 
 }  // extern "C"
 
-#endif  // __GLIBC__
+#endif  // __GLIBC__ && !STARWAKE_UNDER_ASAN

@@ -62,15 +62,31 @@ GameObject* Scene::NewDetachedObject(std::string_view name, size_t children) {
     go->AcquireHandle();
     go->_transform.AcquireHandle();
   } else {
-    go = new GameObject(*this);
-    // Room for a typical object, so a shell recycled for another template rarely has to grow.
-    go->_components.reserve(SHELL_COMPONENTS);
-    go->_transform._children.reserve(SHELL_CHILDREN);
-    go->name.reserve(SHELL_NAME);  // room for a template's name and "(Clone)"
+    go = NewShell();
   }
   go->name = name;
   ++_objectCount;
   return go;
+}
+
+GameObject* Scene::NewShell() {
+  auto* go = new GameObject(*this);
+  // Room for a typical object, so a shell recycled for another template rarely has to grow.
+  go->_components.reserve(SHELL_COMPONENTS);
+  go->_transform._children.reserve(SHELL_CHILDREN);
+  go->name.reserve(SHELL_NAME);  // room for a template's name and "(Clone)"
+  return go;
+}
+
+void Scene::ReserveShells(size_t count) {
+  count = std::min(count, MAX_RECYCLED_OBJECTS);
+  _recycled.reserve(count);
+  while (_recycled.size() + _recycledWide.size() < count) {
+    GameObject* go = NewShell();
+    go->ReleaseHandle();
+    go->_transform.ReleaseHandle();
+    _recycled.push_back(go);
+  }
 }
 
 // Takes an object that was removed from the hierarchy apart for reuse: its handles read as none
