@@ -10,6 +10,7 @@
 //     "Interact"  E, west and east buttons
 //     "Back"      Escape, back button
 //     "Submit"    Enter, start button — also presses the EventSystem's focused button
+//     "Pause"     start button, while SetStartIsPause(true) takes it from "Submit"
 //   onSteer reports steering from keys and stick in the phases a virtual joystick uses, so a
 //   joystick component can forward it as its own events.
 // - An InputScript replays recorded actions (see InputScript.h).
@@ -89,6 +90,10 @@ class Input : public RuntimeModule {
   void SetGamepadButton(GamepadButton button, bool down);
   /// Left stick, each axis -1..1, y up; the dead zone is applied here.
   void SetGamepadStick(Vec2 stick);
+  /// While on, the gamepad's Start button is "Pause" and no longer "Submit" (a run being played
+  /// has no focused button to press); off, the other way round.
+  void SetStartIsPause(bool on) { _startIsPause = on; }
+  bool startIsPause() const { return _startIsPause; }
   /// Lets go of every key, button and stick (the window lost focus).
   void ReleaseAll();
   /// Mouse button / finger events in window pixels (origin top-left).
@@ -126,7 +131,7 @@ class Input : public RuntimeModule {
     int64_t finger;
     int pointer;
   };
-  enum class ButtonName { Dash, Interact, Back, Submit, COUNT };
+  enum class ButtonName { Dash, Interact, Back, Submit, Pause, COUNT };
 
   static std::optional<ButtonName> ButtonFromName(std::string_view name);
   static void SetSource(Source& s, bool down);
@@ -148,6 +153,7 @@ class Input : public RuntimeModule {
   Vec2 _stick{0, 0};
   Vec2 _steer{0, 0};
   bool _steering = false;
+  bool _startIsPause = false;
   int _windowWidth = 0, _windowHeight = 0;
   std::vector<Finger> _fingers;
   bool _mouseDown = false;
