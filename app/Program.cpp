@@ -15,6 +15,8 @@
 #include "runtime/core/Template.h"
 #include "runtime/input/Input.h"
 #include "runtime/input/InputScript.h"
+#include "runtime/platform/Display.h"
+#include "runtime/platform/StopSignals.h"
 #include "runtime/prefs/Preferences.h"
 #include "runtime/render/Renderer.h"
 
@@ -25,8 +27,11 @@ constexpr double HEADLESS_STEP = 1.0 / 60.0;
 constexpr const char* SCENE = "Scenes/Main";
 constexpr const char* LAYERS = "Config/Layers";
 constexpr const char* AUTOPILOT = "Prefabs/AutoPilot";
+constexpr const char* ICON = "Icons/starwake";
 constexpr int WINDOW_WIDTH = 540;
 constexpr int WINDOW_HEIGHT = 1170;
+// How long a backgrounded game sleeps between looks at its window's events.
+constexpr int BACKGROUND_WAIT_MS = 100;
 }  // namespace
 
 Program::Program(const Options& options, fs::path executable)
@@ -63,27 +68,31 @@ void Program::SetUpPreferences() {
   Preferences::SetCurrent(_prefs.get());
 }
 
+void Program::CheckIcon() {
+  // Without the file the window draws its icon in code; a file that is there must load.
+  if (!Assets::Exists(ICON, ".png")) return;
+  const std::string file = Assets::FileOf(ICON, ".png").string();
+  std::string why;
+  if (!Display::CanLoadIcon(file, &why)) throw AssetError(file + ": the window icon " + why);
+}
+
 void Program::LoadScene() {
   const Template* scene = Assets::TryLoadTemplate(SCENE);
-  if (!scene) {
-    Log::Warning("starwake: no scene at " + Assets::FileOf(SCENE).string() + "; running empty");
-    return;
-  }
+  if (!scene) throw AssetError(Assets::FileOf(SCENE).string() + ": missing (the game's scene)");
   scene->InstantiateAsScene(_runtime->scene());
   if (_options.autoplay) AddAutoPilot();
+  CheckIcon();
 }
 
 void Program::AddAutoPilot() {
   const Template* pilot = Assets::TryLoadTemplate(AUTOPILOT);
-  if (!pilot) {
-    Log::Warning("starwake: no bot at " + Assets::FileOf(AUTOPILOT).string() +
-                 "; --autoplay does nothing");
-    return;
-  }
+  if (!pilot)
+    throw AssetError(Assets::FileOf(AUTOPILOT).string() + ": missing (the bot of --autoplay)");
   pilot->Instantiate(_runtime->scene());
 }
 
 int Program::Run() {
+  StopSignals::Install();
   SetUpAssets();
   SetUpPreferences();
   _seed = _options.seed
@@ -97,16 +106,23 @@ int Program::Run() {
   // Nobody is there to close an ad for the bot; headless runs close them anyway.
   if (_options.autoplay)
     if (AdMediation* ads = _runtime->Get<AdMediation>()) ads->SetAutoClose(true);
+  // The window first: without one there is nothing to play, and no sound device to open.
+  if (!SetUpDisplay()) return 2;
   _audio = AudioDevice::Open(!_options.headless);
-  if (!SetUpDisplay()) return 1;
   if (!SetUpInputScript()) return 2;
   LoadScene();
   if (_options.headless)
     RunHeadless(_options.seconds.value_or(Options::DEFAULT_HEADLESS_SECONDS));
   else
     RunWindowed();
-  Finish();
-  return 0;
+  const bool shot = Finish();
+  // Ended by a signal: said the usual way (128 + its number), after a clean end.
+  if (int signal = StopSignals::Received()) return 128 + signal;
+  if (const Input* input = Input::current(); input && !input->scriptError().empty()) {
+    std::fprintf(stderr, "starwake: %s\n", input->scriptError().c_str());
+    return 2;
+  }
+  return shot ? 0 : 1;
 }
 
 bool Program::SetUpDisplay() {
@@ -120,7 +136,7 @@ bool Program::SetUpDisplay() {
   ro.display.headless = false;
   ro.display.width = WINDOW_WIDTH;
   ro.display.height = WINDOW_HEIGHT;
-  ro.display.iconPath = Assets::FileOf("Icons/starwake", ".png").string();
+  ro.display.iconPath = Assets::FileOf(ICON, ".png").string();
   _renderer = Renderer::Add(*_runtime, ro);
   if (!_renderer) {
     std::fprintf(stderr, "starwake: cannot open a window (no display?); try --headless\n");
@@ -139,8 +155,14 @@ bool Program::SetUpDisplay() {
 void Program::SetPaused(bool paused) {
   if (paused == _paused) return;
   _paused = paused;
+  _pacer.SetPaused(paused, WallSeconds());
   _runtime->SetPaused(paused);
   if (paused) _prefs->Save();
+}
+
+double Program::WallSeconds() {
+  using Clock = std::chrono::steady_clock;
+  return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
 }
 
 bool Program::SetUpInputScript() {
@@ -156,16 +178,24 @@ bool Program::SetUpInputScript() {
 }
 
 void Program::RunWindowed() {
-  using Clock = std::chrono::steady_clock;
-  auto last = Clock::now();
   double limit = _options.seconds.value_or(-1);
-  while (!_runtime->quitRequested() && !_renderer->display().quitRequested()) {
-    auto now = Clock::now();
-    double dt = std::chrono::duration<double>(now - last).count();
-    last = now;
-    Step(dt);
+  Display& display = _renderer->display();
+  while (!ShouldStop() && !display.quitRequested()) {
+    std::optional<double> dt = _pacer.Next(WallSeconds());
+    if (!dt) {
+      // In the background no frame runs: only the window's events, until it comes back.
+      display.WaitEvents(BACKGROUND_WAIT_MS);
+      continue;
+    }
+    Step(*dt);
     if (limit >= 0 && _simulated >= limit) break;
   }
+}
+
+bool Program::ShouldStop() const {
+  if (_runtime->quitRequested() || StopSignals::Received()) return true;
+  const Input* input = Input::current();
+  return input && !input->scriptError().empty();
 }
 
 void Program::Step(double dt) {
@@ -178,24 +208,29 @@ void Program::Step(double dt) {
 
 void Program::RunHeadless(double seconds) {
   auto frames = static_cast<uint64_t>(seconds / HEADLESS_STEP + 0.5);
-  for (uint64_t i = 0; i < frames && !_runtime->quitRequested(); ++i) {
+  for (uint64_t i = 0; i < frames && !ShouldStop(); ++i) {
     Step(HEADLESS_STEP);
     _simulated = static_cast<double>(_frames) * HEADLESS_STEP;
   }
 }
 
-void Program::Finish() {
+bool Program::Finish() {
   // The summary's providers read final game state, so it is built before the scene goes.
   RunSummary::Set("seconds", std::round(_simulated * 1000.0) / 1000.0);
   RunSummary::SetJson("frames", _frames);
   RunSummary::SetJson("seed", _seed);
   std::string summary = RunSummary::Line();
+  bool shot = true;
   if (!_options.screenshot.empty()) {
-    if (!_renderer || !_renderer->SavePNG(_options.screenshot))
-      Log::Error("starwake: could not write the screenshot " + _options.screenshot);
+    std::string why = "nothing was drawn";
+    shot = _renderer && _renderer->SavePNG(_options.screenshot, &why);
+    if (!shot)
+      std::fprintf(stderr, "starwake: cannot write the screenshot %s: %s\n",
+                   _options.screenshot.c_str(), why.c_str());
   }
   _runtime->Quit();
   _prefs->Save();
   std::printf("%s\n", summary.c_str());
   std::fflush(stdout);
+  return shot;
 }

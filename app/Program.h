@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "Options.h"
+#include "runtime/platform/FramePacer.h"
 
 class AudioDevice;
 class Preferences;
@@ -21,6 +22,9 @@ class Program {
 
  private:
   void SetUpAssets();
+  /// The window icon, when there is one, must load, headless too, so a broken one is found by
+  /// every run (without one the window draws its own).
+  void CheckIcon();
   void SetUpPreferences();
   void LoadScene();
   /// The bot of --autoplay, from its template.
@@ -31,7 +35,11 @@ class Program {
   void RunWindowed();
   void Step(double dt);
   void SetPaused(bool paused);
-  void Finish();
+  /// Prints the summary, writes the screenshot, saves; false when the screenshot failed.
+  bool Finish();
+  static double WallSeconds();
+  /// Asked to quit, signalled, or the input script failed.
+  bool ShouldStop() const;
 
   Options _options;
   std::filesystem::path _executable;
@@ -39,6 +47,7 @@ class Program {
   uint64_t _frames = 0;
   double _simulated = 0;
   bool _paused = false;
+  FramePacer _pacer;
   std::unique_ptr<Preferences> _prefs;
   std::unique_ptr<AudioDevice> _audio;
   std::unique_ptr<Runtime> _runtime;

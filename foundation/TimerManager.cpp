@@ -40,7 +40,10 @@ void TimerManager::Stop(const std::shared_ptr<Timer>& timer) {
   if (!manager || !timer) return;
   auto& list = manager->_timers;
   auto it = std::find(list.begin(), list.end(), timer);
-  if (it != list.end()) list.erase(it);
+  if (it == list.end()) return;
+  // During the timer pass the ones still to visit are the first `_unvisited`.
+  if (static_cast<size_t>(it - list.begin()) < manager->_unvisited) --manager->_unvisited;
+  list.erase(it);
 }
 
 void TimerManager::Complete(const std::shared_ptr<Timer>& timer) {
@@ -54,11 +57,12 @@ void TimerManager::Complete(const std::shared_ptr<Timer>& timer) {
 
 void TimerManager::OnUpdate() {
   const double dt = static_cast<double>(Time::deltaTime());
-  // Newest first; a timer started by a callback sits behind the visited indices and is first
-  // advanced next frame. A callback that stops other timers can shorten the list below the index
-  // still to visit: indices past its end are skipped.
-  for (size_t i = _timers.size(); i-- > 0;) {
-    if (i >= _timers.size()) continue;
+  // Newest first. The timers still to visit are always the first `_unvisited` of the list:
+  // callbacks may stop timers anywhere (Stop keeps the count right) and start new ones, which
+  // go to the end and are first advanced next frame. So each live timer advances once.
+  _unvisited = _timers.size();
+  while (_unvisited > 0) {
+    const size_t i = --_unvisited;
     std::shared_ptr<Timer> timer = _timers[i];  // kept alive across its callbacks
     timer->time -= dt;
     if (timer->time <= 0) {

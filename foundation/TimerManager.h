@@ -52,4 +52,6 @@ class TimerManager : public Singleton<TimerManager> {
 
  private:
   std::vector<std::shared_ptr<Timer>> _timers;
+  // Timers the running pass has yet to advance: the first this many (0 outside a pass).
+  size_t _unvisited = 0;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runtime/core/Log.h"
+#include "runtime/core/Math.h"
 
 REGISTER_COMPONENT(DataManager, -6);
 
@@ -25,13 +26,13 @@ int DataManager::GetLevel() const {
 }
 
 int DataManager::NextLevel() {
-  int level = GetLevel() + 1;
+  int level = mathf::SaturatingAdd(GetLevel(), 1);
   SetInt(LEVEL, level);
   return level;
 }
 
 int DataManager::PrevLevel() {
-  int level = std::max(GetLevel() - 1, DEFAULT_LEVEL);
+  int level = std::max(mathf::SaturatingAdd(GetLevel(), -1), DEFAULT_LEVEL);
   SetInt(LEVEL, level);
   return level;
 }

@@ -57,9 +57,12 @@ void Game::OnUpdate() {
 }
 
 void Game::OnBackAtHome() {
-  // Back (Escape) closes the best runs panel when it is open; on the bare home screen it leaves
-  // the game.
-  if (menuHome && menuHome->bestRunsShown())
+  // Back (Escape) closes the settings panel or the best runs panel when one is open; on the bare
+  // home screen it leaves the game.
+  VTManager* hub = vtManager();
+  if (hub && hub->settingManager && hub->settingManager->visible())
+    hub->settingManager->Hide();
+  else if (menuHome && menuHome->bestRunsShown())
     menuHome->HideBestRuns();
   else
     Runtime::Current()->RequestQuit();

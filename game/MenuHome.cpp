@@ -41,6 +41,10 @@ void MenuHome::OnPlay() {
   Game::SetStateAfterInterstitial(Game::States::Playing);
 }
 
+void MenuHome::OnPointerClick(PointerEventData&) {
+  OnPlay();
+}
+
 void MenuHome::OnSetting() {
   VTManager* hub = vtManager();
   if (hub && hub->settingManager) hub->settingManager->Show();

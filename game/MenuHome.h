@@ -1,14 +1,17 @@
-// MenuHome: the home screen with the play and settings buttons. While it is shown it keeps the
+// MenuHome: the home screen with the play and settings buttons. A tap anywhere on it that is not
+// on a button starts the run as Play does (the tagline says "Tap to start"; give the menu's object
+// a raycast target, such as a clear Image, to catch those taps). While it is shown it keeps the
 // no-connection cover up to date.
 #pragma once
 
 #include "game/UIElement.h"
 #include "runtime/core/Fields.h"
+#include "runtime/ui/PointerEvents.h"
 
 class Button;
 class MenuBestRuns;
 
-class MenuHome : public UIElement {
+class MenuHome : public UIElement, public IPointerClickHandler {
   COMPONENT(MenuHome)
 
  public:
@@ -21,6 +24,8 @@ class MenuHome : public UIElement {
   void Describe(Fields& f) override;
   void OnStart() override;
   void OnLateUpdate() override;
+  /// A tap on the screen itself, past the buttons: starts the run.
+  void OnPointerClick(PointerEventData& data) override;
   /// Hides the home screen and the best runs panel over it.
   void Hide() override;
   /// True while the best runs panel is open.

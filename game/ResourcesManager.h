@@ -22,6 +22,8 @@ class ResourcesManager : public AResourcesManager {
 
  public:
   static inline const std::string PATH_MAP = "Maps/";
+  /// Most map templates a game may number (the map table is sized by numberMaps).
+  static constexpr int MAX_MAPS = 100;
 
   /// Every hull's settings, prepared in the creation step.
   std::vector<const DataAsset*> spaceshipSOs;
@@ -35,12 +37,16 @@ class ResourcesManager : public AResourcesManager {
   int numberMaps = 1;
 
   void Describe(Fields& f) override;
+  /// Sizes the map table and checks that every numbered map file exists (AssetError if not).
   void OnCreate() override;
 
   /// The map template of the current level; the same one again while mapLast is kept.
   const Template* GetMap();
-  /// The template of map `num` modulo the number of maps, loaded on first use.
+  /// The template of map `num` modulo the number of maps, loaded on first use. Throws AssetError
+  /// when its file is missing or is not a template.
   const Template* _GetMap(int num);
+  /// Asset path of map `num` ("Maps/Map3").
+  static std::string MapPath(int num);
   const Template* mapLast() const { return _mapLast; }
   /// Keeps `map` as the current level's map (empty: the next GetMap chooses anew).
   void SetMapLast(const Template* map) { _mapLast = map; }
@@ -52,6 +58,8 @@ class ResourcesManager : public AResourcesManager {
   int mapLoads() const { return _mapLoads; }
 
  private:
+  void CheckMaps() const;
+
   const Template* _mapLast = nullptr;
   bool _mapLastRandom = false;
   int _mapLastNumber = -1;

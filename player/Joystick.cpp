@@ -49,7 +49,15 @@ void Joystick::OnInputUpdated(const PointerEventData& pointer, State state) {
 }
 
 void Joystick::OnGameStateChanged(int state) {
-  if (state != static_cast<int>(Game::States::Playing)) UpdateJoystick(State::Ended);
+  if (state != static_cast<int>(Game::States::Playing)) {
+    UpdateJoystick(State::Ended);
+    return;
+  }
+  // Keys or a stick already held when the run starts steer at once: their Began went out
+  // before the stick could take it.
+  Input* input = Input::current();
+  if (input && glm::length(input->steer()) > mathf::EPSILON)
+    OnSteer(mathf::Normalized(input->steer()), static_cast<int>(State::Began));
 }
 
 // Keys and the gamepad stick move the handle around a fixed virtual base, so they send the same

@@ -1,7 +1,8 @@
 // Joystick: the virtual stick. The touch-down point becomes the base and the finger the handle;
 // every accepted pointer notification, every change of game state away from Playing and the
 // disabling of the stick send one onJoystickUpdated(direction, phase), the direction a unit
-// vector in screen axes (x right, y up) or zero. Keys and a gamepad stick steer it too.
+// vector in screen axes (x right, y up) or zero. Keys and a gamepad stick steer it too, and
+// steering already held when a run starts counts from its first frame.
 #pragma once
 
 #include "player/InputArea.h"

@@ -137,6 +137,8 @@ void Player::SetSpaceship(const Template* ship) {
   std::shared_ptr<StatMap> stats;
   std::vector<std::pair<Entity*, const Template*>> effects;
   if (old) {
+    // The old hull only shrinks away from now on: what happens to it is no loss of the run.
+    old->sHealth.RemoveListener(this, &Player::OnHealthChanged);
     stats = old->statModifiers;
     for (auto& [name, effect] : old->effects)
       if (effect) effects.emplace_back(old, effect->gameObject().sourceTemplate());

@@ -1,5 +1,6 @@
 #include "player/Spaceship.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "combat/CombatEvents.h"
@@ -12,6 +13,7 @@
 #include "player/SpaceshipSO.h"
 #include "runtime/core/Runtime.h"
 #include "runtime/core/Template.h"
+#include "runtime/render/ParticleSystem.h"
 #include "runtime/render/ShapeRenderer.h"
 #include "runtime/tween/Tweens.h"
 #include "upgrades/Shield.h"
@@ -36,6 +38,7 @@ void Spaceship::Describe(Fields& f) {
   f("flashHeal", flashHeal);
   f("renderers", renderers);
   f("shield", shield);
+  f("exhausts", exhausts);
 }
 
 void Spaceship::OnCreate() {
@@ -52,6 +55,14 @@ void Spaceship::OnUpdate() {
   float phase =
       _status == Status_e::Moving ? settings->accelerationSpeed : settings->decelerationSpeed;
   if (_timer < phase) _timer = std::min(phase, _timer + Time::deltaTime());
+  const float thrust = Thrust();
+  for (Ref<ParticleSystem>& exhaust : exhausts)
+    if (ParticleSystem* p = exhaust.Get()) p->rateScale = thrust;
+}
+
+float Spaceship::Thrust() const {
+  if (!settings || !(settings->maxSpeed > 0)) return 0;
+  return std::clamp(GetSpeed() / settings->maxSpeed, 0.0f, 1.0f);
 }
 
 void Spaceship::OnDestroy() {

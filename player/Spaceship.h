@@ -11,6 +11,7 @@
 
 class ColorSO;
 class Detector;
+class ParticleSystem;
 class ShapeRenderer;
 class Shield;
 class SpaceshipSO;
@@ -35,6 +36,8 @@ class Spaceship : public Entity {
   std::vector<Ref<ShapeRenderer>> renderers;
   /// The barrier the Barrier upgrade raises; may be empty.
   Ref<Shield> shield;
+  /// Engine trails; each emits in proportion to the hull's speed (nothing while parked).
+  std::vector<Ref<ParticleSystem>> exhausts;
 
   void Describe(Fields& f) override;
   /// The entity's creation step, the phase timer at the end of deceleration, then Init on every
@@ -70,6 +73,8 @@ class Spaceship : public Entity {
   void FlashColor(const ColorSO* color, float time);
   /// Seconds into the current phase (capped at the phase's length).
   float phaseTime() const { return _timer; }
+  /// Speed as a share of the top speed, 0..1: what the exhausts emit at.
+  float Thrust() const;
 
  private:
   Status_e _status = Status_e::Idle;

@@ -10,6 +10,7 @@
 #include "runtime/audio/AudioClip.h"
 #include "runtime/audio/AudioVoice.h"
 #include "runtime/core/Log.h"
+#include "runtime/platform/QuietStderr.h"
 
 using alsupport::Check;
 using alsupport::ToAl;
@@ -62,7 +63,11 @@ bool AudioDevice::OpenOutput(std::string_view deviceName, std::string& why) {
   }
   const std::string name(deviceName);
   auto output = std::make_unique<Output>();
-  output->device = alcOpenDevice(name.empty() ? nullptr : name.c_str());
+  {
+    // ALSA and OpenAL print their own lines while probing; the game says the outcome in one.
+    QuietStderr quiet;
+    output->device = alcOpenDevice(name.empty() ? nullptr : name.c_str());
+  }
   if (!output->device) {
     why = name.empty() ? "no output device" : "no output device named \"" + name + "\"";
     return false;

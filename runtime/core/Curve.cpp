@@ -52,25 +52,25 @@ void FieldTraits<Curve>::Load(const Json& j, Curve& v, LoadContext& ctx) {
     bool automatic = false;
     if (k.is_array() && (k.size() == 2 || k.size() == 4)) {
       for (const Json& n : k)
-        if (!n.is_number()) ctx.Fail(expected, k);
-      key.time = k[0].get<float>();
-      key.value = k[1].get<float>();
+        if (!detail::FitsFloat(n)) ctx.Fail(expected, k);
+      key.time = detail::ToFloat(k[0]);
+      key.value = detail::ToFloat(k[1]);
       automatic = k.size() == 2;
       if (!automatic) {
-        key.inTangent = k[2].get<float>();
-        key.outTangent = k[3].get<float>();
+        key.inTangent = detail::ToFloat(k[2]);
+        key.outTangent = detail::ToFloat(k[3]);
       }
     } else if (k.is_object()) {
       for (auto& [name, n] : k.items()) {
-        if (!n.is_number()) ctx.Fail(expected, k);
+        if (!detail::FitsFloat(n)) ctx.Fail(expected, k);
         if (name == "time")
-          key.time = n.get<float>();
+          key.time = detail::ToFloat(n);
         else if (name == "value")
-          key.value = n.get<float>();
+          key.value = detail::ToFloat(n);
         else if (name == "in")
-          key.inTangent = n.get<float>();
+          key.inTangent = detail::ToFloat(n);
         else if (name == "out")
-          key.outTangent = n.get<float>();
+          key.outTangent = detail::ToFloat(n);
         else
           ctx.Fail(expected, k);
       }

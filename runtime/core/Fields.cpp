@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <deque>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -174,7 +176,7 @@ void CopyDescribed(const std::function<void(Fields&)>& describeDst,
 }
 
 int LoadEnum(const Json& j, std::span<const EnumName> names, LoadContext& ctx) {
-  if (j.is_number_integer()) return j.get<int>();
+  if (detail::FitsInteger(j, INT32_MIN, INT32_MAX)) return static_cast<int>(j.get<int64_t>());
   if (j.is_string()) {
     const std::string& s = j.get_ref<const std::string&>();
     for (const EnumName& n : names)
@@ -219,28 +221,54 @@ void FieldTraits<bool>::Load(const Json& j, bool& v, LoadContext& ctx) {
   v = j.get<bool>();
 }
 
+namespace detail {
+
+bool FitsInteger(const Json& j, int64_t min, int64_t max) {
+  if (j.is_number_unsigned()) return max >= 0 && j.get<uint64_t>() <= static_cast<uint64_t>(max);
+  if (!j.is_number_integer()) return false;
+  int64_t i = j.get<int64_t>();
+  return i >= min && i <= max;
+}
+
+bool FitsFloat(const Json& j) {
+  // Beyond this a double rounds to infinity as a float (and the plain cast is undefined).
+  constexpr double ROUNDS_TO_INFINITY = 0x1.ffffffp+127;
+  return j.is_number() && std::fabs(j.get<double>()) < ROUNDS_TO_INFINITY;
+}
+
+float ToFloat(const Json& j) {
+  constexpr double MAX = std::numeric_limits<float>::max();
+  return static_cast<float>(std::clamp(j.get<double>(), -MAX, MAX));
+}
+
+}  // namespace detail
+
 void FieldTraits<int>::Load(const Json& j, int& v, LoadContext& ctx) {
-  if (!j.is_number_integer()) ctx.Fail("an integer", j);
-  v = j.get<int>();
+  if (!detail::FitsInteger(j, INT32_MIN, INT32_MAX))
+    ctx.Fail("an integer from -2147483648 to 2147483647", j);
+  v = static_cast<int>(j.get<int64_t>());
 }
 
 void FieldTraits<int64_t>::Load(const Json& j, int64_t& v, LoadContext& ctx) {
-  if (!j.is_number_integer()) ctx.Fail("an integer", j);
+  if (!detail::FitsInteger(j, INT64_MIN, INT64_MAX))
+    ctx.Fail("an integer from -9223372036854775808 to 9223372036854775807", j);
   v = j.get<int64_t>();
 }
 
 void FieldTraits<uint32_t>::Load(const Json& j, uint32_t& v, LoadContext& ctx) {
-  if (!j.is_number_unsigned()) ctx.Fail("a non-negative integer", j);
-  v = j.get<uint32_t>();
+  if (!detail::FitsInteger(j, 0, UINT32_MAX)) ctx.Fail("an integer from 0 to 4294967295", j);
+  v = static_cast<uint32_t>(j.get<uint64_t>());
 }
 
 void FieldTraits<float>::Load(const Json& j, float& v, LoadContext& ctx) {
   if (!j.is_number()) ctx.Fail("a number", j);
-  v = j.get<float>();
+  if (!detail::FitsFloat(j)) ctx.Fail("a number within the float range (about 3.4e38)", j);
+  v = detail::ToFloat(j);
 }
 
 void FieldTraits<double>::Load(const Json& j, double& v, LoadContext& ctx) {
   if (!j.is_number()) ctx.Fail("a number", j);
+  if (!std::isfinite(j.get<double>())) ctx.Fail("a finite number", j);
   v = j.get<double>();
 }
 
@@ -256,7 +284,11 @@ std::array<float, N> Numbers(const Json& j, LoadContext& ctx, const char* expect
   std::array<float, N> out{};
   for (size_t i = 0; i < N; ++i) {
     if (!j[i].is_number()) ctx.Fail(expected, j);
-    out[i] = j[i].get<float>();
+    if (!detail::FitsFloat(j[i])) {
+      LoadContext::Scope s(ctx, std::to_string(i));
+      ctx.Fail("a number within the float range (about 3.4e38)", j[i]);
+    }
+    out[i] = detail::ToFloat(j[i]);
   }
   return out;
 }
@@ -296,8 +328,8 @@ void FieldTraits<Color>::Load(const Json& j, Color& v, LoadContext& ctx) {
   if (!j.is_array() || (j.size() != 3 && j.size() != 4)) ctx.Fail(expected, j);
   float c[4] = {1, 1, 1, 1};
   for (size_t i = 0; i < j.size(); ++i) {
-    if (!j[i].is_number()) ctx.Fail(expected, j);
-    c[i] = j[i].get<float>();
+    if (!j[i].is_number() || !detail::FitsFloat(j[i])) ctx.Fail(expected, j);
+    c[i] = detail::ToFloat(j[i]);
   }
   v = {c[0], c[1], c[2], c[3]};
 }
@@ -341,8 +373,10 @@ LayerMask Layers::GetMask(std::initializer_list<std::string_view> names) {
 }
 
 void FieldTraits<LayerMask>::Load(const Json& j, LayerMask& v, LoadContext& ctx) {
-  if (j.is_number_unsigned()) {
-    v.value = j.get<uint32_t>();
+  if (j.is_number()) {
+    if (!detail::FitsInteger(j, 0, UINT32_MAX))
+      ctx.Fail("a list of layer names, or a bit mask from 0 to 4294967295", j);
+    v.value = static_cast<uint32_t>(j.get<uint64_t>());
     return;
   }
   if (!j.is_array()) ctx.Fail("a list of layer names", j);

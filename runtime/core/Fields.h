@@ -299,6 +299,12 @@ class Layers {
 };
 
 namespace detail {
+/// Whether `j` is an integer in [min, max].
+bool FitsInteger(const Json& j, int64_t min, int64_t max);
+/// Whether `j` is a number a float can hold (finite, within the float range).
+bool FitsFloat(const Json& j);
+/// `j` as a float; check FitsFloat first.
+float ToFloat(const Json& j);
 bool IsNull(const Json& j);
 /// Records a reference field for resolution after the tree is loaded.
 void LoadReference(const Json& j, LoadContext& ctx, std::function<bool(GameObject*)> assign,

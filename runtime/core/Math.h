@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -25,6 +26,11 @@ inline const Vec3 UP{0, 1, 0};
 inline const Vec3 RIGHT{1, 0, 0};
 inline const Quat IDENTITY{1, 0, 0, 0};
 
+/// a + b, held at the int range's ends instead of wrapping (stored counters and levels).
+inline int SaturatingAdd(int a, int b) {
+  long long sum = static_cast<long long>(a) + b;
+  return static_cast<int>(sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : sum);
+}
 inline float Clamp(float v, float lo, float hi) {
   return std::min(std::max(v, lo), hi);
 }

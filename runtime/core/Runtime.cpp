@@ -1,6 +1,7 @@
 #include "runtime/core/Runtime.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 Runtime* Runtime::s_current = nullptr;
@@ -60,11 +61,13 @@ void Runtime::SetScreenSize(int width, int height) {
 void Runtime::Tick(double realDt) {
   s_current = this;
   TimeState& t = _time;
-  realDt = std::clamp(realDt, 0.0, static_cast<double>(t.maximumDeltaTime));
+  if (!(realDt > 0) || !std::isfinite(realDt)) realDt = 0;
   t.frameCount++;
+  // Real time is what passed; only the game's step is held to the maximum, so a stalled frame
+  // slows the game down but never real-time waits.
   t.unscaledDeltaTime = static_cast<float>(realDt);
   t.unscaledTime += realDt;
-  double scaledDt = realDt * t.timeScale;
+  double scaledDt = std::min(realDt, static_cast<double>(t.maximumDeltaTime)) * t.timeScale;
   t.deltaTime = static_cast<float>(scaledDt);
   t.time += scaledDt;
   _focusLostSeen = _focusLostLatched;
@@ -74,14 +77,22 @@ void Runtime::Tick(double realDt) {
   for (auto& m : _modules) m->BeginFrame();
   // 2. Start steps of everything created since the last frame.
   _scene->RunPendingStarts();
-  // 3. Physics steps for the scaled time accumulated so far.
+  // 3. Physics steps for the scaled time accumulated so far: never shorter than the floor, never
+  //    more than the cap in one frame (what they leave is dropped, so the game slows down
+  //    instead of stepping thousands of times).
   _fixedAccumulator += scaledDt;
   t.inFixedStep = true;
-  while (t.fixedDeltaTime > 0 && _fixedAccumulator + 1e-7 >= t.fixedDeltaTime) {
-    _fixedAccumulator -= t.fixedDeltaTime;
-    t.fixedTime += t.fixedDeltaTime;
-    t.deltaTime = t.fixedDeltaTime;
-    for (auto& m : _modules) m->PhysicsStep(t.fixedDeltaTime);
+  const float step =
+      t.fixedDeltaTime > 0 ? std::max(t.fixedDeltaTime, Time::MIN_FIXED_DELTA_TIME) : 0.0f;
+  for (int steps = 0; step > 0 && _fixedAccumulator >= step * (1 - 1e-5); ++steps) {
+    if (steps == Time::MAX_FIXED_STEPS_PER_FRAME) {
+      _fixedAccumulator = 0;
+      break;
+    }
+    _fixedAccumulator -= step;
+    t.fixedTime += step;
+    t.deltaTime = step;
+    for (auto& m : _modules) m->PhysicsStep(step);
     _scene->FixedUpdate();
   }
   if (_fixedAccumulator < 0) _fixedAccumulator = 0;

@@ -58,6 +58,7 @@ class Runtime {
   ///   1. input events (modules' BeginFrame)
   ///   2. pending start steps
   ///   3. fixed steps for the accumulated scaled time: physics step, triggers, OnFixedUpdate
+  ///      (each at least Time::MIN_FIXED_DELTA_TIME, at most Time::MAX_FIXED_STEPS_PER_FRAME)
   ///   4. OnUpdate
   ///   5. coroutines, then tweens (modules' AfterUpdate)
   ///   6. OnLateUpdate

@@ -94,8 +94,9 @@ class NodeLoader {
     }
     if (auto it = j.find("layer"); it != j.end()) {
       LoadContext::Scope s(_ctx, "layer");
-      int layer = it->is_string() ? Layers::NameToLayer(it->get<std::string>())
-                                  : (it->is_number_integer() ? it->get<int>() : -1);
+      int layer = it->is_string()                   ? Layers::NameToLayer(it->get<std::string>())
+                  : detail::FitsInteger(*it, 0, 31) ? static_cast<int>(it->get<int64_t>())
+                                                    : -1;
       if (layer < 0 || layer > 31) _ctx.Fail("a layer name from Config/Layers or 0..31", *it);
       go.layer = layer;
     }
@@ -121,9 +122,11 @@ class NodeLoader {
     if (auto it = j.find("scale"); it != j.end()) {
       LoadContext::Scope s(_ctx, "scale");
       Vec3 k(1);
-      if (it->is_number())
-        k = Vec3(it->get<float>());
-      else
+      if (it->is_number()) {
+        float uniform = 1;
+        FieldTraits<float>::Load(*it, uniform, _ctx);
+        k = Vec3(uniform);
+      } else
         FieldTraits<Vec3>::Load(*it, k, _ctx);
       t.SetLocalScale(k);
     }

@@ -12,16 +12,22 @@ struct TimeState {
   float unscaledDeltaTime = 0;
   float timeScale = 1;
   float fixedDeltaTime = 1.0f / 60.0f;
-  float maximumDeltaTime = 1.0f / 3.0f;  // longest real step one frame advances by
+  float maximumDeltaTime = 1.0f / 3.0f;  // longest real step one frame advances the game clock by
   uint64_t frameCount = 0;
   bool inFixedStep = false;
 };
 
 class Time {
  public:
+  /// Shortest physics step, seconds: a smaller fixed step (a tiny time scale) steps at this.
+  static constexpr float MIN_FIXED_DELTA_TIME = 1e-4f;
+  /// Most physics steps one frame runs; scaled time beyond them is dropped.
+  static constexpr int MAX_FIXED_STEPS_PER_FRAME = 32;
+
   /// Scaled seconds of this frame; the fixed step while inside a physics step.
   static float deltaTime();
-  /// Real seconds of this frame.
+  /// Real seconds of this frame, however long it was (the scaled step is the one held to
+  /// maximumDeltaTime).
   static float unscaledDeltaTime();
   /// Scaled seconds since start.
   static float time();

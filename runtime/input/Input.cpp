@@ -196,6 +196,7 @@ void Input::ReleaseFinger(int64_t finger) {
 void Input::Play(InputScript script) {
   _script = std::move(script);
   _nextLine = 0;
+  _scriptError.clear();
 }
 
 void Input::BeginFrame() {
@@ -262,8 +263,16 @@ void Input::UpdateSteer() {
   }
 }
 
+std::string Input::CutLabel(const std::string& label) {
+  constexpr size_t MAX = 80;
+  if (label.size() <= MAX) return label;
+  size_t end = MAX;
+  while (end > 0 && (static_cast<unsigned char>(label[end]) & 0xC0) == 0x80) --end;  // whole chars
+  return label.substr(0, end) + "...";
+}
+
 void Input::RunScript() {
-  if (!_script) return;
+  if (!_script || !_scriptError.empty()) return;
   const auto& events = _script->events();
   while (_nextLine < events.size()) {
     const InputScriptEvent& e = events[_nextLine];
@@ -273,6 +282,7 @@ void Input::RunScript() {
     if (now + 1e-9 < e.time) break;
     ++_nextLine;
     FireLine(e);
+    if (!_scriptError.empty()) break;
   }
 }
 
@@ -304,8 +314,9 @@ void Input::FireLine(const InputScriptEvent& e) {
       std::string where = _script->file() + ":" + std::to_string(e.line);
       Button* b = es ? es->FindButton(e.label) : nullptr;
       if (!b) {
-        Log::Error(where + ": no visible button \"" + e.label +
-                   "\" to click at t=" + std::to_string(Time::time()));
+        // The rest of the script was written for a screen that is not there: the run failed.
+        _scriptError = where + ": no visible button \"" + CutLabel(e.label) +
+                       "\" to click at t=" + std::to_string(Time::time());
         break;
       }
       if (!es->ClickAt(*b, SCRIPT_POINTER_ID))

@@ -115,6 +115,9 @@ class Input : public RuntimeModule {
   void Play(InputScript script);
   /// Whether a script was played and every line of it has fired.
   bool scriptFinished() const { return _script && _nextLine >= _script->events().size(); }
+  /// Why the script being played failed ("FILE:LINE: no visible button ..."), or empty. A click
+  /// that finds no visible button fails the script: no later line fires.
+  const std::string& scriptError() const { return _scriptError; }
 
   void BeginFrame() override;
 
@@ -136,6 +139,8 @@ class Input : public RuntimeModule {
   static std::optional<ButtonName> ButtonFromName(std::string_view name);
   static void SetSource(Source& s, bool down);
   void RunScript();
+  /// A button name for a message: at most 80 bytes, cut at a whole character.
+  static std::string CutLabel(const std::string& label);
   void FireLine(const InputScriptEvent& e);
   void LatchButtons();
   void UpdateSteer();
@@ -165,4 +170,5 @@ class Input : public RuntimeModule {
   std::optional<InputScript> _script;
   size_t _nextLine = 0;
   std::vector<Key> _tapsToRelease;
+  std::string _scriptError;
 };

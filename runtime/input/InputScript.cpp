@@ -1,6 +1,13 @@
 #include "runtime/input/InputScript.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -19,6 +26,12 @@ constexpr ActionName ACTIONS[] = {
 };
 constexpr const char* ACTION_LIST = "down, drag, up, key, keydown, keyup, click";
 
+std::string FormatSeconds(double s) {
+  std::ostringstream o;
+  o << s;
+  return o.str();
+}
+
 std::string_view TrimLine(std::string_view s) {
   size_t b = s.find_first_not_of(" \t\r");
   if (b == std::string_view::npos) return {};
@@ -30,11 +43,15 @@ std::string ReadAction(const Json& v, const std::string& name, InputScriptEvent&
   switch (e.kind) {
     case Kind::Down:
     case Kind::Drag:
-    case Kind::Up:
-      if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
-        return "\"" + name + "\" must be [x, y] in reference pixels";
-      e.position = {v[0].get<float>(), v[1].get<float>()};
+    case Kind::Up: {
+      auto coordinate = [](const Json& c) {
+        return c.is_number() && std::fabs(c.get<double>()) <= InputScript::MAX_COORDINATE;
+      };
+      if (!v.is_array() || v.size() != 2 || !coordinate(v[0]) || !coordinate(v[1]))
+        return "\"" + name + "\" must be [x, y] in reference pixels, each from -1000000 to 1000000";
+      e.position = {static_cast<float>(v[0].get<double>()), static_cast<float>(v[1].get<double>())};
       return {};
+    }
     case Kind::Key:
     case Kind::KeyDown:
     case Kind::KeyUp: {
@@ -87,12 +104,6 @@ std::string ReadLine(std::string_view text, InputScriptEvent& e) {
   return {};
 }
 
-std::string FormatSeconds(double s) {
-  std::ostringstream o;
-  o << s;
-  return o.str();
-}
-
 }  // namespace
 
 std::optional<InputScript> InputScript::Parse(std::string_view text, const std::string& file,
@@ -102,28 +113,36 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
   error.clear();
   double last[2] = {0, 0};  // latest time per clock
   int lineNumber = 0;
+  int errors = 0;
   size_t start = 0;
   while (start <= text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
+    const size_t length = end - start;
     std::string_view line = TrimLine(text.substr(start, end - start));
     start = end + 1;
     ++lineNumber;
     if (line.empty() || line.front() == '#') continue;
     InputScriptEvent e;
     e.line = lineNumber;
-    std::string why = ReadLine(line, e);
+    std::string why = length > MAX_LINE_BYTES ? "longer than " + std::to_string(MAX_LINE_BYTES) +
+                                                    " bytes (" + std::to_string(length) + ")"
+                                              : ReadLine(line, e);
     int clock = static_cast<int>(e.clock);
     if (why.empty() && e.time < last[clock])
       why = "\"" + std::string(clock == 0 ? "t" : "rt") + "\" " + FormatSeconds(e.time) +
             " is earlier than the line before (" + FormatSeconds(last[clock]) + ")";
     if (!why.empty()) {
-      error += file + ":" + std::to_string(lineNumber) + ": " + why + "\n";
+      // The first few say what is wrong; a file of garbage is not listed line by line.
+      if (++errors <= MAX_LISTED_ERRORS)
+        error += file + ":" + std::to_string(lineNumber) + ": " + why + "\n";
       continue;
     }
     last[clock] = e.time;
     script._events.push_back(std::move(e));
   }
+  if (errors > MAX_LISTED_ERRORS)
+    error += file + ": " + std::to_string(errors - MAX_LISTED_ERRORS) + " more bad lines\n";
   if (!error.empty()) {
     error.pop_back();  // the last newline
     return std::nullopt;
@@ -132,12 +151,34 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
 }
 
 std::optional<InputScript> InputScript::Load(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot open the input script";
+  auto fail = [&](const std::string& why) {
+    error = path + ": " + why;
     return std::nullopt;
+  };
+  // Non-blocking, so a pipe cannot hold the start up; only regular files are read.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return fail("cannot open the input script");
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return fail("the input script is not a regular file");
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return Parse(text.str(), path, error);
+  const std::string tooLarge =
+      "the input script is larger than " + std::to_string(MAX_BYTES >> 20) + " MB";
+  if (static_cast<uint64_t>(st.st_size) > MAX_BYTES) {
+    ::close(fd);
+    return fail(tooLarge);
+  }
+  std::string text;
+  char buffer[65536];
+  ssize_t n = 0;
+  while ((n = ::read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
+    if (n < 0) continue;
+    text.append(buffer, static_cast<size_t>(n));
+    if (text.size() > MAX_BYTES) break;  // it grew while being read
+  }
+  ::close(fd);
+  if (n < 0) return fail(std::string("cannot read the input script: ") + std::strerror(errno));
+  if (text.size() > MAX_BYTES) return fail(tooLarge);
+  return Parse(text, path, error);
 }

@@ -3,7 +3,7 @@
 //
 // One JSON object per line; blank lines and lines starting with '#' are skipped:
 //   {"t": 1.0, "click": "Play"}      clicks the centre of the visible button whose object name
-//                                    or label text is "Play" (an error in the log if none is)
+//                                    or label text is "Play" (none visible: the script fails)
 //   {"t": 2.0, "down": [624, 900]}   pointer down / drag (move) / up at a point given in
 //   {"t": 2.1, "drag": [700, 900]}   1248 × 2688 reference pixels, origin bottom-left, y up,
 //   {"t": 2.5, "up":   [700, 900]}   mapped onto the screen like a screen-space canvas
@@ -17,6 +17,8 @@
 // Key names: w a s d up down left right space e enter escape (case-insensitive).
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,8 +42,18 @@ struct InputScriptEvent {
 
 class InputScript {
  public:
-  /// Reads and checks the file at `path`. On failure returns nullopt and puts in `error` one
-  /// line per problem: "FILE:LINE: what is wrong".
+  /// Largest script file read, in bytes.
+  static constexpr uint64_t MAX_BYTES = 16u << 20;
+  /// Longest line, in bytes.
+  static constexpr size_t MAX_LINE_BYTES = 4096;
+  /// Largest distance of a point from the origin on either axis, in reference pixels.
+  static constexpr double MAX_COORDINATE = 1e6;
+  /// Bad lines listed in an error; the rest are counted.
+  static constexpr int MAX_LISTED_ERRORS = 20;
+
+  /// Reads and checks the file at `path`: a regular file of at most MAX_BYTES, lines of at most
+  /// MAX_LINE_BYTES. On failure returns nullopt and puts in `error` one line per problem,
+  /// "FILE:LINE: what is wrong" (the first MAX_LISTED_ERRORS, then how many more).
   static std::optional<InputScript> Load(const std::string& path, std::string& error);
   /// The same for text already read; `file` names it in messages.
   static std::optional<InputScript> Parse(std::string_view text, const std::string& file,

@@ -4,9 +4,13 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 #include "runtime/core/Log.h"
 #include "runtime/platform/Images.h"
+#include "runtime/platform/QuietStderr.h"
 
 namespace {
 
@@ -15,6 +19,10 @@ Display* g_current = nullptr;
 std::string SdlError() {
   const char* e = SDL_GetError();
   return e && *e ? e : "unknown SDL error";
+}
+
+bool IsInvisibleDriver(const char* driver) {
+  return SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0;
 }
 
 // Largest w × h of aspect aw:ah inside maxW × maxH.
@@ -55,6 +63,22 @@ Display* Display::Current() {
   return g_current;
 }
 
+bool Display::CanLoadIcon(const std::string& path, std::string* why) {
+  SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+  if (!file) {
+    *why = "cannot be opened (" + SdlError() + ")";
+    return false;
+  }
+  SDL_Surface* icon = IMG_LoadPNG_RW(file);
+  SDL_RWclose(file);
+  if (!icon) {
+    *why = "is not a readable PNG image (" + SdlError() + ")";
+    return false;
+  }
+  SDL_FreeSurface(icon);
+  return true;
+}
+
 bool Display::OpenHeadless(const DisplayOptions& options) {
   _headless = true;
   // Events only: the queue works (input tests push events) without any video driver.
@@ -85,11 +109,24 @@ bool Display::OpenWindow(const DisplayOptions& options) {
   _headless = false;
   // Keep the desktop compositor running while the game's window is up.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+  int rc = 0;
+  {
+    // The display libraries print their own lines while probing for a server.
+    QuietStderr quiet;
+    rc = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  }
+  if (rc != 0) {
     Log::Error("display: no video (is there a display server?): " + SdlError());
     return false;
   }
   _initFlags = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+  // Without a display server SDL falls back to drivers that draw nowhere; a window nobody can
+  // see is no window (unless SDL_VIDEODRIVER asked for one of them by name).
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (driver && IsInvisibleDriver(driver) && !(asked && SDL_strcasecmp(asked, driver) == 0)) {
+    return false;
+  }
 
   // A phone-tall window does not fit every desktop: shrink it, keeping its shape.
   int w = std::max(options.width, 1), h = std::max(options.height, 1);
@@ -232,15 +269,25 @@ SDL_Surface* Display::ReadFrame() const {
   return out;
 }
 
-bool Display::SavePNG(const std::string& path) const {
+bool Display::SavePNG(const std::string& path, std::string* why) const {
   SDL_Surface* frame = ReadFrame();
-  if (!frame) return false;
+  if (!frame) {
+    if (why) *why = "the frame could not be read back";
+    return false;
+  }
   // Screenshots are opaque: the view's alpha carries nothing.
   SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);
+  errno = 0;
   int rc = IMG_SavePNG(frame, path.c_str());
+  const int err = errno;
   SDL_FreeSurface(frame);
   if (rc != 0) {
-    Log::Error("display: could not write " + path + ": " + SdlError());
+    std::string reason = SdlError();
+    if (err != 0) reason += " (" + std::string(std::strerror(err)) + ")";
+    if (why)
+      *why = reason;
+    else
+      Log::Error("display: could not write " + path + ": " + reason);
     return false;
   }
   return true;
@@ -282,6 +329,11 @@ void Display::RemoveEventListener(int id) {
     if (l.id == id) l.removed = true;
   std::erase_if(_addedWhileDispatching, [id](const Listener& l) { return l.id == id; });
   if (_dispatching == 0) std::erase_if(_listeners, [](const Listener& l) { return l.removed; });
+}
+
+void Display::WaitEvents(int timeoutMs) {
+  SDL_WaitEventTimeout(nullptr, timeoutMs);
+  PumpEvents();
 }
 
 void Display::PumpEvents() {

@@ -48,8 +48,9 @@ struct Rgba8 {
 
 class Display {
  public:
-  /// Opens a window or a headless surface; null when that fails (the reason is logged).
-  /// Becomes Current().
+  /// Opens a window or a headless surface; null when that fails (the reason is logged). A window
+  /// needs a display server: SDL's offscreen and dummy drivers count as none, unless
+  /// SDL_VIDEODRIVER names them. Becomes Current().
   static std::unique_ptr<Display> Open(const DisplayOptions& options);
   /// Closes the window or frees the surface; clears Current() if it is this display.
   ~Display();
@@ -58,6 +59,9 @@ class Display {
 
   /// The most recently opened display still open, or null.
   static Display* Current();
+  /// Whether the PNG at `path` loads as a window icon; when not, `why` says what is wrong
+  /// ("cannot be opened (...)", "is not a readable PNG image (...)").
+  static bool CanLoadIcon(const std::string& path, std::string* why);
 
   bool headless() const { return _headless; }
   /// The SDL renderer drawing into the view (runtime/render only).
@@ -77,8 +81,9 @@ class Display {
   /// Shows the frame drawn since BeginFrame (window) or keeps it in the surface (headless).
   void Present();
 
-  /// Writes the last presented frame as a PNG; false (logged) when it cannot.
-  bool SavePNG(const std::string& path) const;
+  /// Writes the last presented frame as a PNG; false when it cannot, with the reason in `why`
+  /// (logged instead when `why` is null).
+  bool SavePNG(const std::string& path, std::string* why = nullptr) const;
   /// One pixel of the last presented frame, view coordinates; zero outside the view.
   Rgba8 PixelAt(int x, int y) const;
 
@@ -91,6 +96,9 @@ class Display {
   /// Drains the SDL event queue: window events update the display, then every event goes to
   /// the listeners. Call at the start of a frame; calling again in the same frame is harmless.
   void PumpEvents();
+  /// Waits up to `timeoutMs` milliseconds for an event, then drains the queue as PumpEvents does
+  /// (a backgrounded game waits here instead of running frames).
+  void WaitEvents(int timeoutMs);
   /// True once the user asked to close the window (or an SDL_QUIT event arrived).
   bool quitRequested() const { return _quitRequested; }
 

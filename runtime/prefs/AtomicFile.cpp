@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <system_error>
 
@@ -73,6 +74,27 @@ bool WriteSynced(const fs::path& path, std::string_view text, std::string* error
   return true;
 }
 
+// Writes `text` to a new file named `prefix` plus six random characters and syncs it: the way out
+// when the usual name is taken by something that is not ours to remove (a folder, say).
+bool WriteSyncedUnique(const fs::path& prefix, std::string_view text, fs::path* written,
+                       std::string* error) {
+  std::string name = prefix.string() + "XXXXXX";
+  Fd f{::mkstemp(name.data())};
+  if (f.fd < 0) {
+    *error = Failure("cannot create", name, errno);
+    return false;
+  }
+  ::fchmod(f.fd, 0644);
+  const bool ok = WriteAll(f.fd, text) && ::fsync(f.fd) == 0 && ::close(f.Release()) == 0;
+  if (!ok) {
+    *error = Failure("cannot write", name, errno);
+    ::unlink(name.c_str());
+    return false;
+  }
+  *written = name;
+  return true;
+}
+
 bool SyncFolder(const fs::path& folder, std::string* error) {
   Fd d{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
   if (d.fd < 0 || ::fsync(d.fd) != 0) {
@@ -120,9 +142,25 @@ fs::path BackupOf(const fs::path& file) {
   return WithSuffix(file, ".bak");
 }
 
+bool WriteCopy(const fs::path& target, std::string_view text, fs::path* written,
+               std::string* error) {
+  if (Replace(target, text, false, error)) {
+    *written = target;
+    return true;
+  }
+  std::string usual = *error;
+  if (WriteSyncedUnique(WithSuffix(target, "-"), text, written, error)) {
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    return SyncFolder(folder, error);
+  }
+  *error = usual;
+  return false;
+}
+
 ReadResult Read(const fs::path& file) {
   ReadResult result;
-  Fd f{::open(file.c_str(), O_RDONLY | O_CLOEXEC)};
+  // Non-blocking, so a pipe or device under the name cannot hold the game up; it is refused below.
+  Fd f{::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
   if (f.fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return result;
     result.status = ReadStatus::Failed;
@@ -158,7 +196,8 @@ ReadResult Read(const fs::path& file) {
   return result;
 }
 
-bool Replace(const fs::path& file, std::string_view text, bool keepBackup, std::string* error) {
+bool Replace(const fs::path& file, std::string_view text, bool keepBackup, std::string* error,
+             std::string* warning) {
   const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
   std::error_code ec;
   fs::create_directories(folder, ec);
@@ -166,17 +205,21 @@ bool Replace(const fs::path& file, std::string_view text, bool keepBackup, std::
     *error = "cannot create folder " + folder.string() + ": " + ec.message();
     return false;
   }
-  // 1. The new content, complete and synced, under a temporary name.
-  const fs::path temporary = WithSuffix(file, ".tmp");
+  // 1. The new content, complete and synced, under a temporary name (a unique one when
+  //    something else holds the usual name).
+  fs::path temporary = WithSuffix(file, ".tmp");
   if (!WriteSynced(temporary, text, error)) {
     ::unlink(temporary.c_str());
-    return false;
+    std::string usual = *error;
+    if (!WriteSyncedUnique(WithSuffix(file, ".tmp-"), text, &temporary, error)) {
+      *error = usual;
+      return false;
+    }
   }
-  // 2. The current file becomes the backup; `file` itself stays in place meanwhile.
-  if (keepBackup && !RotateBackup(file, error)) {
-    ::unlink(temporary.c_str());
-    return false;
-  }
+  // 2. The current file becomes the backup; `file` itself stays in place meanwhile. A backup
+  //    that cannot be kept costs the previous version only, never the new one.
+  std::string backupError;
+  if (keepBackup && !RotateBackup(file, &backupError) && warning) *warning = backupError;
   // 3. Publish atomically, then make the renames durable.
   if (::rename(temporary.c_str(), file.c_str()) != 0) {
     *error = Failure("cannot rename", temporary, errno);

@@ -3,181 +3,28 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <bit>
-#include <charconv>
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <limits>
-#include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "runtime/core/Log.h"
 #include "runtime/prefs/AtomicFile.h"
+#include "runtime/prefs/PreferencesCodec.h"
 
 namespace fs = std::filesystem;
-using nlohmann::json;
 
 namespace {
 
-constexpr int FORMAT = 1;
 Preferences* g_current = nullptr;
 
-// Quoted JSON text; invalid UTF-8 becomes U+FFFD rather than failing the whole save.
-std::string Quoted(const std::string& text) {
-  return json(text).dump(-1, ' ', false, json::error_handler_t::replace);
-}
-
-// Rounds a finite double to float without leaving the float range (where a plain cast is
-// undefined); false when it would round to infinity.
-bool NarrowToFloat(double d, float* out) {
-  constexpr double MAX = std::numeric_limits<float>::max();
-  constexpr double ROUNDS_TO_INFINITY = 0x1.ffffffp+127;  // MAX plus half its last step
-  if (!(std::fabs(d) < ROUNDS_TO_INFINITY)) return false;
-  *out = static_cast<float>(std::clamp(d, -MAX, MAX));
-  return true;
-}
-
-// The shortest text that reads back (as JSON parsers read numbers: to double) as exactly `value`.
-std::string FloatText(float value) {
-  if (std::isnan(value)) return "\"nan\"";
-  if (std::isinf(value)) return value > 0 ? "\"inf\"" : "\"-inf\"";
-  char buffer[64];
-  char* end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-  double back = 0;
-  float narrowed = 0;
-  std::from_chars(buffer, end, back);
-  if (!NarrowToFloat(back, &narrowed) ||
-      std::bit_cast<uint32_t>(narrowed) != std::bit_cast<uint32_t>(value)) {
-    // Rounding through double would land on a neighbour: write the exact double instead.
-    end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value)).ptr;
-  }
-  std::string text(buffer, end);
-  // Keep a fraction or exponent so the number reads as a float (and -0 keeps its sign).
-  if (text.find_first_of(".e") == std::string::npos) text += ".0";
-  return text;
-}
-
-std::string ValueText(const std::variant<int, float, std::string>& value) {
-  if (const int* i = std::get_if<int>(&value)) return "{\"int\": " + std::to_string(*i) + "}";
-  if (const float* f = std::get_if<float>(&value)) return "{\"float\": " + FloatText(*f) + "}";
-  return "{\"string\": " + Quoted(std::get<std::string>(value)) + "}";
-}
-
-bool SameValue(const std::variant<int, float, std::string>& a,
-               const std::variant<int, float, std::string>& b) {
+bool SameValue(const PreferencesCodec::Value& a, const PreferencesCodec::Value& b) {
   if (a.index() != b.index()) return false;
   // Bitwise for floats, so -0 replaces 0 and NaN compares equal to itself.
   if (const float* f = std::get_if<float>(&a)) {
     return std::bit_cast<uint32_t>(*f) == std::bit_cast<uint32_t>(std::get<float>(b));
   }
   return a == b;
-}
-
-// A key for a warning line: quoted and cut short, since a damaged file may hold anything.
-std::string KeyForMessage(const std::string& key) {
-  return Quoted(key.size() > 40 ? key.substr(0, 40) + "..." : key);
-}
-
-using Values = std::map<std::string, std::variant<int, float, std::string>>;
-
-bool DecodeFloat(const json& j, float* out) {
-  if (j.is_string()) {
-    const std::string& s = j.get_ref<const std::string&>();
-    if (s == "nan")
-      *out = std::numeric_limits<float>::quiet_NaN();
-    else if (s == "inf")
-      *out = std::numeric_limits<float>::infinity();
-    else if (s == "-inf")
-      *out = -std::numeric_limits<float>::infinity();
-    else
-      return false;
-    return true;
-  }
-  if (!j.is_number()) return false;
-  return NarrowToFloat(j.get<double>(), out);
-}
-
-// One entry: an object with exactly one member naming its kind.
-bool DecodeValue(const json& j, std::variant<int, float, std::string>* out) {
-  if (!j.is_object() || j.size() != 1) return false;
-  auto member = j.begin();
-  const std::string& kind = member.key();
-  const json& v = member.value();
-  if (kind == "int") {
-    if (!v.is_number_integer()) return false;
-    if (v.is_number_unsigned() ? v.get<uint64_t>() > static_cast<uint64_t>(INT32_MAX)
-                               : v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX) {
-      return false;
-    }
-    *out = static_cast<int>(v.get<int64_t>());
-    return true;
-  }
-  if (kind == "float") {
-    float f = 0;
-    if (!DecodeFloat(v, &f)) return false;
-    *out = f;
-    return true;
-  }
-  if (kind == "string" && v.is_string()) {
-    *out = v.get<std::string>();
-    return true;
-  }
-  return false;
-}
-
-// Parses a whole file; on failure says why in `reason` and leaves `out` untouched.
-bool Decode(const std::string& text, Values* out, std::string* reason) {
-  if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
-    *reason = text.empty() ? "the file is empty" : "the file is blank";
-    return false;
-  }
-  json root;
-  try {
-    root = json::parse(text);
-  } catch (const json::parse_error& e) {
-    *reason = "parse error at byte " + std::to_string(e.byte);
-    return false;
-  } catch (const std::exception&) {
-    *reason = "not JSON";
-    return false;
-  }
-  if (!root.is_object()) {
-    *reason = "not a JSON object";
-    return false;
-  }
-  auto format = root.find("format");
-  if (format == root.end() || !format->is_number_integer() || format->get<int64_t>() != FORMAT) {
-    *reason = format == root.end() ? "no format number" : "unknown format " + format->dump();
-    return false;
-  }
-  auto values = root.find("values");
-  if (values == root.end() || !values->is_object()) {
-    *reason = "no \"values\" object";
-    return false;
-  }
-  Values decoded;
-  for (const auto& [key, entry] : values->items()) {
-    if (!DecodeValue(entry, &decoded[key])) {
-      *reason = "bad value for key " + KeyForMessage(key);
-      return false;
-    }
-  }
-  *out = std::move(decoded);
-  return true;
-}
-
-std::string Encode(const Values& values) {
-  std::string text = "{\n  \"format\": " + std::to_string(FORMAT) + ",\n  \"values\": {";
-  const char* separator = "\n";
-  for (const auto& [key, value] : values) {
-    text += separator;
-    text += "    " + Quoted(key) + ": " + ValueText(value);
-    separator = ",\n";
-  }
-  text += values.empty() ? "}\n}\n" : "\n  }\n}\n";
-  return text;
 }
 
 fs::path HomeFolder() {
@@ -211,37 +58,62 @@ Preferences::~Preferences() {
 // Reads the file, else its backup, else starts empty; says so in one warning when it falls back.
 void Preferences::Load() {
   if (_file.empty()) return;  // a store kept in memory only
+  AtomicFile::ReadResult main = AtomicFile::Read(_file);
+  if (main.status == AtomicFile::ReadStatus::Failed) {
+    // Not ours to replace: whatever holds that name is left exactly as it is.
+    _readOnly = true;
+    LoadBackup("cannot be read (" + main.error + ")");
+    return;
+  }
+  if (main.status == AtomicFile::ReadStatus::Missing) {
+    LoadBackup("");
+    return;
+  }
+  PreferencesCodec::Decoded d = PreferencesCodec::Decode(main.text);
+  if (!d.Clean()) _damagedCopy = std::move(main.text);
+  if (d.status == PreferencesCodec::Decoded::Status::Ok) {
+    _values = std::move(d.values);
+    _fileGood = !_damagedCopy;
+    for (const std::string& entry : d.dropped)
+      Log::Warning("preferences: " + _file.string() + ": left out the entry " + entry +
+                   "; the file is kept as " + DamagedOf(_file).string() + " at the next save");
+    return;
+  }
+  const bool newer = d.status == PreferencesCodec::Decoded::Status::NewerFormat;
+  LoadBackup(std::string(newer ? "has a newer format (" : "is damaged (") + d.reason +
+             "); it is kept as " + DamagedOf(_file).string() + " at the next save");
+}
+
+// The main file did not give the values (`what` it is, or "" when it is missing): takes the
+// backup's, else none, and says so in one warning.
+void Preferences::LoadBackup(const std::string& what) {
   const std::string name = _file.string();
   const fs::path backupFile = AtomicFile::BackupOf(_file);
-  std::string reason;
-  AtomicFile::ReadResult main = AtomicFile::Read(_file);
-  if (main.status == AtomicFile::ReadStatus::Ok && Decode(main.text, &_values, &reason)) {
-    _fileGood = true;
-    return;
-  }
-  if (main.status == AtomicFile::ReadStatus::Failed) reason = main.error;
-  const bool mainMissing = main.status == AtomicFile::ReadStatus::Missing;
-
+  const std::string mainIs = what.empty() ? " is missing" : " " + what;
+  const std::string saving =
+      _readOnly ? "; nothing is saved over it this session, changes stay in memory" : "";
   AtomicFile::ReadResult backup = AtomicFile::Read(backupFile);
   if (backup.status == AtomicFile::ReadStatus::Missing) {
-    if (mainMissing) return;  // first run
-    Log::Warning("preferences: " + name + " is damaged (" + reason +
-                 ") and has no backup; starting with empty values");
+    if (what.empty()) return;  // first run
+    Log::Warning("preferences: " + name + mainIs +
+                 " and has no backup; starting with empty values" + saving);
     return;
   }
-  std::string backupReason;
-  const bool backupGood =
-      backup.status == AtomicFile::ReadStatus::Ok && Decode(backup.text, &_values, &backupReason);
-  if (backup.status == AtomicFile::ReadStatus::Failed) backupReason = backup.error;
-  const std::string what = mainMissing ? " is missing" : " is damaged (" + reason + ")";
-  if (backupGood) {
-    Log::Warning("preferences: " + name + what + "; using the backup " + backupFile.string());
-  } else {
-    const std::string also = mainMissing ? " and its backup " + backupFile.string() + " is damaged"
-                                         : " and so is its backup " + backupFile.string();
-    Log::Warning("preferences: " + name + what + also + " (" + backupReason +
-                 "); starting with empty values");
+  std::string backupReason = backup.error;
+  if (backup.status == AtomicFile::ReadStatus::Ok) {
+    PreferencesCodec::Decoded d = PreferencesCodec::Decode(backup.text);
+    if (d.status == PreferencesCodec::Decoded::Status::Ok) {
+      _values = std::move(d.values);
+      Log::Warning("preferences: " + name + mainIs + "; using the backup " + backupFile.string() +
+                   saving);
+      return;
+    }
+    backupReason = d.reason;
   }
+  const std::string also = what.empty() ? " and its backup " + backupFile.string() + " is damaged"
+                                        : " and so is its backup " + backupFile.string();
+  Log::Warning("preferences: " + name + mainIs + also + " (" + backupReason +
+               "); starting with empty values" + saving);
 }
 
 int Preferences::GetInt(const std::string& key, int def) const {
@@ -308,37 +180,83 @@ void Preferences::MarkDirty() {
 }
 
 void Preferences::Save() {
-  if (_dirty) Write();
+  WaitForWrites();
+  if (!_dirty || _readOnly) return;
+  if (_file.empty()) {
+    _dirty = false;
+    return;
+  }
+  PreferencesWriteJob job = TakeSnapshot();
+  if (_beforeWrite) _beforeWrite();
+  Apply(WritePreferences(job));
 }
 
 void Preferences::Tick(double realDt) {
-  if (!_dirty || !(realDt > 0)) return;
+  CollectResults();
+  if (!_dirty || _readOnly || !(realDt > 0)) return;
   _pendingSeconds += realDt;
-  if (_pendingSeconds >= _waitSeconds) Write();
-}
-
-// One write attempt; a failure keeps the values and waits RETRY_DELAY before Tick tries again.
-bool Preferences::Write() {
+  if (_pendingSeconds < _waitSeconds) return;
   if (_file.empty()) {
     _dirty = false;
-    return true;
+    return;
   }
-  std::string error;
-  try {
-    if (AtomicFile::Replace(_file, Encode(_values), _fileGood, &error)) {
-      _fileGood = true;
-      _dirty = false;
-      _pendingSeconds = 0;
-      return true;
-    }
-  } catch (const std::exception& e) {
-    error = e.what();
-  }
-  Log::Warning("preferences: cannot save " + _file.string() + " (" + error +
-               "); keeping the values in memory");
+  // Encoded here, written on the writer's thread: the frame does not wait for the disk.
+  _writer.Submit(TakeSnapshot());
+  ++_awaiting;
+}
+
+void Preferences::WaitForWrites() {
+  _writer.WaitIdle();
+  CollectResults();
+}
+
+void Preferences::SetBeforeWriteHook(std::function<void()> hook) {
+  _beforeWrite = hook;
+  _writer.SetBeforeWrite(std::move(hook));
+}
+
+PreferencesWriteJob Preferences::TakeSnapshot() {
+  PreferencesWriteJob job{_file, PreferencesCodec::Encode(_values), _fileGood, _damagedCopy};
+  _dirty = false;
   _pendingSeconds = 0;
+  _waitSeconds = SAVE_DELAY;
+  return job;
+}
+
+void Preferences::CollectResults() {
+  if (_awaiting == 0) return;
+  for (const PreferencesWriteResult& r : _writer.TakeResults()) {
+    --_awaiting;
+    Apply(r);
+  }
+}
+
+// Takes in what became of one write; a failure keeps the values and waits RETRY_DELAY before
+// Tick tries again.
+void Preferences::Apply(const PreferencesWriteResult& r) {
+  if (r.superseded) return;
+  if (r.copyKept) {
+    if (r.keptAs != DamagedOf(_file))
+      Log::Warning("preferences: kept the damaged " + _file.string() + " as " + r.keptAs.string());
+    _damagedCopy.reset();
+  }
+  if (!r.warning.empty() && !_warnedBackup) {
+    Log::Warning("preferences: cannot keep the backup of " + _file.string() + " (" + r.warning +
+                 "); saving without one");
+    _warnedBackup = true;
+  }
+  if (r.written) {
+    _fileGood = true;
+    return;
+  }
+  Log::Warning("preferences: cannot save " + _file.string() + " (" + r.error +
+               "); keeping the values in memory");
+  // The values are in memory only: they go out again after the retry delay.
+  if (!_dirty) {
+    _dirty = true;
+    _pendingSeconds = 0;
+  }
   _waitSeconds = RETRY_DELAY;
-  return false;
 }
 
 fs::path Preferences::DefaultFolder() {
@@ -361,6 +279,12 @@ fs::path Preferences::DefaultFolder() {
 
 fs::path Preferences::DefaultFile(const fs::path& folder) {
   return folder / "preferences.json";
+}
+
+fs::path Preferences::DamagedOf(const fs::path& file) {
+  fs::path p = file;
+  p += ".damaged";
+  return p;
 }
 
 Preferences* Preferences::Current() {

@@ -2,7 +2,19 @@
 // Values live in memory; changes reach one JSON file on disk within a second through Tick, at
 // Save (pause, quit) and in the destructor. Writes are crash-safe: the new content goes to
 // "<file>.tmp", is synced and renamed over the file; the previous good file is kept as
-// "<file>.bak". A damaged file falls back to the backup, then to empty values, with one warning.
+// "<file>.bak" (when the backup cannot be made the write goes on, with one warning).
+//
+// Damaged files lose nothing unseen:
+// - a bad entry is left out with one warning naming its key; every other entry is kept;
+// - a file whose shape is damaged, or that has a newer format, gives way to the backup (then to
+//   empty values) with one warning;
+// - either way, before the first save over it the file's bytes are kept as "<file>.damaged"
+//   (one copy, the newest); if that copy cannot be written, the file is not saved over;
+// - a file that exists but cannot be read (no permission, a folder) is never replaced: the game
+//   runs on with its values in memory, and says so once.
+// Writes made by Tick run on a background writer (the snapshot is encoded on the frame thread,
+// one write at a time, the newest snapshot winning), so a save never stalls a frame; Save and
+// the destructor wait for it and then write synchronously.
 // Nothing here throws or stops the game. Not thread-safe: use it from the frame thread only, and
 // from one process per file.
 //
@@ -17,13 +29,17 @@
 //   }
 // "int" holds a 32-bit integer. "float" holds a number that reads back as the exact same 32-bit
 // float, or one of the strings "nan", "inf", "-inf". "string" holds UTF-8 text; bytes that are not
-// valid UTF-8 are written as U+FFFD. Any other shape makes the whole file count as damaged.
+// valid UTF-8 are written as U+FFFD. Any other entry is left out (see PreferencesCodec).
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <variant>
+
+#include "runtime/prefs/PreferencesWriter.h"
 
 class Preferences {
  public:
@@ -54,14 +70,21 @@ class Preferences {
   /// Removes every key.
   void DeleteAll();
 
-  /// Writes pending changes now; the file is durable on disk when this returns. No-op when clean.
-  /// A failed write logs one warning and keeps the values (and the dirty flag) in memory.
+  /// Writes pending changes now, after any background write; the file is durable on disk when
+  /// this returns. No-op when clean. A failed write logs one warning and keeps the values (and
+  /// the dirty flag) in memory.
   void Save();
-  /// Advances the write timer by `realDt` real seconds (call once a frame); writes pending
-  /// changes so that each change is on disk within one second of being made.
+  /// Advances the write timer by `realDt` real seconds (call once a frame); hands pending
+  /// changes to the background writer so that each change is on disk within one second of being
+  /// made, and takes in what became of earlier writes.
   void Tick(double realDt);
-  /// True while some change has not reached the disk.
-  bool Dirty() const { return _dirty; }
+  /// Blocks until the background writer has nothing left to write, and takes in its results.
+  void WaitForWrites();
+  /// True while some change has not reached the disk (written in the background included).
+  bool Dirty() const { return _dirty || _awaiting > 0; }
+  /// Runs `hook` just before each write, on the thread that writes it (tests use it to hold a
+  /// background write, or see where it runs).
+  void SetBeforeWriteHook(std::function<void()> hook);
   /// The file this store reads and writes.
   const std::filesystem::path& File() const { return _file; }
 
@@ -70,6 +93,10 @@ class Preferences {
   static std::filesystem::path DefaultFolder();
   /// The preferences file inside `folder` ("preferences.json").
   static std::filesystem::path DefaultFile(const std::filesystem::path& folder);
+  /// Where a file that did not load cleanly is kept ("<file>.damaged").
+  static std::filesystem::path DamagedOf(const std::filesystem::path& file);
+  /// True when the file exists but could not be read: nothing is ever written over it.
+  bool readOnly() const { return _readOnly; }
 
   /// The store the runtime uses (null until SetCurrent); not owned.
   static Preferences* Current();
@@ -86,15 +113,27 @@ class Preferences {
   static constexpr double RETRY_DELAY = 5.0;
 
   void Load();
+  void LoadBackup(const std::string& what);
   void Store(const std::string& key, Value value);
   void MarkDirty();
-  bool Write();
+  PreferencesWriteJob TakeSnapshot();
+  void CollectResults();
+  void Apply(const PreferencesWriteResult& result);
 
   std::filesystem::path _file;
   std::map<std::string, Value> _values;
   bool _dirty = false;
   // True when `_file` on disk holds a good copy, so it may become the backup on the next write.
   bool _fileGood = false;
+  // The file exists but cannot be read: never written over.
+  bool _readOnly = false;
+  // Bytes of a file that did not load cleanly, kept as "<file>.damaged" before the first write.
+  std::optional<std::string> _damagedCopy;
+  bool _warnedBackup = false;
+  int _awaiting = 0;  // background writes whose results are not yet taken in
+  std::function<void()> _beforeWrite;
+  // Last member: destroyed first, it finishes its writes while everything above still stands.
+  PreferencesWriter _writer;
   double _pendingSeconds = 0;  // real seconds since the oldest unsaved change (or failed write)
   double _waitSeconds = SAVE_DELAY;
 };

@@ -1,5 +1,6 @@
 #include "runtime/render/ParticleSystem.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "runtime/core/Time.h"
@@ -15,11 +16,12 @@ void ParticleSystem::Describe(Fields& f) {
 void ParticleSystem::OnUpdate() {
   float dt = Time::deltaTime();
   Simulate(dt);
-  if (!emitting || rate <= 0) {
+  const float share = std::clamp(rateScale, 0.0f, 1.0f);
+  if (!emitting || rate <= 0 || share <= 0) {
     _owed = 0;
     return;
   }
-  _owed += rate * dt;
+  _owed += rate * share * dt;
   int n = static_cast<int>(std::floor(_owed));
   _owed -= static_cast<float>(n);
   Emit(n);

@@ -12,6 +12,9 @@ class ParticleSystem : public ParticleEmitter {
   float rate = 20;
   /// The stream is on (the game switches it, e.g. while the ship moves).
   bool emitting = true;
+  /// Share of `rate` emitted, 0..1, set by game code each frame (an engine's exhaust follows its
+  /// ship's speed); not authored.
+  float rateScale = 1;
 
   void Describe(Fields& f) override;
   void OnUpdate() override;

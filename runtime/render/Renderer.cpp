@@ -103,9 +103,9 @@ void Renderer::DrawLayers() {
   }
 }
 
-bool Renderer::SavePNG(const std::string& path) {
+bool Renderer::SavePNG(const std::string& path, std::string* why) {
   if (_framesDrawn == 0 || (_stale && !_drawEveryFrame)) DrawFrame();
-  return _display->SavePNG(path);
+  return _display->SavePNG(path, why);
 }
 
 Rgba8 Renderer::PixelAt(int x, int y) {

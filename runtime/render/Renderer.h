@@ -60,8 +60,9 @@ class Renderer : public RuntimeModule {
 
   /// Draws the current state into the view and presents it, whatever drawEveryFrame says.
   void DrawFrame();
-  /// Writes the last presented frame as a PNG (drawn first if frames are being skipped).
-  bool SavePNG(const std::string& path);
+  /// Writes the last presented frame as a PNG (drawn first if frames are being skipped); false
+  /// when it cannot, with the reason in `why` (logged instead when `why` is null).
+  bool SavePNG(const std::string& path, std::string* why = nullptr);
   /// A pixel of the last presented frame (drawn first if frames are being skipped).
   Rgba8 PixelAt(int x, int y);
 

@@ -25,12 +25,22 @@ SpriteCache& Cache() {
 
 std::atomic<uint64_t> g_nextId{1};
 
+// PNG only: other formats under a .png name are as broken as a truncated file.
+SDL_Surface* LoadPng(const std::string& file) {
+  SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+  if (!rw) return nullptr;
+  SDL_Surface* pixels = IMG_LoadPNG_RW(rw);
+  SDL_RWclose(rw);
+  return pixels;
+}
+
 std::string_view StripAt(std::string_view path) {
   return !path.empty() && path[0] == '@' ? path.substr(1) : path;
 }
 
-// The one warning for a missing file names `where` it was asked for, when known.
-const Sprite* LoadSprite(std::string_view path, std::string_view where);
+// The one warning for a missing file names `where` it was asked for, when known; with `why`, the
+// caller reports the failure itself and nothing is logged.
+const Sprite* LoadSprite(std::string_view path, std::string_view where, std::string* why = nullptr);
 
 }  // namespace
 
@@ -65,21 +75,32 @@ const Sprite* Sprites::Load(std::string_view path) {
 }
 
 namespace {
-const Sprite* LoadSprite(std::string_view path, std::string_view where) {
+const Sprite* LoadSprite(std::string_view path, std::string_view where, std::string* why) {
   path = StripAt(path);
   SpriteCache& c = Cache();
   if (auto it = c.byName.find(path); it != c.byName.end()) return it->second.get();
   // Keyed by file, so a test that points the assets folder elsewhere gets that folder's image.
   std::string file = Assets::FileOf(path, ".png").string();
   if (auto it = c.byFile.find(file); it != c.byFile.end()) return it->second.get();
-  if (c.warned.count(file)) return nullptr;
+  if (!why && c.warned.count(file)) return nullptr;
 
-  SDL_Surface* pixels = IMG_Load(file.c_str());
+  std::error_code ec;
+  const bool regular = std::filesystem::is_regular_file(file, ec);
+  SDL_Surface* pixels = regular ? LoadPng(file) : nullptr;
   std::unique_ptr<Sprite> sprite = Sprite::FromSurface(std::string(path), pixels);
   if (!sprite) {
+    std::string reason = !std::filesystem::exists(file, ec) ? "no such file"
+                         : !regular                         ? "not a regular file"
+                         : pixels
+                             ? "unsupported pixel format"
+                             : "not a readable PNG image (" + std::string(IMG_GetError()) + ")";
+    if (why) {
+      *why = reason;
+      return nullptr;
+    }
     std::string prefix = where.empty() ? "sprites: " : std::string(where) + ": ";
     Log::Warning(prefix + "cannot load sprite \"" + std::string(path) + "\" from " + file + ": " +
-                 (pixels ? "unsupported pixel format" : IMG_GetError()) + "; drawing nothing");
+                 reason + "; drawing nothing");
     c.warned.insert(file);
     return nullptr;
   }
@@ -111,5 +132,9 @@ void FieldTraits<const Sprite*>::Load(const Json& j, const Sprite*& v, LoadConte
     return;
   }
   if (!j.is_string()) ctx.Fail("a sprite path such as \"@Sprites/Ship\"", j);
-  v = LoadSprite(j.get<std::string>(), ctx.file() + ": at " + ctx.Path());
+  std::string path(StripAt(j.get_ref<const std::string&>()));
+  std::string why;
+  v = LoadSprite(path, ctx.file() + ": at " + ctx.Path(), &why);
+  if (!v)
+    ctx.Fail("a sprite that loads (" + Assets::FileOf(path, ".png").string() + ": " + why + ")");
 }

@@ -66,8 +66,8 @@ class Sprites {
   static void Clear();
 };
 
-/// Sprite fields in templates: "@Sprites/Ship" or "Sprites/Ship"; null for JSON null. A missing
-/// file warns and leaves the field null.
+/// Sprite fields in templates: "@Sprites/Ship" or "Sprites/Ship"; null for JSON null. A file that
+/// is missing or not a readable PNG stops loading (AssetError) with the field's path.
 template <>
 struct FieldTraits<const Sprite*> : ValueFieldTraits<const Sprite*> {
   static void Load(const Json& j, const Sprite*& v, LoadContext& ctx);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "runtime/core/Fields.h"
 #include "runtime/core/Log.h"
 
 namespace fs = std::filesystem;
@@ -86,10 +87,15 @@ TextCache::TextCache(SDL_Renderer* renderer, const fs::path& assetsRoot) : _rend
   _ttf = true;
   fs::path fonts = assetsRoot / "Fonts";
   fs::path main = FirstExisting({fonts / MAIN_FONT, SYSTEM_MAIN_FONT});
+  // Every label and button needs the main font: a damaged one stops the program like any
+  // malformed asset.
   if (main.empty() || !OpenFace(0, main, 0)) {
-    static bool logged = false;
-    if (!logged) Log::Error("text: no main font (" + (fonts / MAIN_FONT).string() + "), no text");
-    logged = true;
+    TTF_Quit();
+    _ttf = false;
+    throw AssetError(main.empty()
+                         ? (fonts / MAIN_FONT).string() + ": missing (and no system copy at " +
+                               SYSTEM_MAIN_FONT + ")"
+                         : main.string() + ": cannot be read as a font (" + TTF_GetError() + ")");
   }
   fs::path cjk = FirstExisting({fonts / FALLBACK_FONT, SYSTEM_FALLBACK_FONT});
   if (cjk.empty() || !OpenFace(1, cjk, 0)) {
@@ -116,7 +122,8 @@ bool TextCache::OpenFace(int faceIndex, const fs::path& file, int index) {
   face.bytes = FileBytes(file);
   face.index = index;
   if (!face.bytes || !(face.probe = FontOf(faceIndex, 32))) {
-    Log::Warning("text: cannot open font " + file.string() + ": " + TTF_GetError());
+    if (faceIndex != 0)
+      Log::Warning("text: cannot open font " + file.string() + ": " + TTF_GetError());
     face.bytes = nullptr;
     return false;
   }

@@ -28,7 +28,8 @@ class TextCache {
   static constexpr int MIN_SIZE = 4;
   static constexpr int MAX_SIZE = 512;
 
-  /// Finds the fonts under `assetsRoot`/Fonts, else in the system's font folders.
+  /// Finds the fonts under `assetsRoot`/Fonts, else in the system's font folders. Throws
+  /// AssetError naming the file when the main font is missing or cannot be opened.
   TextCache(SDL_Renderer* renderer, const std::filesystem::path& assetsRoot);
   ~TextCache();
   TextCache(const TextCache&) = delete;

@@ -186,19 +186,29 @@ bool EventSystem::ClickAt(const Button& button, int pointerId) {
   return reached;
 }
 
+bool EventSystem::IsReachable(const Button& button) const {
+  UiFrame frame;
+  if (!IsVisible(button) || !Canvas::ResolveFrame(button.transform(), frame)) return false;
+  Rect r = frame.ScreenRect();
+  Graphic* hit = Raycast({r.x + r.w * 0.5f, r.y + r.h * 0.5f});
+  return hit && FindHandler<IPointerClickHandler>(&hit->gameObject()) == &button;
+}
+
 Button* EventSystem::focusedButton() const {
-  if (Button* b = _focused.Get(); b && b->IsInteractable() && IsVisible(*b)) return b;
-  Button* first = nullptr;
+  if (Button* b = _focused.Get(); b && b->IsInteractable() && IsReachable(*b)) return b;
+  // Candidates in order first: the reachability test walks the canvases itself.
+  _candidates.clear();
   Canvas::ListCanvases(_canvases);
-  for (auto it = _canvases.rbegin(); it != _canvases.rend() && !first; ++it) {
+  for (auto it = _canvases.rbegin(); it != _canvases.rend(); ++it) {
     (*it)->VisitHierarchy([&](GameObject& go, const UiFrame& frame) {
-      if (first) return false;
       Button* b = go.GetComponent<Button>();
-      if (b && b->IsInteractable() && OnScreen(frame.ScreenRect())) first = b;
-      return !first;
+      if (b && b->IsInteractable() && OnScreen(frame.ScreenRect())) _candidates.push_back(b);
+      return true;
     });
   }
-  return first;
+  for (Button* b : _candidates)
+    if (IsReachable(*b)) return b;
+  return nullptr;
 }
 
 void EventSystem::SetFocusedButton(Button* button) {

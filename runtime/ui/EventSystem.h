@@ -54,13 +54,17 @@ class EventSystem : public RuntimeModule {
   Button* FindButton(std::string_view nameOrLabel) const;
   /// Active, enabled, on an enabled canvas, and with a rect of some area on the screen.
   static bool IsVisible(const Button& button);
+  /// Visible, and what a pointer at its centre would hit is the button itself, not a panel or
+  /// another widget drawn over it.
+  bool IsReachable(const Button& button) const;
   /// Clicks `button` at the centre of its screen rect with pointer `pointerId` (down then up),
   /// as a finger would: whatever is on top there gets the click. Returns whether the button was
   /// the object that took the pointer.
   bool ClickAt(const Button& button, int pointerId);
 
-  /// The button Enter presses: the last one clicked while it stays visible and interactable,
-  /// else the first visible interactable button (topmost canvas first). Null when none.
+  /// The button Enter presses: the last one clicked while it stays reachable and interactable,
+  /// else the first reachable interactable button (topmost canvas first), so a button hidden
+  /// under an open panel is never pressed. Null when none.
   Button* focusedButton() const;
   /// Makes `button` the focused one (buttons do it when clicked).
   void SetFocusedButton(Button* button);
@@ -83,5 +87,6 @@ class EventSystem : public RuntimeModule {
 
   std::vector<Pointer> _pointers;  // the ones down
   Ref<Button> _focused;
-  mutable std::vector<Canvas*> _canvases;  // scratch
+  mutable std::vector<Canvas*> _canvases;    // scratch
+  mutable std::vector<Button*> _candidates;  // scratch of focusedButton
 };

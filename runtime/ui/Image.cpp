@@ -1,5 +1,6 @@
 #include "runtime/ui/Image.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "runtime/core/Math.h"
@@ -12,6 +13,9 @@ void Image::Describe(Fields& f) {
   f("sprite", sprite);
   f("fillAmount", fillAmount);
   f("fillMethod", fillMethod);
+  f.Range("cornerRadius", cornerRadius, 0, 10000);
+  f.Range("outlineWidth", outlineWidth, 0, 10000);
+  f("outlineColor", outlineColor);
 }
 
 void Image::Draw(UiDrawContext& ctx, const UiFrame& frame) {
@@ -23,6 +27,10 @@ void Image::Draw(UiDrawContext& ctx, const UiFrame& frame) {
   Painter& p = ctx.painter();
   if (sprite) {
     p.DrawSprite(*sprite, r, c, 0, BlendMode::Alpha, fill, fillMethod);
+    return;
+  }
+  if ((cornerRadius > 0 || outlineWidth > 0) && fillMethod != FillMethod::Radial360) {
+    DrawShaped(ctx, r, fill, c, std::fabs(frame.toScreen.scale.y) * ctx.surfaceScaleY());
     return;
   }
   switch (fillMethod) {
@@ -39,6 +47,61 @@ void Image::Draw(UiDrawContext& ctx, const UiFrame& frame) {
         DrawRadial(ctx, r, fill, c);
       break;
   }
+}
+
+namespace {
+
+constexpr int CORNER_STEPS = 8;
+constexpr int ROUNDED_POINTS = 4 * (CORNER_STEPS + 1);
+
+// The outline of `r` with corners of `radius`, clockwise on the surface from the top-left arc.
+int RoundedRect(const Rect& r, float radius, Vec2 (&out)[ROUNDED_POINTS]) {
+  radius = std::clamp(radius, 0.0f, std::min(r.w, r.h) * 0.5f);
+  const Vec2 centres[4] = {{r.x + radius, r.y + radius},
+                           {r.x + r.w - radius, r.y + radius},
+                           {r.x + r.w - radius, r.y + r.h - radius},
+                           {r.x + radius, r.y + r.h - radius}};
+  int n = 0;
+  for (int corner = 0; corner < 4; ++corner) {
+    for (int i = 0; i <= CORNER_STEPS; ++i) {
+      float a = mathf::PI * (1.0f + 0.5f * static_cast<float>(corner) +
+                             0.5f * static_cast<float>(i) / CORNER_STEPS);
+      out[n++] = centres[corner] + Vec2{std::cos(a), std::sin(a)} * radius;
+    }
+  }
+  return n;
+}
+
+}  // namespace
+
+void Image::DrawShaped(UiDrawContext& ctx, const Rect& r, float fill, Color c, float scale) const {
+  Painter& p = ctx.painter();
+  // A partial fill shows the part of the whole shape the fill rect leaves.
+  const bool cut = fill < 1;
+  if (cut) {
+    p.SetClip(fillMethod == FillMethod::Vertical
+                  ? Rect{r.x, r.y + r.h * (1 - fill), r.w, r.h * fill}
+                  : Rect{r.x, r.y, r.w * fill, r.h});
+  }
+  Vec2 outer[ROUNDED_POINTS], inner[ROUNDED_POINTS];
+  const float radius = cornerRadius * scale;
+  const float width = std::min(outlineWidth * scale, std::min(r.w, r.h) * 0.5f);
+  const int n = RoundedRect(r, radius, outer);
+  Rect inset{r.x + width, r.y + width, r.w - 2 * width, r.h - 2 * width};
+  RoundedRect(inset, std::max(0.0f, radius - width), inner);
+  p.FillPolygon(std::span<const Vec2>(width > 0 ? inner : outer, n), c);
+  if (width > 0) {
+    // The band between the shape and its inset, one quad per step, so corners have no gaps.
+    const Color t = tint();
+    const Color o{outlineColor.r * t.r, outlineColor.g * t.g, outlineColor.b * t.b,
+                  outlineColor.a * t.a};
+    for (int i = 0; i < n; ++i) {
+      const int j = (i + 1) % n;
+      const Vec2 quad[4] = {outer[i], outer[j], inner[j], inner[i]};
+      p.FillPolygon(quad, o);
+    }
+  }
+  if (cut) p.ClearClip();
 }
 
 void Image::DrawRadial(UiDrawContext& ctx, const Rect& r, float fill, Color c) const {

@@ -1,4 +1,6 @@
-// Image: a sprite, or a plain colour rectangle when it has none, cut by a fill amount.
+// Image: a sprite, or a plain colour rectangle when it has none, cut by a fill amount. A plain
+// rectangle may have rounded corners and an outline (buttons and panel cards read as such on the
+// dark sky); both are in reference pixels, like the rect itself.
 #pragma once
 
 #include "runtime/ui/Graphic.h"
@@ -14,10 +16,18 @@ class Image : public Graphic {
   /// 0..1 of the image shown, cut by fillMethod (1: whole).
   float fillAmount = 1;
   FillMethod fillMethod = FillMethod::Horizontal;
+  /// Corner radius of a plain rectangle, reference pixels (0: square corners).
+  float cornerRadius = 0;
+  /// Outline drawn inside the edge of a plain rectangle, reference pixels (0: none).
+  float outlineWidth = 0;
+  Color outlineColor = Color::White();
 
   void Describe(Fields& f) override;
   void Draw(UiDrawContext& ctx, const UiFrame& frame) override;
 
  private:
   void DrawRadial(UiDrawContext& ctx, const Rect& surface, float fill, Color c) const;
+  /// The plain rectangle with rounded corners and the outline; `scale` is surface pixels per
+  /// reference pixel.
+  void DrawShaped(UiDrawContext& ctx, const Rect& surface, float fill, Color c, float scale) const;
 };

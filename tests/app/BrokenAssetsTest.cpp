@@ -91,6 +91,10 @@ TEST(BrokenAssets, TheUntouchedCopyRuns) {
   AssetsCopy assets;
   ProgramResult r = assets.Run();
   EXPECT_EQ(r.exitCode, 0) << r.err;
+  // Without an icon file the window draws its own: that is no broken asset.
+  fs::remove(assets.file("Icons/starwake.png"));
+  r = assets.Run();
+  EXPECT_EQ(r.exitCode, 0) << r.err;
 }
 
 TEST(BrokenAssets, MissingRequiredFieldsStopWithTheirPath) {
@@ -138,6 +142,70 @@ TEST(BrokenAssets, MissingSceneManagersStopNamingTheComponent) {
     EXPECT_NE(r.err.find("Scenes/Main.json: at /requires/"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(std::string("expected a ") + manager + " component"), std::string::npos)
         << r.err;
+  }
+}
+
+// A count that sizes an allocation: 99999999999 used to wrap to 1215752191 maps (9.5 GB).
+TEST(BrokenAssets, MapCountOutsideItsBoundStops) {
+  for (const char* count : {"99999999999", "1000", "0"}) {
+    SCOPED_TRACE(count);
+    AssetsCopy assets;
+    std::string path;
+    assets.EditScene([&](json& scene) {
+      ComponentOf(Node(scene, {"ResourcesManager"}, &path), "ResourcesManager",
+                  &path)["numberMaps"] = json::parse(count);
+    });
+    ExpectAssetFailure(assets.Run(), "Scenes/Main.json: at " + path + "/numberMaps: expected ");
+  }
+}
+
+// Files the scene, its templates or the code refer to: each missing or unreadable one stops the
+// run with the file named, instead of running empty or drawing nothing.
+TEST(BrokenAssets, MissingOrUnreadableReferencedFilesStopNamingThem) {
+  struct Case {
+    const char* name;
+    std::function<void(const AssetsCopy&)> breakIt;
+    std::string message;
+    std::vector<std::string> extra;
+  };
+  const std::string png = "\x89PNG\r\n\x1a\n";
+  const Case cases[] = {
+      {"no scene",
+       [](const AssetsCopy& a) { fs::remove(a.file("Scenes/Main.json")); },
+       "Scenes/Main.json: missing (the game's scene)",
+       {}},
+      {"no first map",
+       [](const AssetsCopy& a) { fs::remove(a.file("Maps/Map0.json")); },
+       "Maps/Map0.json: missing",
+       {}},
+      {"sprite not a PNG",
+       [](const AssetsCopy& a) { a.WriteBytes("Sprites/White.png", "GIF89a not this"); },
+       "White.png: not a readable PNG image",
+       {}},
+      {"truncated sprite",
+       [&](const AssetsCopy& a) { a.WriteBytes("Sprites/JoystickBase.png", png + "\0\0\0\rIHDR"); },
+       "JoystickBase.png: not a readable PNG image",
+       {}},
+      {"icon not a PNG",
+       [](const AssetsCopy& a) { a.WriteBytes("Icons/starwake.png", "<svg></svg>"); },
+       "Icons/starwake.png: the window icon is not a readable PNG image",
+       {}},
+      {"damaged font",
+       [](const AssetsCopy& a) { a.WriteBytes("Fonts/DejaVuSans.ttf", std::string(4096, 'x')); },
+       "Fonts/DejaVuSans.ttf: cannot be read as a font",
+       {}},
+      {"no bot",
+       [](const AssetsCopy& a) { fs::remove(a.file("Prefabs/AutoPilot.json")); },
+       "Prefabs/AutoPilot.json: missing (the bot of --autoplay)",
+       {"--autoplay"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AssetsCopy assets;
+    c.breakIt(assets);
+    ProgramResult r = assets.Run(c.extra);
+    ExpectAssetFailure(r, c.message);
+    EXPECT_EQ(r.out, "") << "nothing ran, so no summary";
   }
 }
 

@@ -1,7 +1,12 @@
 // The program's command line: runs, summaries and refusals.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "RunProgram.h"
 #include "TempDir.h"
@@ -41,6 +46,26 @@ TEST(Cli, AutoplayBotStartsARunAndFliesTheSameWayForTheSameSeed) {
                                    "--data-dir", again.path().string()});
   ASSERT_EQ(r2.exitCode, 0) << r2.err;
   EXPECT_EQ(LastLine(r2.out), summary);
+}
+
+// Interrupted or terminated, a run ends as it would at its last frame: summary, save, and the
+// signal's exit code. A headless run used to ignore both.
+TEST(Cli, SigintAndSigtermEndTheRunCleanly) {
+  for (int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    TempDir data;
+    StartedProgram program(
+        STARWAKE_BINARY, {"--headless", "--seconds", "100000", "--data-dir", data.path().string()});
+    ASSERT_TRUE(program.WaitForErr("VTManager : Initialize", 30)) << program.Err();
+    program.Signal(signal);
+    ProgramResult r = program.Wait(30);
+    EXPECT_EQ(r.exitCode, 128 + signal) << r.err;
+    nlohmann::json summary = LastLine(r.out);  // (the signal may come before the first frame)
+    EXPECT_LT(summary["seconds"].get<double>(), 100000);
+    std::ifstream prefs(data.path() / "preferences.json");
+    ASSERT_TRUE(prefs) << "saved";
+    EXPECT_EQ(nlohmann::json::parse(prefs)["values"]["VT_PLAYER_LAUNCH_COUNT"]["int"], 1);
+  }
 }
 
 TEST(Cli, BadOptionsExitWithUsage) {
@@ -106,12 +131,11 @@ std::string Script(const char* name) {
   return std::string(STARWAKE_SCRIPTS) + "/" + name;
 }
 
-// The left part of the Play button on a 624 × 1344 headless frame: the button's dark blue.
+// The left part of the Play button on a 624 × 1344 headless frame: the button's opaque blue.
 bool ShowsPlayButton(const std::string& png) {
   Pixel p = PixelOf(png, 150, 882);
-  // The button's blue-grey (about 30, 42, 80 over the scenery) has far more green than the
-  // scenery's purples and near-blacks.
-  return p.r < 45 && std::abs(p.g - 42) < 8 && std::abs(p.b - 80) < 14;
+  // The button's blue (29, 95, 196) is far brighter than the scenery's purples and near-blacks.
+  return std::abs(p.r - 29) < 6 && std::abs(p.g - 95) < 6 && std::abs(p.b - 196) < 6;
 }
 
 TEST(Cli, ScreenshotShowsHomeUntilPlayIsTapped) {
@@ -143,6 +167,78 @@ TEST(Cli, SteeringFliesTheShipAway) {
   EXPECT_EQ(summary["hull"], "Scout");
   EXPECT_EQ(summary["level"], 1);
   EXPECT_GE(PixelOf(png, 0, 0).r, 0) << "the screenshot was written";
+}
+
+TEST(Cli, InputScriptsThatAreNotRegularFilesStopWithExitTwo) {
+  TempDir data, dir;
+  for (const std::string& path : {std::string("/dev/zero"), dir.path().string()}) {
+    ProgramResult r = RunProgram(STARWAKE_BINARY, {"--headless", "--data-dir", data.path().string(),
+                                                   "--input-script", path});
+    EXPECT_EQ(r.exitCode, 2) << r.err;
+    EXPECT_NE(r.err.find(path + ": the input script is not a regular file"), std::string::npos)
+        << r.err;
+  }
+}
+
+TEST(Cli, AScriptedClickOnAMissingButtonStopsWithExitTwo) {
+  TempDir data, dir;
+  auto script =
+      dir.Write("click.jsonl", "{\"t\":0.2,\"click\":\"Play\"}\n{\"t\":0.5,\"click\":\"Play\"}\n");
+  ProgramResult r =
+      RunProgram(STARWAKE_BINARY, {"--headless", "--seconds", "3", "--data-dir",
+                                   data.path().string(), "--input-script", script.string()});
+  EXPECT_EQ(r.exitCode, 2) << r.err;
+  EXPECT_NE(r.err.find("click.jsonl:2: no visible button \"Play\""), std::string::npos) << r.err;
+  EXPECT_LT(LastLine(r.out)["seconds"].get<double>(), 1.0) << "the run stopped there";
+}
+
+TEST(Cli, AScreenshotThatCannotBeWrittenExitsNonZeroWithThePathAndWhy) {
+  TempDir data, dir;
+  const std::string bad = (dir.path() / "no-such-folder" / "shot.png").string();
+  ProgramResult r = RunProgram(STARWAKE_BINARY, {"--headless", "--seconds", "0.5", "--data-dir",
+                                                 data.path().string(), "--screenshot", bad});
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_NE(r.err.find("starwake: cannot write the screenshot " + bad + ": "), std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("No such file or directory"), std::string::npos) << r.err;
+  EXPECT_FALSE(r.out.empty()) << "the run itself finished: its summary is printed";
+}
+
+// SDL's offscreen fallback used to open a window nobody could see, and the run went on.
+TEST(Cli, AWindowedRunWithoutADisplaySaysSoAndExitsTwo) {
+  TempDir data;
+  ProgramResult r =
+      RunProgram(STARWAKE_BINARY, {"--seconds", "1", "--data-dir", data.path().string()},
+                 {"-DISPLAY", "-WAYLAND_DISPLAY", "-SDL_VIDEODRIVER"});
+  EXPECT_EQ(r.exitCode, 2) << r.err;
+  EXPECT_EQ(r.err, "starwake: cannot open a window (no display?); try --headless\n")
+      << "the display libraries' own probing stays quiet";
+  EXPECT_EQ(r.out, "");
+}
+
+// The game says what it could not open in one line of its own; ALSA, OpenAL and the display
+// libraries used to add nine more. Runs in a virtual display when the machine has one to offer.
+TEST(Cli, AWindowedRunPrintsOnlyItsOwnLines) {
+  if (::access("/usr/bin/xvfb-run", X_OK) != 0) GTEST_SKIP() << "no xvfb-run here";
+  TempDir data;
+  ProgramResult r = RunProgram(
+      "/usr/bin/xvfb-run",
+      {"-a", "-s", "-screen 0 540x1170x24", STARWAKE_BINARY, "--seconds", "0.5", "--data-dir",
+       data.path().string()},
+      // Under the sanitizers: D-Bus and the GL driver keep memory
+      // until exit, which is theirs, not a leak of ours.
+      {"-ALSOFT_DRIVERS", "-SDL_VIDEODRIVER", "-SDL_AUDIODRIVER", "ASAN_OPTIONS=detect_leaks=0"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::istringstream lines(r.err);
+  std::string line;
+  int audio = 0;
+  while (std::getline(lines, line)) {
+    const bool ours = line.rfind("audio: ", 0) == 0 || line.rfind("display: ", 0) == 0 ||
+                      line.rfind("[Kestrix]", 0) == 0 || line.rfind("Input: ", 0) == 0;
+    EXPECT_TRUE(ours) << "a line the game did not write: " << line;
+    audio += line.rfind("audio: ", 0) == 0 ? 1 : 0;
+  }
+  EXPECT_EQ(audio, 1) << r.err;
 }
 
 TEST(Cli, MalformedInputScriptStopsWithItsLineNumber) {

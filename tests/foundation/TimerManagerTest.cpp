@@ -154,6 +154,42 @@ TEST_F(TimerManagerTest, CallbackStoppingOlderTimersDoesNotRunThem) {
   EXPECT_EQ(manager->timers().size(), 1u);
 }
 
+// A completion that stops an older timer shifts the list under the pass: every other live timer
+// must still advance exactly once that frame.
+TEST_F(TimerManagerTest, EachLiveTimerAdvancesOncePerPassWhateverCallbacksStop) {
+  auto oldest = TimerManager::Begin(10, nullptr);
+  auto older = TimerManager::Begin(10, nullptr);
+  auto stopper = TimerManager::Begin(0.25f, [&] { TimerManager::Stop(older); });
+  auto newer = TimerManager::Begin(10, nullptr);
+  auto newest = TimerManager::Begin(10, nullptr);
+  Frames(1);
+  EXPECT_DOUBLE_EQ(newest->time, 9.75);
+  EXPECT_DOUBLE_EQ(newer->time, 9.75) << "advanced twice when the list shifted";
+  EXPECT_DOUBLE_EQ(oldest->time, 9.75);
+  EXPECT_DOUBLE_EQ(older->time, 10.0) << "stopped before its turn";
+  EXPECT_EQ(manager->timers().size(), 3u);
+  // The same when an update callback stops several older ones and starts a new one.
+  std::shared_ptr<Timer> started;
+  auto busy = TimerManager::Begin(
+      5,
+      [&](Timer&) {
+        TimerManager::Stop(oldest);
+        if (!started) started = TimerManager::Begin(10, nullptr);
+      },
+      nullptr);
+  auto last = TimerManager::Begin(10, nullptr);
+  Frames(1);
+  EXPECT_DOUBLE_EQ(last->time, 9.75);
+  EXPECT_DOUBLE_EQ(busy->time, 4.75);
+  EXPECT_DOUBLE_EQ(newest->time, 9.5);
+  EXPECT_DOUBLE_EQ(newer->time, 9.5);
+  ASSERT_NE(started, nullptr);
+  EXPECT_DOUBLE_EQ(started->time, 10.0) << "a timer started in the pass waits for the next one";
+  Frames(1);
+  EXPECT_DOUBLE_EQ(started->time, 9.75);
+  EXPECT_DOUBLE_EQ(newer->time, 9.25);
+}
+
 TEST(TimerManagerWithoutInstance, BeginLogsAndStopCompleteTolerateIt) {
   Runtime rt;
   LogCapture log;

@@ -65,6 +65,16 @@ TEST_F(DataManagerTest, LevelNeverDropsBelowOne) {
   EXPECT_EQ(data->PrevLevel(), 2);
 }
 
+TEST_F(DataManagerTest, StoredLevelsAtTheIntLimitsSaturate) {
+  data->SetInt(DataManager::LEVEL, INT32_MAX);
+  EXPECT_EQ(data->NextLevel(), INT32_MAX);
+  EXPECT_EQ(data->GetLevel(), INT32_MAX);
+  data->SetInt(DataManager::LEVEL, INT32_MIN);
+  EXPECT_EQ(data->PrevLevel(), DataManager::DEFAULT_LEVEL) << "never wraps to the top";
+  data->SetInt(DataManager::LEVEL, INT32_MIN);
+  EXPECT_EQ(data->NextLevel(), INT32_MIN + 1);
+}
+
 TEST_F(DataManagerTest, EncodingsOfBoolsFloatsAndObjects) {
   prefs.SetInt("FLAG1", 2);
   EXPECT_FALSE(data->GetBool("FLAG", true)) << "only 1 reads as true";

@@ -78,9 +78,25 @@ TEST_F(ResourcesManagerTest, WithoutADataManagerTheFirstLevelsMapIsChosen) {
   VTBehaviour::SetDataManager(data);
 }
 
-TEST_F(ResourcesManagerTest, MissingMapGivesNothing) {
+TEST_F(ResourcesManagerTest, MissingMapsAreAssetErrorsNamingTheFile) {
+  // Found at creation: every numbered map must exist.
+  std::filesystem::remove(dir.path() / "Maps/Map7.json");
+  GameObject* go = rt.scene().CreateGameObject("More");
+  go->SetActive(false);
+  go->AddComponent<ResourcesManager>()->numberMaps = 10;
+  try {
+    go->SetActive(true);
+    FAIL() << "expected an AssetError";
+  } catch (const AssetError& e) {
+    EXPECT_NE(std::string(e.what()).find((dir.path() / "Maps/Map7.json").string() + ": missing"),
+              std::string::npos)
+        << e.what();
+  }
+  // And when one goes later, or is not a template, its load says so.
   std::filesystem::remove(dir.path() / "Maps/Map0.json");
-  EXPECT_EQ(resources->GetMap(), nullptr);
+  EXPECT_THROW(resources->GetMap(), AssetError);
+  dir.Write("Maps/Map1.json", R"({ "type": "SpaceshipSO" })");
+  EXPECT_THROW(resources->_GetMap(1), AssetError);
 }
 
 TEST_F(ResourcesManagerTest, SeriesStopsAtTheFirstGapAndFoldersKeyByName) {

@@ -21,8 +21,9 @@ class PlanetTest : public ::testing::Test {
   }
   ProbePlanet* Probe(const Vec3& at) { return static_cast<ProbePlanet*>(w.SpawnProbe(at)); }
 
-  PlanetWorld w;
+  // Before the world: its teardown still reports to the listener that fills it.
   std::vector<int> counts;
+  PlanetWorld w;
 };
 
 TEST_F(PlanetTest, ThePlayersHullComingIntoReachListsThePlanetAndLeavingUnlistsIt) {

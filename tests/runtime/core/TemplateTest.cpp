@@ -287,6 +287,72 @@ TEST_F(TemplateTest, NumberLiteralsBeyondADoubleAreAssetErrorsWithTheirPath) {
 
 // A template that contains itself would be copied into itself forever: the reference that closes
 // the cycle is reported with its file and path.
+// Numbers outside their type's range used to wrap or turn infinite silently.
+TEST_F(TemplateTest, NumbersOutsideTheirTypeOrRangeAreRejectedWithTheirPath) {
+  dir.Write("Shot.json", R"({ "name": "Shot" })");
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({ "layer": 4294967296 })",
+       "at /layer: expected a layer name from Config/Layers or 0..31"},
+      {R"({ "layer": 32 })", "at /layer: expected a layer name from Config/Layers or 0..31"},
+      {R"({ "position": [1e300, 0, 0] })",
+       "at /position/0: expected a number within the float range (about 3.4e38), found 1e+300"},
+      {R"({ "rotation": [0, -1e39, 0] })", "at /rotation/1: expected a number within the float"},
+      {R"({ "scale": 1e39 })", "at /scale: expected a number within the float range"},
+      {R"({ "components": [ { "type": "Gun", "rate": 3.5e38 } ] })",
+       "at /components/0/rate: expected a number within the float range"},
+      {R"({ "components": [ { "type": "Gun", "kind": 4294967296 } ] })",
+       "at /components/0/kind: expected one of A, B, found 4294967296"},
+      {R"({ "components": [ { "type": "Launcher", "muzzle": ".", "shots": ["@Shot"],
+                              "count": 99999999999 } ] })",
+       "at /components/0/count: expected an integer from -2147483648 to 2147483647, found "
+       "99999999999"},
+      {R"({ "components": [ { "type": "Launcher", "muzzle": ".", "shots": ["@Shot"],
+                              "count": 9 } ] })",
+       "at /components/0/count: expected a number from 1 to 8, found 9"},
+      {R"({ "components": [ { "type": "Gun", "rows": [ { "stat": "A", "value": 1e308 },
+                                                       { "stat": "B", "value": -1e309 } ] } ] })",
+       "at /components/0/rows/1/value: expected a number a double can hold"},
+  };
+  for (const auto& [text, expected] : cases) {
+    Assets::Clear();
+    dir.Write("Bad.json", text);
+    std::string error = LoadError("Bad");
+    EXPECT_NE(error.find((dir.path() / "Bad.json").string() + ": " + expected), std::string::npos)
+        << error;
+  }
+  // The extremes of each type still load.
+  Assets::Clear();
+  dir.Write("Edge.json", R"({ "layer": 31, "position": [3.4028234e38, -3.4028234e38, 0],
+      "components": [ { "type": "Launcher", "muzzle": ".", "shots": ["@Shot"], "count": 8 } ] })");
+  EXPECT_EQ(LoadError("Edge"), "");
+}
+
+// Printing or walking a value 100,000 levels deep overflows the stack: such text is malformed, and
+// messages quote bad values by a short excerpt only.
+TEST_F(TemplateTest, DeeplyNestedValuesAreMalformedAndMessagesStayShort) {
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  dir.Write("Deep.json", R"({ "components": [ { "type": "Gun", "rate": )" + deep + " } ] }");
+  std::string error = LoadError("Deep");
+  EXPECT_NE(error.find("Deep.json: at /components/0/rate/0/0/0/"), std::string::npos) << error;
+  EXPECT_NE(error.find("expected at most 64 levels of nested arrays and objects"),
+            std::string::npos)
+      << error;
+  // Within the limit, a wrong value is quoted by a short excerpt.
+  Assets::Clear();
+  const std::string nested = std::string(60, '[') + std::string(60, ']');
+  std::string wide = "[";
+  for (int i = 0; i < 10000; ++i) wide += std::to_string(i) + ",";
+  wide += "0]";
+  for (const std::string& value : {nested, wide, "\"" + std::string(100000, 'x') + "\""}) {
+    Assets::Clear();
+    dir.Write("Wrong.json", R"({ "components": [ { "type": "Gun", "rate": )" + value + " } ] }");
+    error = LoadError("Wrong");
+    EXPECT_NE(error.find("at /components/0/rate: expected a number, found "), std::string::npos)
+        << error.substr(0, 300);
+    EXPECT_LT(error.size(), 300u) << error.substr(0, 300);
+  }
+}
+
 TEST_F(TemplateTest, TemplatesThatContainThemselvesAreReportedAtTheClosingReference) {
   struct Case {
     std::vector<std::pair<const char*, const char*>> files;

@@ -2,6 +2,7 @@
 // driving pointer notifications, clicks and keys into a running frame loop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -64,8 +65,10 @@ struct BadCase {
 };
 
 const BadCase BAD_CASES[] = {
-    {"{\"t\": 1, \"down\": [1]}", "s.jsonl:1: \"down\" must be [x, y] in reference pixels"},
-    {"{\"t\": 1, \"drag\": [\"a\", 2]}", "s.jsonl:1: \"drag\" must be [x, y] in reference pixels"},
+    {"{\"t\": 1, \"down\": [1]}",
+     "s.jsonl:1: \"down\" must be [x, y] in reference pixels, each from -1000000 to 1000000"},
+    {"{\"t\": 1, \"drag\": [\"a\", 2]}",
+     "s.jsonl:1: \"drag\" must be [x, y] in reference pixels, each from -1000000 to 1000000"},
     {"not json", "s.jsonl:1: not valid JSON"},
     {"[1, 2]", "s.jsonl:1: expected a JSON object"},
     {"{\"down\": [1, 2]}", "s.jsonl:1: missing \"t\" (game seconds)"},
@@ -83,6 +86,12 @@ const BadCase BAD_CASES[] = {
     {"{\"t\": 1, \"rt\": 1, \"key\": \"w\"}",
      "s.jsonl:1: give one of \"t\" (game seconds) or \"rt\" (real seconds), not both"},
     {"{\"t\": 1, \"jump\": true}", "s.jsonl:1: unknown key \"jump\""},
+    // Points must be finite and near the screen (1e39 was infinite as a float).
+    {"{\"t\": 1, \"down\": [1e39, 1e39]}",
+     "s.jsonl:1: \"down\" must be [x, y] in reference pixels, each from -1000000 to 1000000"},
+    {"{\"t\": 1, \"up\": [0, -1000001]}",
+     "s.jsonl:1: \"up\" must be [x, y] in reference pixels, each from -1000000 to 1000000"},
+    {"{\"t\": 1, \"drag\": [1e400, 0]}", "s.jsonl:1: not valid JSON"},
     // Line numbers count blank and comment lines; every bad line is reported.
     {"\n# note\n{\"t\": 2, \"key\": \"w\"}\n{\"t\": 1.5, \"key\": \"w\"}\n{oops}",
      "s.jsonl:4: \"t\" 1.5 is earlier than the line before (2)\ns.jsonl:5: not valid JSON"},
@@ -103,6 +112,40 @@ void PrintTo(const BadCase& c, std::ostream* os) {
 INSTANTIATE_TEST_SUITE_P(Table, InputScriptBadLineTest, ::testing::ValuesIn(BAD_CASES),
                          [](const auto& info) { return "case" + std::to_string(info.index); });
 
+TEST(InputScriptParseTest, LongLinesAreMalformedAndManyErrorsAreCounted) {
+  std::string error;
+  std::string longLine = "{\"t\": 1, \"click\": \"" + std::string(5000, 'x') + "\"}";
+  EXPECT_FALSE(InputScript::Parse(longLine, "s.jsonl", error));
+  EXPECT_EQ(error, "s.jsonl:1: longer than 4096 bytes (5021)");
+  std::string garbage;
+  for (int i = 0; i < 100; ++i) garbage += "oops\n";
+  EXPECT_FALSE(InputScript::Parse(garbage, "s.jsonl", error));
+  EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 20) << error;
+  EXPECT_NE(error.find("s.jsonl:20: not valid JSON\ns.jsonl: 80 more bad lines"), std::string::npos)
+      << error;
+  EXPECT_EQ(error.find("s.jsonl:21:"), std::string::npos);
+}
+
+// /dev/zero used to be read without end, and a folder ran as if no script were given.
+TEST(InputScriptLoadTest, OnlyRegularFilesOfBoundedSizeAreRead) {
+  std::string error;
+  EXPECT_FALSE(InputScript::Load("/dev/zero", error));
+  EXPECT_EQ(error, "/dev/zero: the input script is not a regular file");
+  const auto dir = std::filesystem::temp_directory_path();
+  EXPECT_FALSE(InputScript::Load(dir.string(), error));
+  EXPECT_EQ(error, dir.string() + ": the input script is not a regular file");
+  auto big = dir / ("starwake_big_script_" +
+                    std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".jsonl");
+  {
+    std::ofstream out(big);
+    out.seekp((16 << 20) + 1);
+    out << "\n";
+  }
+  EXPECT_FALSE(InputScript::Load(big.string(), error));
+  EXPECT_EQ(error, big.string() + ": the input script is larger than 16 MB");
+  std::filesystem::remove(big);
+}
+
 TEST(InputScriptLoadTest, LoadsAFileAndNamesAMissingOne) {
   std::string error;
   EXPECT_FALSE(InputScript::Load("/nonexistent/dir/script.jsonl", error).has_value());
@@ -113,7 +156,9 @@ TEST(InputScriptLoadTest, LoadsAFileAndNamesAMissingOne) {
                std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".jsonl");
   std::ofstream(path) << "{\"t\": 0, \"key\": \"e\"}\n{\"t\": 1, \"up\": 3}\n";
   EXPECT_FALSE(InputScript::Load(path.string(), error).has_value());
-  EXPECT_EQ(error, path.string() + ":2: \"up\" must be [x, y] in reference pixels");
+  EXPECT_EQ(error,
+            path.string() +
+                ":2: \"up\" must be [x, y] in reference pixels, each from -1000000 to 1000000");
   std::ofstream(path) << "{\"t\": 0, \"key\": \"e\"}\n";
   auto ok = InputScript::Load(path.string(), error);
   ASSERT_TRUE(ok.has_value()) << error;
@@ -183,16 +228,32 @@ TEST_F(InputScriptReplayTest, KeyLinesPressTapAndHold) {
   EXPECT_EQ(Input::GetAxis2D("Steer"), (Vec2{0, 0}));
 }
 
-TEST_F(InputScriptReplayTest, RealTimeLinesFireWhileTheGameIsPausedAndMissingButtonsAreLogged) {
-  LogCapture log;
+TEST_F(InputScriptReplayTest, RealTimeLinesFireWhileTheGameIsPaused) {
   Time::SetTimeScale(0);
-  in->Play(MustParse("{\"rt\": 0.1, \"click\": \"Quit\"}\n{\"t\": 1, \"key\": \"e\"}\n"));
+  in->Play(MustParse("{\"rt\": 0.1, \"key\": \"w\"}\n{\"t\": 1, \"key\": \"e\"}\n"));
   for (int i = 0; i < 10; ++i) rt.Tick(FRAME);
-  EXPECT_EQ(log.Count("play.jsonl:1: no visible button \"Quit\""), 1);
   EXPECT_FALSE(in->scriptFinished());  // the game clock stands still
   Time::SetTimeScale(1);
   RunUntil(1);
   EXPECT_TRUE(in->scriptFinished());
+  EXPECT_EQ(in->scriptError(), "");
+}
+
+// A click on a button that is not there means the script no longer matches the screen.
+TEST_F(InputScriptReplayTest, AClickThatFindsNoVisibleButtonFailsTheScript) {
+  const std::string longName = std::string(78, 'Q') + "\xe5\xad\x97" + std::string(50, 'Q');
+  for (const std::string& name : {std::string("Quit"), longName}) {
+    in->Play(MustParse("{\"t\": 0, \"click\": \"" + name + "\"}\n{\"t\": 0, \"key\": \"e\"}\n"));
+    rt.Tick(FRAME);
+    EXPECT_FALSE(Input::GetButton("Interact")) << "no later line fires";
+    rt.Tick(FRAME);
+    EXPECT_FALSE(in->scriptFinished());
+    const std::string shown = name.size() > 80 ? std::string(78, 'Q') + "..." : name;
+    EXPECT_EQ(
+        in->scriptError().rfind("play.jsonl:1: no visible button \"" + shown + "\" to click", 0),
+        0u)
+        << in->scriptError();
+  }
 }
 
 }  // namespace

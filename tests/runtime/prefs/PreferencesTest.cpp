@@ -151,6 +151,7 @@ TEST(Preferences, UnchangedValuesDoNotDirtyTheStore) {
 }
 
 // Every change must be readable from the disk no later than one second of ticks after it was made.
+// Frames here take no real time, so the test waits for the background writer before it looks.
 TEST(Preferences, TickWritesEachChangeWithinOneSecond) {
   for (double step : {1.0 / 60, 1.0 / 30, 0.1, 0.25, 0.5, 1.0}) {
     SCOPED_TRACE("frame step " + std::to_string(step));
@@ -165,6 +166,7 @@ TEST(Preferences, TickWritesEachChangeWithinOneSecond) {
       prefs.Tick(step);
       const int madeASecondAgo = frame - framesPerSecond + 1;
       if (madeASecondAgo >= 0) {
+        prefs.WaitForWrites();
         Preferences onDisk(file);
         ASSERT_GE(onDisk.GetInt("frame", -1), madeASecondAgo) << "after frame " << frame;
       }
@@ -172,6 +174,7 @@ TEST(Preferences, TickWritesEachChangeWithinOneSecond) {
     // One change, then ticks totalling one second.
     prefs.SetString("last", "done");
     for (int i = 0; i < framesPerSecond; ++i) prefs.Tick(step);
+    prefs.WaitForWrites();
     EXPECT_FALSE(prefs.Dirty());
     EXPECT_EQ(Preferences(file).GetString("last"), "done");
   }
@@ -190,9 +193,11 @@ TEST(Preferences, NothingIsRewrittenWhenNothingChanged) {
   prefs.SetInt("A", 1);
   prefs.Save();
   for (int i = 0; i < 600; ++i) prefs.Tick(1.0 / 60);
+  prefs.WaitForWrites();
   EXPECT_FALSE(fs::exists(file));
   prefs.SetInt("A", 2);
   for (int i = 0; i < 60; ++i) prefs.Tick(1.0 / 60);
+  prefs.WaitForWrites();
   EXPECT_EQ(Preferences(file).GetInt("A"), 2);
 }
 
@@ -238,6 +243,8 @@ const char* const GOOD_BACKUP =
 
 }  // namespace
 
+// Files whose shape is damaged (or that a newer version wrote) give way to the backup; their bytes
+// are kept as ".damaged" before the first save over them.
 TEST(Preferences, DamagedFilesFallBackToTheBackupThenToEmptyWithOneWarning) {
   const DamageCase cases[] = {
       {"missing", std::nullopt},
@@ -250,15 +257,12 @@ TEST(Preferences, DamagedFilesFallBackToTheBackupThenToEmptyWithOneWarning) {
       {"zero bytes", std::string(64, '\0')},
       {"array", std::string("[1, 2, 3]")},
       {"no values", std::string(R"({"format": 1})")},
-      {"unknown format", std::string(R"({"format": 2, "values": {}})")},
-      {"bare value", std::string(R"({"format": 1, "values": {"LEVEL1": 3}})")},
-      {"two kinds",
-       std::string(R"({"format": 1, "values": {"LEVEL1": {"int": 3, "float": 1.5}}})")},
-      {"unknown kind", std::string(R"({"format": 1, "values": {"LEVEL1": {"bool": true}}})")},
-      {"int of wrong type", std::string(R"({"format": 1, "values": {"LEVEL1": {"int": "3"}}})")},
-      {"int too large", std::string(R"({"format": 1, "values": {"LEVEL1": {"int": 2147483648}}})")},
-      {"fractional int", std::string(R"({"format": 1, "values": {"LEVEL1": {"int": 1.5}}})")},
-      {"float too large", std::string(R"({"format": 1, "values": {"VOL": {"float": 1e300}}})")},
+      {"values not an object", std::string(R"({"format": 1, "values": [1]})")},
+      {"unknown format", std::string(R"({"format": 0, "values": {}})")},
+      {"newer format", std::string(R"({"format": 2, "values": {"LEVEL1": {"int": 3}}})")},
+      {"deep format",
+       "{\"format\": " + std::string(60000, '[') + std::string(60000, ']') + ", \"values\": {}}"},
+      {"text after the end", std::string(R"({"format": 1, "values": {}} {)")},
   };
   for (const DamageCase& c : cases) {
     for (Backup backup : {Backup::None, Backup::Good, Backup::Damaged}) {
@@ -281,6 +285,7 @@ TEST(Preferences, DamagedFilesFallBackToTheBackupThenToEmptyWithOneWarning) {
       EXPECT_EQ(log.Count(file.string()), firstRun ? 0 : 1) << log.Text();
       EXPECT_EQ(log.Count("using the backup"), backup == Backup::Good ? 1 : 0) << log.Text();
       EXPECT_EQ(log.Count("starting with empty values"), emptied ? 1 : 0) << log.Text();
+      EXPECT_LT(log.Text().size(), 600u) << "messages quote a short excerpt";
       EXPECT_EQ(prefs.GetInt("LEVEL1", -1), backup == Backup::Good ? 7 : -1);
       EXPECT_EQ(prefs.GetString("PSEUDO1", "none"), backup == Backup::Good ? "Backup" : "none");
       EXPECT_FALSE(prefs.HasKey("VOL"));
@@ -288,13 +293,15 @@ TEST(Preferences, DamagedFilesFallBackToTheBackupThenToEmptyWithOneWarning) {
       // Loading never deletes or rewrites anything.
       EXPECT_EQ(ReadBytes(file), c.file);
       EXPECT_EQ(ReadBytes(BackupFile(file)), backupOnDisk);
+      EXPECT_FALSE(fs::exists(Preferences::DamagedOf(file)));
 
-      // The next save replaces the damaged file, never the backup.
+      // The next save keeps the damaged file's bytes, then replaces it, never the backup.
       prefs.SetInt("LEVEL1", 9);
       prefs.Save();
       EXPECT_EQ(log.CountLevel(LogLevel::Warning), firstRun ? 0 : 1) << log.Text();
       EXPECT_EQ(Preferences(file).GetInt("LEVEL1"), 9);
       EXPECT_EQ(ReadBytes(BackupFile(file)), backupOnDisk);
+      EXPECT_EQ(ReadBytes(Preferences::DamagedOf(file)), c.file);
     }
   }
 }
@@ -320,7 +327,10 @@ TEST(Preferences, WriteFailuresWarnOnceEachAndKeepTheValues) {
 
   // Once the folder can be made, ticking alone gets everything onto the disk.
   fs::remove(blocker);
-  for (int i = 0; i < 60 * 10 && prefs.Dirty(); ++i) prefs.Tick(1.0 / 60);
+  for (int i = 0; i < 60 * 10 && prefs.Dirty(); ++i) {
+    prefs.Tick(1.0 / 60);
+    prefs.WaitForWrites();
+  }
   EXPECT_FALSE(prefs.Dirty());
   Preferences onDisk(file);
   EXPECT_EQ(onDisk.GetInt("LEVEL1"), 4);

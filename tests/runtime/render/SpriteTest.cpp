@@ -1,7 +1,10 @@
 // Sprites by asset path: loaded once, shared, missing or damaged files warn once and give null.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "TempDir.h"
 #include "runtime/core/Assets.h"
@@ -21,6 +24,12 @@ class ScopedAssetsRoot {
  private:
   std::filesystem::path _old;
 };
+
+std::optional<std::string> ReadWhole(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 }  // namespace
 
@@ -67,14 +76,39 @@ TEST(SpriteTest, SpriteFieldsReadAssetPathsAndNull) {
   }
 }
 
-TEST(SpriteTest, AMissingSpriteInATemplateNamesTheFileAndPath) {
-  LogCapture log;
-  LoadContext ctx("Ships/Scout.json");
-  LoadContext::Scope s(ctx, "sprite");
-  const Sprite* v = nullptr;
-  FieldTraits<const Sprite*>::Load(Json("@Sprites/NoSuchShip"), v, ctx);
-  EXPECT_EQ(v, nullptr);
-  EXPECT_EQ(log.Count("Ships/Scout.json: at /sprite"), 1) << log.Text();
+// A template that names a sprite it cannot have must not load and run without it.
+TEST(SpriteTest, ASpriteFieldThatCannotLoadStopsLoadingWithTheFileAndPath) {
+  TempDir dir;
+  std::string png = *ReadWhole(Assets::FileOf("Sprites/Disc", ".png"));
+  dir.Write("Sprites/Text.png", "this is not a picture");
+  dir.Write("Sprites/Cut.png", png.substr(0, png.size() / 2));
+  dir.Write("Sprites/Folder.png/inside", "");
+  ScopedAssetsRoot root(dir.path());
+  Sprites::Clear();
+  const std::pair<const char*, const char*> cases[] = {
+      {"@Sprites/NoSuchShip", "NoSuchShip.png: no such file"},
+      {"@Sprites/Text", "Text.png: not a readable PNG image"},
+      {"Sprites/Cut", "Cut.png: not a readable PNG image"},
+      {"Sprites/Folder", "Folder.png: not a regular file"},
+  };
+  for (const auto& [path, reason] : cases) {
+    SCOPED_TRACE(path);
+    LoadContext ctx("Ships/Scout.json");
+    LoadContext::Scope s(ctx, "sprite");
+    const Sprite* v = nullptr;
+    try {
+      FieldTraits<const Sprite*>::Load(Json(path), v, ctx);
+      ADD_FAILURE() << "expected an AssetError";
+    } catch (const AssetError& e) {
+      std::string what = e.what();
+      EXPECT_NE(what.find("Ships/Scout.json: at /sprite: expected a sprite that loads"),
+                std::string::npos)
+          << what;
+      EXPECT_NE(what.find(reason), std::string::npos) << what;
+    }
+  }
   LoadContext bad("Ships/Scout.json");
+  const Sprite* v = nullptr;
   EXPECT_THROW(FieldTraits<const Sprite*>::Load(Json(12), v, bad), AssetError);
+  Sprites::Clear();
 }

@@ -44,4 +44,29 @@ TEST(UiPixelTest, HeadlessFrameShowsCanvasesInOrderAtTheirRects) {
   EXPECT_EQ(outside, 0);
 }
 
+// A rounded, outlined image: the fill inside, the outline along every edge, and the corners left
+// to what is beneath.
+TEST(UiPixelTest, RoundedImageWithAnOutlineDrawsItsShape) {
+  Runtime rt;
+  Renderer* renderer = Renderer::AddHeadless(rt, 624, 1344);
+  ASSERT_NE(renderer, nullptr);
+  Canvas* canvas = uitest::MakeCanvas(rt, "Canvas", 0);
+  // Reference rect x 200..1000, y 1000..1400 (from the bottom): surface x 100..500, y 644..844.
+  Image* image =
+      uitest::MakeImage(rt, canvas->transform(), "Button", {200, 1000, 800, 400}, {0, 0, 1, 1});
+  image->cornerRadius = 100;
+  image->outlineWidth = 20;
+  image->outlineColor = {1, 1, 0, 1};
+  rt.Tick(1.0 / 60);
+  EXPECT_TRUE(IsColour(renderer->PixelAt(300, 744), 0, 0, 255)) << "fill";
+  for (auto [x, y] : {std::pair{300, 648}, {300, 840}, {104, 744}, {496, 744}})
+    EXPECT_TRUE(IsColour(renderer->PixelAt(x, y), 255, 255, 0)) << "outline at " << x << "," << y;
+  for (auto [x, y] : {std::pair{102, 646}, {498, 646}, {102, 842}, {498, 842}})
+    EXPECT_TRUE(IsColour(renderer->PixelAt(x, y), 0, 0, 0)) << "round corner at " << x << "," << y;
+  // Pressed or disabled tints reach the outline too.
+  image->SetTint({0.5f, 0.5f, 0.5f, 1});
+  renderer->DrawFrame();
+  EXPECT_TRUE(IsColour(renderer->PixelAt(300, 648), 128, 128, 0));
+}
+
 }  // namespace
