@@ -129,7 +129,7 @@ void DamageHandler::ShowNumber(ADamagable& to, float d, bool critical, Damage::T
   // The numbers scatter sideways across the target, two units above it.
   float e = 0;
   if (Collider* c = to.coll.Get()) e = c->bounds().extents.x;
-  const float r = Random::Range(e, e + NUMBER_SCATTER);
+  const float r = CosmeticRandom::Range(e, e + NUMBER_SCATTER);
   const Transform& t = to.transform();
   const Vec3 at = t.position() + mathf::UP * NUMBER_HEIGHT - t.right() * r;
   GameObject* go = Instantiate(*floatingText, at, mathf::IDENTITY);

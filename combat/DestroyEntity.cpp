@@ -21,9 +21,9 @@ void DestroyEntity::OnCreate() {
     DestroyedPart p;
     p.transform = child;
     // Drawn in this order: push, spin axis, spin speed.
-    p.force = Random::Range(force.x, force.y);
-    p.rotation = Random::insideUnitSphere();
-    p.angle = Random::Range(-180.0f, 180.0f);
+    p.force = CosmeticRandom::Range(force.x, force.y);
+    p.rotation = CosmeticRandom::insideUnitSphere();
+    p.angle = CosmeticRandom::Range(-180.0f, 180.0f);
     p.direction = mathf::Normalized(child->position() - centre);
     p.startpos = child->position();
     // The strongest push flies longest.

@@ -19,8 +19,8 @@ void FXEventSO::Describe(Fields& f) {
 
 GameObject* FXEventSO::Instantiate(Transform& parent) const {
   if (!obj) return nullptr;
-  Vec3 p = Random::insideUnitSphere();
-  Vec3 q = Random::insideUnitSphere();
+  Vec3 p = CosmeticRandom::insideUnitSphere();
+  Vec3 q = CosmeticRandom::insideUnitSphere();
   GameObject* go = ::Instantiate(*obj, parent.position(), parent.rotation(), &parent);
   Transform& t = go->transform();
   t.SetLocalPosition(p * posRandom + posOffset);

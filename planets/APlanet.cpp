@@ -33,11 +33,11 @@ PlanetManager* APlanet::FindManager() const {
 void APlanet::OnCreate() {
   AInteractable::OnCreate();
   if (Transform* body = planet.Get()) {
-    body->SetLocalEulerAngles({Random::Range(rotationA.x, rotationB.x),
-                               Random::Range(rotationA.y, rotationB.y),
-                               Random::Range(rotationA.z, rotationB.z)});
+    body->SetLocalEulerAngles({CosmeticRandom::Range(rotationA.x, rotationB.x),
+                               CosmeticRandom::Range(rotationA.y, rotationB.y),
+                               CosmeticRandom::Range(rotationA.z, rotationB.z)});
     // Each repetition adds the same turn again, so the planet never stops turning.
-    Tweens::LocalRotate(*body, SPIN_TARGET, Random::Range(SPIN_MIN, SPIN_MAX))
+    Tweens::LocalRotate(*body, SPIN_TARGET, CosmeticRandom::Range(SPIN_MIN, SPIN_MAX))
         .SetEase(Ease::Linear)
         .SetLoops(-1, LoopType::Incremental);
   }

@@ -43,7 +43,7 @@ void CameraNoise::Describe(Fields& f) {
 }
 
 void CameraNoise::OnCreate() {
-  if (seed == 0) seed = static_cast<int>(Random::Next() | 1u);
+  if (seed == 0) seed = static_cast<int>(CosmeticRandom::Next() | 1u);
 }
 
 void CameraNoise::Advance(float dt) {

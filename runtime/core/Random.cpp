@@ -12,6 +12,12 @@ RandomState& State() {
   Runtime* rt = Runtime::Current();
   return rt ? rt->random() : fallback;
 }
+
+RandomState& CosmeticState() {
+  static RandomState fallback;
+  Runtime* rt = Runtime::Current();
+  return rt ? rt->cosmeticRandom() : fallback;
+}
 }  // namespace
 
 void RandomState::Seed(uint64_t seed) {
@@ -38,16 +44,21 @@ uint32_t RandomState::Next() {
   return result;
 }
 
+float RandomState::Value() {
+  // 24 bits over [0, 1] with both ends reachable.
+  return static_cast<float>(Next() >> 8) / 16777215.0f;
+}
+
 void Random::InitState(uint64_t seed) {
   State().Seed(seed);
+  CosmeticState().Seed(RandomState::CosmeticSeed(seed));
 }
 uint32_t Random::Next() {
   return State().Next();
 }
 
 float Random::value() {
-  // 24 bits over [0, 1] with both ends reachable.
-  return static_cast<float>(Next() >> 8) / 16777215.0f;
+  return State().Value();
 }
 
 float Random::Range(float a, float b) {
@@ -79,5 +90,27 @@ Vec3 Random::onUnitSphere() {
     Vec3 p = insideUnitSphere();
     float len = glm::length(p);
     if (len > 1e-4f) return p / len;
+  }
+}
+
+uint32_t CosmeticRandom::Next() {
+  return CosmeticState().Next();
+}
+
+float CosmeticRandom::Range(float a, float b) {
+  return a + (b - a) * CosmeticState().Value();
+}
+
+Vec2 CosmeticRandom::insideUnitCircle() {
+  for (;;) {
+    Vec2 p(Range(-1.0f, 1.0f), Range(-1.0f, 1.0f));
+    if (glm::dot(p, p) <= 1.0f) return p;
+  }
+}
+
+Vec3 CosmeticRandom::insideUnitSphere() {
+  for (;;) {
+    Vec3 p(Range(-1.0f, 1.0f), Range(-1.0f, 1.0f), Range(-1.0f, 1.0f));
+    if (glm::dot(p, p) <= 1.0f) return p;
   }
 }

@@ -34,6 +34,7 @@ Runtime::Runtime(const RuntimeOptions& options)
   s_current = this;
   for (auto hook : ResetHooks()) hook();
   _random.Seed(options.seed);
+  _cosmeticRandom.Seed(RandomState::CosmeticSeed(options.seed));
   _scene = std::make_unique<Scene>(true);
   auto factories = Factories();
   std::stable_sort(factories.begin(), factories.end(),

@@ -84,6 +84,8 @@ class Runtime {
   Scene& scene() { return *_scene; }
   TimeState& time() { return _time; }
   RandomState& random() { return _random; }
+  /// The looks-only stream behind CosmeticRandom.
+  RandomState& cosmeticRandom() { return _cosmeticRandom; }
   const RuntimeOptions& options() const { return _options; }
   int screenWidth() const { return _screenWidth; }
   int screenHeight() const { return _screenHeight; }
@@ -110,6 +112,7 @@ class Runtime {
   RuntimeOptions _options;
   TimeState _time;
   RandomState _random;
+  RandomState _cosmeticRandom;
   std::unique_ptr<Scene> _scene;
   std::vector<std::unique_ptr<RuntimeModule>> _modules;
   int _screenWidth, _screenHeight;

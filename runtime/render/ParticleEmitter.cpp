@@ -8,7 +8,7 @@
 
 namespace {
 float RangeOf(Vec2 r) {
-  return Random::Range(std::min(r.x, r.y), std::max(r.x, r.y));
+  return CosmeticRandom::Range(std::min(r.x, r.y), std::max(r.x, r.y));
 }
 }  // namespace
 
@@ -36,9 +36,9 @@ void ParticleEmitter::Emit(int n) {
   float heading = (dir.x == 0 && dir.z == 0) ? 0.0f : mathf::Yaw(dir);
   for (int i = 0; i < n && _count < CAPACITY; ++i) {
     Particle& p = _particles[_count++];
-    Vec2 offset = Random::insideUnitCircle() * emitRadius;
+    Vec2 offset = CosmeticRandom::insideUnitCircle() * emitRadius;
     p.position = origin + Vec3(offset.x, 0, offset.y);
-    p.velocity = mathf::FromYaw(heading + Random::Range(-spread, spread)) * RangeOf(speed);
+    p.velocity = mathf::FromYaw(heading + CosmeticRandom::Range(-spread, spread)) * RangeOf(speed);
     p.age = 0;
     p.lifetime = std::max(RangeOf(lifetime), 1e-3f);
     p.size = RangeOf(size);

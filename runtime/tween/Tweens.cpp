@@ -73,7 +73,7 @@ Tween AsShake(Tween t, TweenValueKind kind, const Vec3& strength, int vibrato, f
   n->shake.randomness = randomness;
   n->shake.elasticity = elasticity;
   n->shake.fadeOut = fadeOut;
-  n->shake.seed = Random::Next();
+  n->shake.seed = CosmeticRandom::Next();
   n->snapping = snapping;
   n->ease = Ease::Linear;
   return t;

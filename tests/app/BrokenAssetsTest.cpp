@@ -8,50 +8,12 @@
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 
-#include "RunProgram.h"
-#include "TempDir.h"
+#include "AssetsCopy.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
-
-// A copy of assets/ to break.
-class AssetsCopy {
- public:
-  AssetsCopy() { fs::copy(STARWAKE_SOURCE_ASSETS, root(), fs::copy_options::recursive); }
-  fs::path root() const { return _dir.path() / "assets"; }
-  fs::path file(const std::string& relative) const { return root() / relative; }
-
-  json Read(const std::string& relative) const {
-    std::ifstream in(file(relative));
-    return json::parse(in);
-  }
-  void Write(const std::string& relative, const json& j) const {
-    std::ofstream(file(relative)) << j.dump(1);
-  }
-  void WriteBytes(const std::string& relative, const std::string& bytes) const {
-    std::ofstream(file(relative), std::ios::binary | std::ios::trunc) << bytes;
-  }
-  /// Edits the scene file.
-  void EditScene(const std::function<void(json&)>& edit) const {
-    json scene = Read("Scenes/Main.json");
-    edit(scene);
-    Write("Scenes/Main.json", scene);
-  }
-
-  /// Runs the game headless on this copy.
-  ProgramResult Run(std::vector<std::string> extra = {}) const {
-    std::vector<std::string> args{"--headless",         "--seconds",     "1",
-                                  "--assets",           root().string(), "--data-dir",
-                                  _data.path().string()};
-    args.insert(args.end(), extra.begin(), extra.end());
-    return RunProgram(STARWAKE_BINARY, args);
-  }
-
- private:
-  TempDir _dir, _data;
-};
 
 // The node reached by child names from the scene root, and its index path.
 json& Node(json& scene, std::initializer_list<const char*> names, std::string* path = nullptr) {
@@ -89,11 +51,11 @@ void ExpectAssetFailure(const ProgramResult& r, const std::string& message) {
 
 TEST(BrokenAssets, TheUntouchedCopyRuns) {
   AssetsCopy assets;
-  ProgramResult r = assets.Run();
+  ProgramResult r = assets.Run(STARWAKE_BINARY);
   EXPECT_EQ(r.exitCode, 0) << r.err;
   // Without an icon file the window draws its own: that is no broken asset.
   fs::remove(assets.file("Icons/starwake.png"));
-  r = assets.Run();
+  r = assets.Run(STARWAKE_BINARY);
   EXPECT_EQ(r.exitCode, 0) << r.err;
 }
 
@@ -112,32 +74,34 @@ TEST(BrokenAssets, MissingRequiredFieldsStopWithTheirPath) {
     SCOPED_TRACE(c.field);
     AssetsCopy assets;
     std::string path;
-    assets.EditScene([&](json& scene) {
+    assets.Edit("Scenes/Main.json", [&](json& scene) {
       ComponentOf(Node(scene, c.node, &path), c.type, &path).erase(c.field);
     });
-    ExpectAssetFailure(assets.Run(), "Scenes/Main.json: at " + path + "/" + c.field +
-                                         ": expected a value: this field is required");
+    ExpectAssetFailure(assets.Run(STARWAKE_BINARY),
+                       "Scenes/Main.json: at " + path + "/" + c.field +
+                           ": expected a value: this field is required");
   }
   // Given, but empty, is as bad as missing.
   AssetsCopy assets;
   std::string path;
-  assets.EditScene([&](json& scene) {
+  assets.Edit("Scenes/Main.json", [&](json& scene) {
     ComponentOf(Node(scene, {"Player"}, &path), "Player", &path)["spaceships"] = json::array();
   });
-  ExpectAssetFailure(assets.Run(), "Scenes/Main.json: at " + path + "/spaceships: expected a " +
-                                       "value: this field is required and may not be null");
+  ExpectAssetFailure(assets.Run(STARWAKE_BINARY),
+                     "Scenes/Main.json: at " + path + "/spaceships: expected a " +
+                         "value: this field is required and may not be null");
 }
 
 TEST(BrokenAssets, MissingSceneManagersStopNamingTheComponent) {
   for (const char* manager : {"DataManager", "ResourcesManager", "Game"}) {
     SCOPED_TRACE(manager);
     AssetsCopy assets;
-    assets.EditScene([&](json& scene) {
+    assets.Edit("Scenes/Main.json", [&](json& scene) {
       json& children = scene["children"];
       for (size_t i = 0; i < children.size(); ++i)
         if (children[i]["name"] == manager) children.erase(i);
     });
-    ProgramResult r = assets.Run();
+    ProgramResult r = assets.Run(STARWAKE_BINARY);
     EXPECT_EQ(r.exitCode, 2) << r.err;
     EXPECT_NE(r.err.find("Scenes/Main.json: at /requires/"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(std::string("expected a ") + manager + " component"), std::string::npos)
@@ -151,11 +115,12 @@ TEST(BrokenAssets, MapCountOutsideItsBoundStops) {
     SCOPED_TRACE(count);
     AssetsCopy assets;
     std::string path;
-    assets.EditScene([&](json& scene) {
+    assets.Edit("Scenes/Main.json", [&](json& scene) {
       ComponentOf(Node(scene, {"ResourcesManager"}, &path), "ResourcesManager",
                   &path)["numberMaps"] = json::parse(count);
     });
-    ExpectAssetFailure(assets.Run(), "Scenes/Main.json: at " + path + "/numberMaps: expected ");
+    ExpectAssetFailure(assets.Run(STARWAKE_BINARY),
+                       "Scenes/Main.json: at " + path + "/numberMaps: expected ");
   }
 }
 
@@ -203,7 +168,7 @@ TEST(BrokenAssets, MissingOrUnreadableReferencedFilesStopNamingThem) {
     SCOPED_TRACE(c.name);
     AssetsCopy assets;
     c.breakIt(assets);
-    ProgramResult r = assets.Run(c.extra);
+    ProgramResult r = assets.Run(STARWAKE_BINARY, c.extra);
     ExpectAssetFailure(r, c.message);
     EXPECT_EQ(r.out, "") << "nothing ran, so no summary";
   }

@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "AssetsCopy.h"
 #include "RunProgram.h"
 #include "TempDir.h"
 
@@ -45,31 +46,6 @@ TEST(FightRun, TwoMinutesOfAutoplayCountKillsRepeatForASeedAndDifferBetweenSeeds
   EXPECT_GT(kills.size(), 1u) << "seeds 1, 2 and 3 all ended on the same kill count";
 }
 
-/// A copy of the real assets with one file's text changed.
-class BrokenAssets {
- public:
-  BrokenAssets(const std::string& file, const std::string& from, const std::string& to) {
-    namespace fs = std::filesystem;
-    fs::copy(STARWAKE_ASSETS_DIR, _dir.path() / "assets", fs::copy_options::recursive);
-    fs::path p = _dir.path() / "assets" / file;
-    std::stringstream text;
-    text << std::ifstream(p).rdbuf();
-    std::string s = text.str();
-    size_t at = s.find(from);
-    EXPECT_NE(at, std::string::npos) << from << " not in " << file;
-    if (at != std::string::npos) s.replace(at, from.size(), to);
-    std::ofstream(p, std::ios::trunc) << s;
-  }
-  ProgramResult Run() {
-    return RunProgram(STARWAKE_BINARY, {"--headless", "--seconds", "1", "--assets",
-                                        (_dir.path() / "assets").string(), "--data-dir",
-                                        (_dir.path() / "data").string()});
-  }
-
- private:
-  TempDir _dir;
-};
-
 struct BrokenCase {
   const char* name;
   const char* file;
@@ -82,8 +58,9 @@ class FightAssets : public ::testing::TestWithParam<BrokenCase> {};
 
 TEST_P(FightAssets, AMalformedFightAssetStopsLoadingWithExitCodeTwo) {
   const BrokenCase& c = GetParam();
-  BrokenAssets assets(c.file, c.from, c.to);
-  ProgramResult r = assets.Run();
+  AssetsCopy assets;
+  assets.ReplaceText(c.file, c.from, c.to);
+  ProgramResult r = assets.Run(STARWAKE_BINARY);
   EXPECT_EQ(r.exitCode, 2) << r.err;
   EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
+#include "AssetsCopy.h"
 #include "RunProgram.h"
 #include "TempDir.h"
 
@@ -42,25 +43,6 @@ TEST(ProgressionRun, FiveMinutesOfAutoplayGainLevelsAndRepeatForTheSeed) {
   EXPECT_EQ(LastLine(b.out), line) << "the same seed gives the same line";
 }
 
-/// A copy of the real assets with one JSON file edited.
-class EditedAssets {
- public:
-  EditedAssets(const std::string& file, const std::function<void(json&)>& edit) {
-    fs::copy(STARWAKE_ASSETS_DIR, root(), fs::copy_options::recursive);
-    json j = json::parse(std::ifstream(root() / file));
-    edit(j);
-    std::ofstream(root() / file, std::ios::trunc) << j.dump(1);
-  }
-  fs::path root() const { return _dir.path() / "assets"; }
-  ProgramResult Run() const {
-    return RunProgram(STARWAKE_BINARY, {"--headless", "--seconds", "1", "--assets", root().string(),
-                                        "--data-dir", (_dir.path() / "data").string()});
-  }
-
- private:
-  TempDir _dir;
-};
-
 json& Named(json& list, const std::string& name) {
   for (json& node : list)
     if (node.value("name", "") == name) return node;
@@ -78,8 +60,9 @@ class BrokenLoot : public ::testing::TestWithParam<LootCase> {};
 
 TEST_P(BrokenLoot, StopsLoadingWithExitCodeTwoNamingTheFileAndPath) {
   const LootCase& c = GetParam();
-  EditedAssets assets(c.file, c.edit);
-  ProgramResult r = assets.Run();
+  AssetsCopy assets;
+  assets.Edit(c.file, c.edit);
+  ProgramResult r = assets.Run(STARWAKE_BINARY);
   EXPECT_EQ(r.exitCode, 2) << r.out << r.err;
   EXPECT_NE(r.err.find(c.where), std::string::npos) << r.err;
 }

@@ -8,8 +8,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
-#include "RunProgram.h"
-#include "TempDir.h"
+#include "AssetsCopy.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -18,30 +17,24 @@ namespace {
 
 class UpgradeAssets : public ::testing::Test {
  protected:
-  void SetUp() override { fs::copy(STARWAKE_SOURCE_ASSETS, root(), fs::copy_options::recursive); }
-  fs::path root() const { return _dir.path() / "assets"; }
   /// Edits the JSON file `relative` of the copy.
   void Edit(const std::string& relative, const std::function<void(json&)>& edit) {
-    json j = json::parse(std::ifstream(root() / relative));
-    edit(j);
-    std::ofstream(root() / relative) << j.dump(1);
+    _copy.Edit(relative, edit);
   }
   /// Runs the program on the copy and expects it to stop on `message`.
   void ExpectStop(const std::string& message) {
-    ProgramResult r =
-        RunProgram(STARWAKE_BINARY, {"--headless", "--seconds", "1", "--assets", root().string(),
-                                     "--data-dir", _data.path().string()});
+    ProgramResult r = _copy.Run(STARWAKE_BINARY);
     EXPECT_EQ(r.exitCode, 2) << r.err;
     EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
   }
+  const AssetsCopy& copy() const { return _copy; }
 
  private:
-  TempDir _dir, _data;
+  AssetsCopy _copy;
 };
 
 TEST_F(UpgradeAssets, TheUntouchedCatalogueRuns) {
-  ProgramResult r =
-      RunProgram(STARWAKE_BINARY, {"--headless", "--seconds", "1", "--assets", root().string()});
+  ProgramResult r = copy().Run(STARWAKE_BINARY);
   EXPECT_EQ(r.exitCode, 0) << r.err;
 }
 

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "AssetsCopy.h"
 #include "GameFixture.h"
 #include "RunProgram.h"
 #include "TempDir.h"
@@ -149,12 +150,17 @@ TEST(UpgradeShopEndToEnd, LandOnAUtilityPlanetTapACardBuyAndTheDashButtonAppears
 }
 
 TEST(UpgradeShopEndToEnd, TheRunSummaryListsTheUpgradesBoughtWithTheirTiers) {
-  // Seed 6: sit through the first waves to gather points, steer into the damage planet ahead on
-  // the right, land with E, choose the second card and buy it.
-  TempDir data;
+  // Seed 6: sit through the first waves to gather points, steer into the planet ahead on the
+  // right, land with E, choose the second card and buy it. Every planet of this copy's field is
+  // a damage planet (the pool's draws stay the same), so which kind the field happens to place
+  // there cannot break the script.
+  AssetsCopy assets;
+  assets.Edit("Prefabs/PlanetManager.json", [](nlohmann::json& j) {
+    for (nlohmann::json& entry : j["components"][0]["planets"])
+      if (entry["planet"] != "@Prefabs/Planets/UpgradeDamage") entry["weight"] = 0;
+  });
   ProgramResult r =
-      RunProgram(STARWAKE_BINARY, {"--headless", "--seconds", "61", "--seed", "6", "--data-dir",
-                                   data.path().string(), "--input-script",
+      assets.Run(STARWAKE_BINARY, {"--seconds", "61", "--seed", "6", "--input-script",
                                    std::string(STARWAKE_SCRIPTS) + "/upgrade_shop.jsonl"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   size_t end = r.out.find_last_not_of('\n');

@@ -29,6 +29,8 @@ const char* const HULL = R"({ "name": "Hull", "layer": "Player", "components": [
 UpgradeWorld::UpgradeWorld(std::vector<int> weights) {
   scene.WriteAsset("Shots/Normal", SHOT);
   scene.WriteAsset("Shots/Pierce", SHOT);
+  // The resources manager checks at creation that the maps it counts exist.
+  scene.WriteAsset("Maps/Map0", R"({ "name": "Map0" })");
   Scene& s = scene.scene();
   GameObject* r = s.CreateGameObject("Resources");
   r->SetActive(false);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 #include "runtime/core/Runtime.h"
 
@@ -121,6 +122,27 @@ TEST(Random, DrawsStayInTheirBoundsAndRepeatFromASeed) {
   uint32_t a = Random::Next();
   Random::InitState(9);
   EXPECT_EQ(Random::Next(), a);
+}
+
+TEST(Random, LooksOnlyDrawsLeaveTheGameSequenceAlone) {
+  Runtime rt;
+  Random::InitState(7);
+  std::vector<uint32_t> plain;
+  for (int i = 0; i < 8; ++i) plain.push_back(Random::Next());
+  Random::InitState(7);
+  std::vector<uint32_t> mixed;
+  for (int i = 0; i < 8; ++i) {
+    // A burst of particles and a shake between two game draws.
+    for (int k = 0; k < 5; ++k) CosmeticRandom::insideUnitCircle();
+    CosmeticRandom::Next();
+    mixed.push_back(Random::Next());
+  }
+  EXPECT_EQ(mixed, plain);
+  Random::InitState(7);
+  const uint32_t looks = CosmeticRandom::Next();
+  Random::InitState(7);
+  EXPECT_EQ(CosmeticRandom::Next(), looks) << "the looks repeat from the seed too";
+  EXPECT_LE(glm::length(CosmeticRandom::insideUnitSphere()), 1.0f);
 }
 
 }  // namespace
