@@ -23,6 +23,7 @@ void RunResultsUI::Describe(Fields& f) {
   f("cRecord", cRecord);
   f("cBest", cBest);
   f.Range("upgradesPerLine", upgradesPerLine, 1, 10);
+  f.Range("upgradeLines", upgradeLines, 1, 20);
 }
 
 void RunResultsUI::OnEnable() {
@@ -68,11 +69,18 @@ void RunResultsUI::ShowBest(Text* text, const std::string& value, bool record) c
 
 std::string RunResultsUI::UpgradesText(const RunRecord& r) const {
   if (r.upgrades.empty()) return "No upgrades";
+  const size_t perLine = static_cast<size_t>(upgradesPerLine);
+  const size_t room = perLine * static_cast<size_t>(upgradeLines);
+  // The last place counts the rest when they do not all fit.
+  const size_t shown = r.upgrades.size() <= room ? r.upgrades.size() : room - 1;
   std::string out;
-  for (size_t i = 0; i < r.upgrades.size(); ++i) {
-    if (i > 0) out += i % static_cast<size_t>(upgradesPerLine) == 0 ? "\n" : "   ";
+  for (size_t i = 0; i < shown; ++i) {
+    if (i > 0) out += i % perLine == 0 ? "\n" : "   ";
     out += r.upgrades[i].name + " ";
     for (int t = 0; t < r.upgrades[i].tier; ++t) out += "\u2605";
   }
+  if (shown < r.upgrades.size())
+    out += (shown % perLine == 0 ? "\n" : "   ") + std::string("+ ") +
+           std::to_string(r.upgrades.size() - shown) + " more";
   return out;
 }

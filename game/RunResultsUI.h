@@ -33,8 +33,9 @@ class RunResultsUI : public UIElement {
   /// Colour of a best value this run has just set, and of one it did not reach.
   Color cRecord = Color::White();
   Color cBest = Color::White();
-  /// Upgrades per line of tUpgrades.
+  /// Upgrades per line of tUpgrades, and lines at most (the rest is counted as "+ N more").
   int upgradesPerLine = 2;
+  int upgradeLines = 4;
 
   /// Serialised: the fields above.
   void Describe(Fields& f) override;
