@@ -47,7 +47,7 @@ TEST(AutoPilot, PlaysFromHomeAndWandersOnALeash) {
   }
   EXPECT_GT(farthest, 20) << "it flies";
   EXPECT_GT(headings, 5) << "and keeps changing course";
-  EXPECT_LT(farthest, pilot->leash * 1.6f) << "but turns back past its leash";
+  EXPECT_LT(farthest, pilot->brain.leash * 1.6f) << "but turns back past its leash";
 }
 
 TEST(AutoPilot, RetriesALostRunAndGoesOnAfterAWin) {
