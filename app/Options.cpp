@@ -45,6 +45,15 @@ bool ParseValued(Cursor& c, Options& o) {
   if (a == "--input-script") return c.Value(o.inputScript);
   if (a == "--report") return c.Value(o.report);
   if (a == "--record") return c.Value(o.record);
+  if (a == "--analytics-url") {
+    if (!c.Value(o.analyticsUrl)) return false;
+    if (!o.analyticsUrl.empty() && o.analyticsUrl.rfind("http://", 0) != 0 &&
+        o.analyticsUrl.rfind("https://", 0) != 0) {
+      c.error = "--analytics-url needs an http:// or https:// address, not '" + o.analyticsUrl + "'";
+      return false;
+    }
+    return true;
+  }
   if (a != "--seed" && a != "--seconds" && a != "--runs") {
     c.error = "unknown option '" + a + "'";
     return false;
@@ -110,6 +119,8 @@ std::string Options::Usage() {
          "  --input-script FILE    replay timed input (JSON lines)\n"
          "  --data-dir DIR         folder of the saved preferences (or STARWAKE_DATA_DIR)\n"
          "  --assets DIR           folder of the game's assets (or STARWAKE_ASSETS)\n"
+         "  --analytics-url URL    analytics service, ending in /v (or STARWAKE_ANALYTICS_URL;\n"
+         "                         none by default: nothing is sent)\n"
          "  --help                 this text\n";
 }
 

@@ -16,6 +16,7 @@ struct Options {
   std::string assetsDir;
   std::string screenshot;
   std::string inputScript;
+  std::string analyticsUrl;  // base address of the analytics service, ending in "/v"
   /// With --autoplay: lost runs after which the program ends; with --report: runs to play.
   std::optional<int> runs;
   /// Folder of the balance report (report mode), and the file run records are written to.

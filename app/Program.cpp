@@ -112,6 +112,7 @@ int Program::Run() {
   ro.seed = _seed;
   ro.headless = _options.headless;
   ro.development = ro.development || _options.dev;
+  if (!_options.analyticsUrl.empty()) ro.settings["URL_PROD"] = _options.analyticsUrl;
   _runtime = std::make_unique<Runtime>(ro);
   // Nobody is there to close an ad for the bot; headless runs close them anyway.
   if (_options.autoplay)
@@ -179,6 +180,9 @@ double Program::WallSeconds() {
 }
 
 bool Program::SetUpInputScript() {
+  // A script's "app" lines send the game to the background and back as a minimised window does.
+  if (Input* input = Input::current())
+    input->onApplicationPause = [this](bool background) { SetPaused(background); };
   if (_options.inputScript.empty()) return true;
   std::string error;
   std::optional<InputScript> script = InputScript::Load(_options.inputScript, error);

@@ -45,6 +45,9 @@ void DamageHandler::Describe(Fields& f) {
   f("critColor", critColor);
   f("settings", settings);
   f.Required("floatingText", floatingText);
+  f("hitSound", hitSound);
+  f("criticalSound", criticalSound);
+  f("hurtSound", hurtSound);
 }
 
 Attacker Attacker::Of(Entity* e) {
@@ -102,6 +105,7 @@ void DamageHandler::Resolve(const Attacker& from, ADamagable& to, float damages,
     to.Damage(d);
   }
   (critical ? CombatEvents::onCriticalHit() : CombatEvents::onHit()).Invoke(at, d);
+  (playerShip && &to == playerShip ? hurtSound : critical ? criticalSound : hitSound).Play();
 }
 
 bool DamageHandler::RollCritical(const StatMap* from, Damage::Type type) const {

@@ -4,6 +4,8 @@
 // shows a floating number over the target. It also holds the damage types' colours.
 #pragma once
 
+#include "foundation/SoundCue.h"
+
 #include <memory>
 #include <vector>
 
@@ -41,6 +43,10 @@ class DamageHandler : public Singleton<DamageHandler> {
   std::vector<Damage::Settings> settings;
   /// The floating number (a FloatingText on a world-space canvas).
   const Template* floatingText = nullptr;
+  /// Heard when a hit lands on an enemy, when it is critical, and when it lands on the player.
+  SoundCue hitSound;
+  SoundCue criticalSound;
+  SoundCue hurtSound;
 
   /// Resolves one hit of `damages` raw damage by `from` on `to`. Hits that must not land (self,
   /// dead target, dashing player) end silently. Does nothing without a handler in the scene.
@@ -51,7 +57,7 @@ class DamageHandler : public Singleton<DamageHandler> {
   /// Colour of numbers of `type`: the first matching entry, else transparent black.
   Color ColorOf(Damage::Type type) const;
 
-  /// Serialised: critColor, settings, floatingText.
+  /// Serialised: critColor, settings, floatingText and the three hit sounds.
   void Describe(Fields& f) override;
 
  private:

@@ -29,6 +29,7 @@ void Turret::Describe(Fields& f) {
   f.Required("projectile", projectile);
   f("firePoint", firePoint);
   f("muzzleFX", muzzleFX);
+  f("shotSound", shotSound);
 }
 
 void Turret::OnCreate() {
@@ -69,6 +70,7 @@ void Turret::Shoot() {
   UpdateFireRate();
   Transform& muzzle = firePoint ? *firePoint.Get() : transform();
   CombatEvents::onShot().Invoke(muzzle.position());
+  shotSound.Play();
 }
 
 void Turret::FireShot(float offset) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "combat/Detector.h"
+#include "foundation/SoundCue.h"
 #include "foundation/VTBehaviour.h"
 #include "runtime/core/Fields.h"
 
@@ -28,6 +29,8 @@ class Turret : public VTBehaviour {
   Ref<Transform> firePoint;
   /// Played at each volley with the bursts below it; may be empty.
   Ref<ParticleBurst> muzzleFX;
+  /// Heard at each volley; its key throttles one turret kind apart from the others.
+  SoundCue shotSound;
   /// The owning hull, set by Init.
   Ref<Spaceship> ship;
   /// Game-clock time of the last volley.
@@ -35,7 +38,7 @@ class Turret : public VTBehaviour {
   /// The current targets: the ship's detector list after the first scan.
   DamagableList* damagables = &_ownList;
 
-  /// Serialised: fireRate, bulletNb, projectile, firePoint, muzzleFX.
+  /// Serialised: fireRate, bulletNb, projectile, firePoint, muzzleFX, shotSound.
   void Describe(Fields& f) override;
   /// Creates the empty target list; any authored bulletNb of 0 or more becomes 1.
   void OnCreate() override;

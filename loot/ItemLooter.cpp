@@ -111,6 +111,7 @@ void ItemLooter::OnCollect(size_t index) {
   if (ItemSO* kind = item->settings) {
     int amount = kind->Name == ItemSO::XP_NAME ? XpAmount() : 1;
     kind->Add(amount);
+    kind->pickupSound.Play();
   }
   Destroy(&item->gameObject());
 }

@@ -41,6 +41,7 @@ void ItemSO::Describe(Fields& f) {
   f.Required("Name", Name);
   f("sprite", sprite);
   f("prefab", prefab);
+  f("pickupSound", pickupSound);
 }
 
 void ItemSO::Add(int) {}

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "foundation/SoundCue.h"
 #include "runtime/core/DataAsset.h"
 #include "runtime/core/Fields.h"
 
@@ -39,6 +40,8 @@ class ItemSO : public DataAsset {
   /// names this item back, and a template cannot be referred to while it loads: reach pickups
   /// through their item ("@Items/Xp"), never by loading the pickup template first.
   PickupTemplate prefab;
+  /// Heard when a pickup of this kind is collected.
+  SoundCue pickupSound;
 
   void Describe(Fields& f) override;
   /// Credits `amount` of this kind to its account; a plain kind keeps none and does nothing.

@@ -23,6 +23,8 @@ void APlanet::Describe(Fields& f) {
   f("rotationA", rotationA);
   f("rotationB", rotationB);
   f("explosionFX", explosionFX);
+  f("landSound", landSound);
+  f("blastSound", blastSound);
 }
 
 PlanetManager* APlanet::FindManager() const {
@@ -57,6 +59,7 @@ void APlanet::Interact() {
 }
 
 void APlanet::HasLanded() {
+  landSound.Play();
   PlanetEffect();
 }
 
@@ -87,5 +90,6 @@ void APlanet::Explode() {
     fx->transform().SetLocalScale(Vec3(EXPLOSION_SCALE));
   }
   if (Cam* c = cam()) c->Shake(SHAKE_TIME, SHAKE_AMPLITUDE, SHAKE_FREQUENCE);
+  blastSound.Play();
   Destroy(&gameObject());
 }

@@ -3,6 +3,8 @@
 // has been taken, swells, collapses and explodes.
 #pragma once
 
+#include "foundation/SoundCue.h"
+
 #include "planets/AInteractable.h"
 #include "runtime/core/Fields.h"
 #include "runtime/core/Math.h"
@@ -33,6 +35,9 @@ class APlanet : public AInteractable {
   Vec3 rotationB{0};
   /// Spawned at the model when the planet is destroyed.
   const Template* explosionFX = nullptr;
+  /// Heard when the player lands, and when the used planet explodes.
+  SoundCue landSound;
+  SoundCue blastSound;
 
   void Describe(Fields& f) override;
   /// Random orientation, endless spin, registration with the manager above.

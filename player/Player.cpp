@@ -33,6 +33,9 @@ void Player::Describe(Fields& f) {
   f("rangeAttack", rangeAttack);
   f("upgrades", upgrades);
   f("xpBehaviour", xpBehaviour);
+  f("dashSound", dashSound);
+  f("levelUpSound", levelUpSound);
+  f("hullExchangeSound", hullExchangeSound);
 }
 
 Spaceship* Player::spaceship() const {
@@ -115,6 +118,7 @@ void Player::Fly() {
 void Player::Dash() {
   if (_dashing) return;
   _dashing = true;
+  dashSound.Play();
   Ref<Player> self(this);
   _dashTimer = TimerManager::Begin(DASH_TIME, [self] {
     if (self) self->_dashing = false;
@@ -206,10 +210,12 @@ void Player::OnLevelChanged(int level) {
     if (proto && proto->settings && level == proto->settings->unlockLevel) {
       _currentShip = static_cast<int>(n);
       SetSpaceship(next);
+      hullExchangeSound.Play();
       if (StatsManager* sm = StatsManager::Instance()) sm->UpdateBaseStats();
       return;
     }
   }
+  if (level > 1) levelUpSound.Play();
   Tweens::Complete(&ship->transform());
   Tweens::Scale(ship->transform(), Vec3(LEVEL_PULSE), LEVEL_PULSE)
       .SetRelative()

@@ -4,6 +4,8 @@
 // hull's health reaches 0. Its object holds position and heading; the hull below only banks.
 #pragma once
 
+#include "foundation/SoundCue.h"
+
 #include <memory>
 #include <vector>
 
@@ -39,6 +41,11 @@ class Player : public VTBehaviour {
   Ref<PlayerUpgrades> upgrades;
   /// The experience tracker whose level changes exchange hulls and rescale the stats.
   Ref<XPBehaviour> xpBehaviour;
+  /// Heard when a dash starts, at each new level, and when the hull is exchanged (instead of
+  /// the level's sound).
+  SoundCue dashSound;
+  SoundCue levelUpSound;
+  SoundCue hullExchangeSound;
 
   void Describe(Fields& f) override;
   void OnCreate() override;

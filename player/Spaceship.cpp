@@ -128,6 +128,7 @@ void Spaceship::Die() {
     Instantiate(*settings->destroyedShip, at, transform().rotation());
   DropLoot();
   CombatEvents::onDeath().Invoke(at);
+  if (settings) settings->deathSound.Play();
   if (Shield* s = shield.Get()) Destroy(&s->gameObject());
   Destroy(&gameObject());
 }

@@ -14,6 +14,7 @@ void SpaceshipSO::Describe(Fields& f) {
   f("deceleration", deceleration);
   f("angularSpeed", angularSpeed);
   f("destroyedShip", destroyedShip);
+  f("deathSound", deathSound);
   f("VFXs", VFXs);
   f("droptable", droptable);
   f("lookaheadTime", lookaheadTime);

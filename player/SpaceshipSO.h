@@ -2,6 +2,8 @@
 // effects, loot table and camera framing.
 #pragma once
 
+#include "foundation/SoundCue.h"
+
 #include <map>
 #include <string>
 #include <vector>
@@ -33,6 +35,8 @@ class SpaceshipSO : public DataAsset, public PreparedAsset {
   float angularSpeed = 180;
   /// The wreck left on death (may be empty).
   const Template* destroyedShip = nullptr;
+  /// Heard when the hull is destroyed and leaves its wreck.
+  SoundCue deathSound;
   std::vector<const FXEventSO*> VFXs;
   /// VFXs by name, built by Init.
   mutable std::map<std::string, const FXEventSO*> VFXDic;

@@ -1,5 +1,7 @@
 #include "services/GdprManager.h"
 
+#include "services/I18nManager.h"
+
 #include "runtime/platform/Browser.h"
 #include "runtime/ui/Button.h"
 #include "runtime/ui/Image.h"
@@ -85,7 +87,7 @@ void GdprManager::Repaint() {
   auto paint = [](Button* b, Text* t, bool on) {
     if (b)
       if (Image* i = b->GetComponent<Image>()) i->color = on ? COLOR_ON : COLOR_OFF;
-    if (t) t->text = on ? "ON" : "OFF";
+    if (t) t->text = I18nManager::Translate(on ? "settings.on" : "settings.off", on ? "ON" : "OFF");
   };
   paint(bAds.Get(), tAds.Get(), _ads);
   paint(bAnalytics.Get(), tAnalytics.Get(), _analytics);

@@ -43,3 +43,10 @@ void JournalAttributionService::SendEvent(const std::string& name) {
   else
     _waiting.push_back({name, now, _consent});
 }
+
+AttributionData JournalAttributionService::Data() const {
+  AttributionData d;
+  d.initialized = initialized();
+  d.network = "Organic";
+  return d;
+}

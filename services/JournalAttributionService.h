@@ -30,6 +30,8 @@ class JournalAttributionService : public AttributionService {
   void SendEvent(const std::string& name) override;
   void SetConsent(bool consent) override { _consent = consent; }
   std::string ServiceName() const override;
+  /// Organic installs only: the journal knows whether it started, nothing of campaigns.
+  AttributionData Data() const override;
 
   bool initialized() const { return _journal != nullptr; }
   bool consent() const { return _consent; }

@@ -65,6 +65,14 @@ void VTConfig::Describe(Fields& f) {
   f("mobileAdsIosAppId", mobileAdsIosAppId);
   f("SDK_KEY", SDK_KEY);
   f("DATA_PRIVACY_URL", DATA_PRIVACY_URL);
+  f("URL_PROD", URL_PROD);
+  f("URL_DEV", URL_DEV);
+  f.Range("requestConnectTimeout", requestConnectTimeout, 0.1, 600);
+  f.Range("requestTimeout", requestTimeout, 0.1, 3600);
+  f.Range("requestMaxAnswerBytes", requestMaxAnswerBytes, 1024, 64 << 20);
+  f.Range("requestQuitWait", requestQuitWait, 0, 30);
+  f("reachabilityProbeUrl", reachabilityProbeUrl);
+  f("mediationName", mediationName);
 }
 
 void VTConfig::OnLoaded() {
@@ -79,9 +87,22 @@ void VTConfig::OnLoaded() {
       {"STARWAKE_AD_REWARDED", &AndroidRewarded},
       {"STARWAKE_AD_BANNER", &AndroidBanner},
       {"STARWAKE_GAME_KEY", &gameVtId},
+      {"STARWAKE_ANALYTICS_URL", &URL_PROD},
+      {"STARWAKE_ANALYTICS_DEV_URL", &URL_DEV},
+      {"STARWAKE_REACHABILITY_PROBE", &reachabilityProbeUrl},
   };
   for (const Override& o : overrides)
     if (const char* v = std::getenv(o.variable)) *o.field = v;
+}
+
+void VTConfig::ApplySettings(const std::map<std::string, std::string>& settings) {
+  const std::pair<const char*, std::string*> named[] = {
+      {"URL_PROD", &URL_PROD},
+      {"URL_DEV", &URL_DEV},
+      {"reachabilityProbeUrl", &reachabilityProbeUrl},
+  };
+  for (auto& [name, field] : named)
+    if (auto it = settings.find(name); it != settings.end()) *field = it->second;
 }
 
 bool VTConfig::HasLog(VTLogCategory category) const {

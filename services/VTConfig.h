@@ -5,6 +5,7 @@
 // The switches, numbers and names must be given; a missing one stops loading with its path.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -73,10 +74,29 @@ class VTConfig : public DataAsset {
   std::string SDK_KEY;
   /// The privacy-policy page. $STARWAKE_PRIVACY_URL overrides it.
   std::string DATA_PRIVACY_URL;
+  /// Base address of the analytics web service, ending in "/v" (the interface version follows).
+  /// Empty: nothing is sent. $STARWAKE_ANALYTICS_URL and --analytics-url override it.
+  std::string URL_PROD;
+  /// Base address of a local development server, likewise. $STARWAKE_ANALYTICS_DEV_URL.
+  std::string URL_DEV;
+  /// Seconds a request may take to connect, and in all.
+  float requestConnectTimeout = 5;
+  float requestTimeout = 15;
+  /// Largest answer body a request keeps, in bytes.
+  int requestMaxAnswerBytes = 1 << 20;
+  /// Real seconds the quit waits for the last session post.
+  float requestQuitWait = 2;
+  /// An http(s) address whose answer says the network is reachable; empty: ask the system.
+  /// $STARWAKE_REACHABILITY_PROBE overrides it.
+  std::string reachabilityProbeUrl;
+  /// Upper-case name of the ad-mediation service, as analytics reports it.
+  std::string mediationName = "HOUSE";
 
   void Describe(Fields& f) override;
   /// Applies the environment's overrides of the settings.
   void OnLoaded() override;
+  /// Applies named settings given on the command line ("URL_PROD"), over the environment's.
+  void ApplySettings(const std::map<std::string, std::string>& settings);
 
   /// Whether `category` logs verbosely.
   bool HasLog(VTLogCategory category) const;

@@ -52,6 +52,7 @@ void VTManager::OnCreate() {
   _config =
       vtConfigAsset ? std::make_unique<VTConfig>(*vtConfigAsset) : std::make_unique<VTConfig>();
   vtConfig = _config.get();
+  if (Runtime* rt = Runtime::Current()) vtConfig->ApplySettings(rt->options().settings);
   // 3. The hub outlives every scene load by construction: the runtime never replaces its scene.
   // 4. The managers, in the order the kit hands them out.
   FindManagers();

@@ -18,19 +18,19 @@
 #include "services/AnalyticsManager.h"
 #include "services/BaseManager.h"
 #include "services/GdprManager.h"
+#include "services/I18nManager.h"
 #include "services/MmpManager.h"
 #include "services/NoInternetManager.h"
+#include "services/PushNotificationManager.h"
 #include "services/RateManager.h"
+#include "services/RequestManager.h"
 #include "services/SettingManager.h"
 #include "services/SoundManager.h"
 #include "services/VTConfig.h"
 #include "services/VTDataManager.h"
+#include "services/VibrationManager.h"
 
 class SocialManager;
-class I18nManager;
-class PushNotificationManager;
-class RequestManager;
-class VibrationManager;
 
 class VTManager : public BaseManager {
   COMPONENT(VTManager)

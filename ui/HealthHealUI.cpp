@@ -25,6 +25,7 @@ void HealthHealUI::Describe(Fields& f) {
   f("healthBarNext", healthBarNext);
   f("buttonHeal", buttonHeal);
   f("menuPlanet", menuPlanet);
+  f("healSound", healSound);
 }
 
 void HealthHealUI::OnCreate() {
@@ -72,6 +73,7 @@ void HealthHealUI::Heal() {
   if (!ship || !menu || menu->closing()) return;
   if (buttonHeal) buttonHeal->SetInteractable(false);
   ship->Heal(HEAL_FRACTION * ship->maxHealth);
+  healSound.Play();
   if (APlanet* planet = menu->planet()) planet->DestroyPlanet();
   menu->Hide();
 }

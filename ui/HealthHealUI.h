@@ -3,6 +3,8 @@
 // the menu.
 #pragma once
 
+#include "foundation/SoundCue.h"
+
 #include <string>
 
 #include "game/UIElement.h"
@@ -29,6 +31,8 @@ class HealthHealUI : public UIElement {
   Ref<Transform> healthBarNext;
   /// Heals; not interactable at full health.
   Ref<Button> buttonHeal;
+  /// Heard when the heal is taken.
+  SoundCue healSound;
   /// The menu this panel belongs to.
   Ref<MenuPlanet> menuPlanet;
 

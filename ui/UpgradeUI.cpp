@@ -1,5 +1,7 @@
 #include "ui/UpgradeUI.h"
 
+#include "foundation/Texts.h"
+
 #include "player/Player.h"
 #include "runtime/core/Runtime.h"
 #include "runtime/core/Template.h"
@@ -47,10 +49,11 @@ void UpgradeUI::SetupUpgradeUI(const UpgradeSO* upgradeSO) {
   PlayerUpgrades* owned = p ? p->upgrades.Get() : nullptr;
   SetupNumberStars(owned ? owned->GetTierUpgrade(upgradeSO) : 0, upgradeSO->tierMax);
   if (Text* t = textRarity.Get()) {
-    t->text = rarity ? rarity->nameRarity : std::string();
+    t->text =
+        rarity ? Texts::Get("rarity." + rarity->nameRarity, rarity->nameRarity) : std::string();
     if (rarity) t->color = rarity->color;
   }
-  if (Text* t = textName.Get()) t->text = upgradeSO->Name;
+  if (Text* t = textName.Get()) t->text = Texts::Get("upgrade." + upgradeSO->Name, upgradeSO->Name);
 }
 
 void UpgradeUI::SetupNumberStars(int tier, int tierMax) {

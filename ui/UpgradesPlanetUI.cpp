@@ -1,5 +1,7 @@
 #include "ui/UpgradesPlanetUI.h"
 
+#include "foundation/Texts.h"
+
 #include <cctype>
 #include <string>
 
@@ -33,6 +35,7 @@ PlayerUpgrades* Owned() {
 void UpgradesPlanetUI::Describe(Fields& f) {
   f.Required("buttonQuit", buttonQuit);
   f.Required("buttonBuy", buttonBuy);
+  f("purchaseSound", purchaseSound);
   f("textCost", textCost);
   f.Required("upgradesUI", upgradesUI);
   f("menuPlanet", menuPlanet);
@@ -131,7 +134,7 @@ void UpgradesPlanetUI::ShowFamily(const UpgradePlanet& planet) {
   if (!t) return;
   std::string name = ToString(planet.planetStat);
   for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  t->text = name + " UPGRADES";
+  t->text = Texts::Get("upgrades.family." + name, name + " UPGRADES");
   t->color = planet.planetStat == UpgradeSO::UpgradeType::Damage   ? cDamage
              : planet.planetStat == UpgradeSO::UpgradeType::Health ? cHealth
                                                                    : cUtility;
@@ -160,6 +163,7 @@ void UpgradesPlanetUI::Upgrade() {
   // Purchase feedback: a burst on the hull that plays as the game resumes.
   if (Player* p = player())
     if (Spaceship* ship = p->spaceship()) ship->PlayVFX(PURCHASE_VFX);
+  purchaseSound.Play();
   if (APlanet* planet = menu ? menu->planet() : nullptr) planet->DestroyPlanet();
   Quit();
 }

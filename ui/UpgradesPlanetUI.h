@@ -6,6 +6,8 @@
 // menu. Leaving keeps the planet and its offers.
 #pragma once
 
+#include "foundation/SoundCue.h"
+
 #include <vector>
 
 #include "game/UIElement.h"
@@ -35,6 +37,8 @@ class UpgradesPlanetUI : public UIElement {
   Ref<Button> buttonQuit;
   /// Buys the chosen upgrade; hidden until a card is chosen.
   Ref<Button> buttonBuy;
+  /// Heard when an upgrade is bought.
+  SoundCue purchaseSound;
   /// The price of the chosen offer.
   Ref<Text> textCost;
   /// The cards, in display order: the only children of their container.

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <vector>
 
 #include "runtime/core/Log.h"
 #include "runtime/core/Time.h"
@@ -286,14 +287,21 @@ void AdMediation::RefreshBanner(const std::string& unitId, Unit& unit) {
 }
 
 void AdMediation::ShowMediationDebugger() {
-  std::string line = "[AdMediation] debugger: ";
-  line += _initialized ? "started" : (_initializing ? "starting" : "not started");
-  line += std::string(", consent ") + (_hasUserConsent ? "yes" : "no");
-  line += std::string(", SDK key ") + (_sdkKey.empty() ? "none" : "set");
-  line += std::string(", presenter ") + (_presenter ? "house ads" : "none");
   static const char* STATES[] = {"idle", "loading", "ready", "showing"};
+  std::vector<std::string> facts;
+  facts.push_back(_initialized ? "started" : (_initializing ? "starting" : "not started"));
+  facts.push_back(std::string("consent ") + (_hasUserConsent ? "yes" : "no"));
+  facts.push_back(std::string("SDK key ") + (_sdkKey.empty() ? "none" : "set"));
+  facts.push_back(std::string("presenter ") + (_presenter ? "house ads" : "none"));
   for (auto& [name, unit] : _units)
-    line += "; " + std::string(ToString(unit.format)) + " " + name + " " +
-            STATES[static_cast<int>(unit.state)];
+    facts.push_back(std::string(ToString(unit.format)) + " " + name + " " +
+                    STATES[static_cast<int>(unit.state)]);
+  std::string line = "[AdMediation] debugger: ";
+  std::string screen = "AD MEDIATION";
+  for (size_t i = 0; i < facts.size(); ++i) {
+    line += (i == 0 ? "" : i < 4 ? ", " : "; ") + facts[i];
+    screen += "\n" + facts[i];
+  }
   Log::Info(line);
+  if (_presenter) _presenter->PresentDebugger(screen);
 }

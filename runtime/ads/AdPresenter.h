@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "runtime/ads/AdTypes.h"
 
@@ -44,4 +45,7 @@ class AdPresenter {
   /// Shows or hides the loaded banner; `clicked` runs when the player taps it.
   virtual void SetBannerVisible(bool visible, const AdInfo& info,
                                 std::function<void()> clicked) = 0;
+  /// Shows the layer's debugging screen with `text` (one fact a line); false when the presenter
+  /// has none.
+  virtual bool PresentDebugger(const std::string& /*text*/) { return false; }
 };

@@ -8,6 +8,7 @@ void HouseAds::Describe(Fields& f) {
   f("interstitial", interstitial);
   f("rewarded", rewarded);
   f("banner", banner);
+  f("debugger", debugger);
   f("networkName", networkName);
   f("loadSeconds", loadSeconds);
   f("fillRate", fillRate);
@@ -71,4 +72,10 @@ void HouseAds::SetBannerVisible(bool visible, const AdInfo&, std::function<void(
     banner->OpenBanner(std::move(clicked));
   else
     banner->Close();
+}
+
+bool HouseAds::PresentDebugger(const std::string& text) {
+  if (!debugger) return false;
+  debugger->Open(text);
+  return true;
 }

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "runtime/ads/AdDebugPanel.h"
 #include "runtime/ads/AdPresenter.h"
 #include "runtime/ads/HouseAdPanel.h"
 #include "runtime/core/Component.h"
@@ -20,6 +21,8 @@ class HouseAds : public Component, public AdPresenter {
   Ref<HouseAdPanel> interstitial;
   Ref<HouseAdPanel> rewarded;
   Ref<HouseAdPanel> banner;
+  /// The layer's debugging screen (authored, may be empty: the state is then only logged).
+  Ref<AdDebugPanel> debugger;
   /// Name written into every ad's information.
   std::string networkName = "House";
   /// Real seconds a load takes, and the chance in [0, 1] that it fills.
@@ -48,6 +51,7 @@ class HouseAds : public Component, public AdPresenter {
   bool PresentFullScreen(AdFormat format, const AdInfo& info, AdShowHandlers handlers) override;
   bool IsPresenting() const override;
   void SetBannerVisible(bool visible, const AdInfo& info, std::function<void()> clicked) override;
+  bool PresentDebugger(const std::string& text) override;
 
   /// The panel showing a full-screen ad now, or nullptr.
   HouseAdPanel* openPanel() const;

@@ -3,6 +3,7 @@
 // time; tests make their own and step it with exact time steps.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +43,9 @@ struct RuntimeOptions {
 #else
   bool development = false;
 #endif
+  /// Named settings given on the command line; they override the configuration's and the
+  /// environment's ("URL_PROD" from --analytics-url).
+  std::map<std::string, std::string> settings = {};
 };
 
 class Runtime {

@@ -310,6 +310,12 @@ void Input::FireLine(const InputScriptEvent& e) {
     case Kind::KeyUp:
       SetKey(e.key, false);
       break;
+    case Kind::App:
+      if (onApplicationPause)
+        onApplicationPause(e.background);
+      else if (Runtime* rt = Runtime::Current())
+        rt->SetPaused(e.background);
+      break;
     case Kind::Click: {
       std::string where = _script->file() + ":" + std::to_string(e.line);
       Button* b = es ? es->FindButton(e.label) : nullptr;

@@ -22,6 +22,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -108,9 +109,17 @@ class Input : public RuntimeModule {
   Vec2 WindowToScreen(Vec2 window) const;
   /// `window` (origin top-left) shown letterboxed: the screen point, origin bottom-left.
   static Vec2 WindowToScreen(Vec2 window, Vec2 windowSize, Vec2 screenSize);
+  /// Rumbles every connected gamepad: the low- and high-frequency motors at `low` and `high`
+  /// (0..1) for `milliseconds`. Returns whether a pad took it (false with none connected).
+  bool Rumble(float low, float high, int milliseconds);
+  /// Gamepads connected now.
+  int GamepadCount() const { return static_cast<int>(_gamepads.size()); }
   /// Translates one SDL event (keyboard, mouse, touch, game controller, window focus).
   void HandleSdlEvent(const SDL_Event& event);
 
+  /// What a script's "app" line does: the program's own pause handling when set, else the
+  /// runtime's pause notification.
+  std::function<void(bool background)> onApplicationPause;
   /// Starts replaying `script` from its first line, replacing any script in progress.
   void Play(InputScript script);
   /// Whether a script was played and every line of it has fired.

@@ -22,9 +22,9 @@ struct ActionName {
 };
 constexpr ActionName ACTIONS[] = {
     {"down", Kind::Down},       {"drag", Kind::Drag},   {"up", Kind::Up},       {"key", Kind::Key},
-    {"keydown", Kind::KeyDown}, {"keyup", Kind::KeyUp}, {"click", Kind::Click},
+    {"keydown", Kind::KeyDown}, {"keyup", Kind::KeyUp}, {"click", Kind::Click}, {"app", Kind::App},
 };
-constexpr const char* ACTION_LIST = "down, drag, up, key, keydown, keyup, click";
+constexpr const char* ACTION_LIST = "down, drag, up, key, keydown, keyup, click, app";
 
 std::string FormatSeconds(double s) {
   std::ostringstream o;
@@ -67,6 +67,11 @@ std::string ReadAction(const Json& v, const std::string& name, InputScriptEvent&
       if (!v.is_string() || v.get<std::string>().empty())
         return "\"click\" must be the name or label of a button";
       e.label = v.get<std::string>();
+      return {};
+    case Kind::App:
+      if (!v.is_string() || (v != "background" && v != "foreground"))
+        return "\"app\" must be \"background\" or \"foreground\"";
+      e.background = v == "background";
       return {};
   }
   return {};

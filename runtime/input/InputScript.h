@@ -10,6 +10,8 @@
 //   {"t": 3.0, "key": "space"}       press, released at the next frame
 //   {"t": 3.0, "keydown": "w"}       held until
 //   {"t": 4.0, "keyup": "w"}
+//   {"rt": 5, "app": "background"}   the application goes to the background (as a minimised
+//   {"rt": 6, "app": "foreground"}   window does) and comes back
 // "t" is the scaled game clock (Time::time()) in seconds; a line fires at the first frame whose
 // clock has reached it. Because the game clock stops while the game is paused (time scale 0),
 // a line may give "rt" instead: real seconds since start (Time::unscaledTime()). Lines fire in
@@ -28,7 +30,7 @@
 #include "runtime/input/Key.h"
 
 struct InputScriptEvent {
-  enum class Kind { Down, Drag, Up, Key, KeyDown, KeyUp, Click };
+  enum class Kind { Down, Drag, Up, Key, KeyDown, KeyUp, Click, App };
   enum class Clock { Game, Real };
 
   double time = 0;  // seconds on `clock`
@@ -36,8 +38,9 @@ struct InputScriptEvent {
   Kind kind = Kind::Down;
   Vec2 position{0, 0};  // reference pixels, for Down/Drag/Up
   Key key = Key::Space;
-  std::string label;  // for Click
-  int line = 0;       // 1-based line in the file
+  std::string label;        // for Click
+  bool background = false;  // for App: to the background (true) or back (false)
+  int line = 0;             // 1-based line in the file
 };
 
 class InputScript {

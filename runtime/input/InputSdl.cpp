@@ -88,6 +88,17 @@ void Input::CloseGamepads() {
   _gamepads.clear();
 }
 
+bool Input::Rumble(float low, float high, int milliseconds) {
+  auto strength = [](float v) { return static_cast<Uint16>(std::clamp(v, 0.0f, 1.0f) * 65535.0f); };
+  bool any = false;
+  for (void* pad : _gamepads) {
+    auto* controller = static_cast<SDL_GameController*>(pad);
+    any |= SDL_GameControllerRumble(controller, strength(low), strength(high),
+                                    static_cast<Uint32>(std::max(milliseconds, 0))) == 0;
+  }
+  return any;
+}
+
 void Input::HandleSdlEvent(const SDL_Event& e) {
   OpenGamepads();
   switch (e.type) {

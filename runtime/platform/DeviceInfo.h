@@ -28,6 +28,8 @@ struct DeviceFacts {
   std::string appIdentifier;
   /// Who installed the application: always "desktop" here.
   std::string installerName;
+  /// The platform's advertising identifier: the desktop has none (empty).
+  std::string advertisingId;
 };
 
 class DeviceInfo {

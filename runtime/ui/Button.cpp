@@ -10,7 +10,10 @@ void Button::OnPointerClick(PointerEventData&) {
 
 bool Button::Press() {
   if (!IsInteractable()) return false;
-  if (EventSystem* es = EventSystem::current()) es->SetFocusedButton(this);
+  if (EventSystem* es = EventSystem::current()) {
+    es->SetFocusedButton(this);
+    es->onButtonClick.Invoke(*this);
+  }
   onClick.Invoke();
   return true;
 }

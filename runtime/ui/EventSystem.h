@@ -18,6 +18,7 @@
 #include "runtime/core/Object.h"
 #include "runtime/core/Runtime.h"
 #include "runtime/ui/PointerEvents.h"
+#include "runtime/ui/UIEvent.h"
 
 class Button;
 class Canvas;
@@ -68,6 +69,10 @@ class EventSystem : public RuntimeModule {
   Button* focusedButton() const;
   /// Makes `button` the focused one (buttons do it when clicked).
   void SetFocusedButton(Button* button);
+  /// Raised by every button press, before the button's own onClick: the one place interface
+  /// feedback (the click sound) hangs on.
+  UIEvent<Button&> onButtonClick;
+
   /// Presses the focused button; false when there is none.
   bool SubmitFocused();
 

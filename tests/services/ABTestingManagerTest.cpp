@@ -12,10 +12,11 @@ namespace {
 class ABTestingManagerTest : public ::testing::Test {
  protected:
   ABTestingManager& ab() { return *kit.hub().abTestingManager.Get(); }
-  // Launches with the draw fixed at `r` and returns the player's sample.
+  // Launches with the draw fixed at `r` and returns the player's sample (the settings panel
+  // asks for it while the kit is created).
   std::string SampleFor(float r) {
+    kit.abDraw = [r] { return r; };
     kit.Launch();
-    ab().draw = [r] { return r; };
     return ab().GetPlayerSample();
   }
   KitFixture kit;

@@ -110,7 +110,7 @@ TEST_F(AdsManagerTest, TheIntervalCountsInRealTimeWhileGameTimeIsFrozen) {
 
 TEST_F(AdsManagerTest, MusicPausesBehindTheAdAndResumesAfterIt) {
   Start();
-  kit.hub().soundManager->PlayMusic("Music0", 1);
+  kit.hub().soundManager->PlayMusic("Home", 1);
   ASSERT_TRUE(kit.hub().soundManager->isMusicPlaying());
   kit.Run(20);
   Request();
@@ -122,7 +122,7 @@ TEST_F(AdsManagerTest, MusicPausesBehindTheAdAndResumesAfterIt) {
 
 TEST_F(AdsManagerTest, AFailedDisplayReloadsAtOnceLeavesTheContinuationAndResumesTheMusic) {
   Start();
-  kit.hub().soundManager->PlayMusic("Music0", 1);
+  kit.hub().soundManager->PlayMusic("Home", 1);
   kit.Run(20);
   Request();
   layer().FailNextDisplay();

@@ -8,6 +8,7 @@
 #include "runtime/prefs/Preferences.h"
 #include "runtime/ui/Button.h"
 #include "runtime/ui/Image.h"
+#include "runtime/ui/Text.h"
 #include "runtime/ui/UIShape.h"
 #include "services/JournalAttributionService.h"
 #include "services/VTManager.h"
@@ -71,7 +72,8 @@ void KitFixture::Launch() {
   hub->vtConfigAsset = &config;
   Transform* t = &_hubObject->transform();
   s.CreateGameObject("Data", t)->AddComponent<VTDataManager>();
-  s.CreateGameObject("AB", t)->AddComponent<ABTestingManager>();
+  auto* ab = s.CreateGameObject("AB", t)->AddComponent<ABTestingManager>();
+  if (abDraw) ab->draw = abDraw;
   s.CreateGameObject("Analytics", t)->AddComponent<AnalyticsManager>();
   GameObject* mmp = s.CreateGameObject("Mmp", t);
   auto* mmpManager = mmp->AddComponent<MmpManager>();
@@ -102,11 +104,48 @@ void KitFixture::Launch() {
   adsManager->iInterstitial = waiting->AddComponent<Image>();
   adsManager->iLoader =
       s.CreateGameObject("Loader", &waiting->transform())->AddComponent<UIShape>();
-  GameObject* settings = s.CreateGameObject("Settings", t);
-  settings->SetActive(false);
-  settings->AddComponent<SettingManager>();
+  s.CreateGameObject("I18n", t)->AddComponent<I18nManager>()->languages = languages;
+  s.CreateGameObject("Requests", t)->AddComponent<RequestManager>();
+  s.CreateGameObject("Vibration", t)->AddComponent<VibrationManager>();
+  s.CreateGameObject("Push", t)->AddComponent<PushNotificationManager>();
+  AddSettingsPanel(t);
   _hubObject->SetActive(true);
   _runtime->Tick(1.0 / 60);
+}
+
+void KitFixture::AddSettingsPanel(Transform* hub) {
+  Scene& s = _runtime->scene();
+  SettingsWidgets& w = widgets;
+  w.panel = s.CreateGameObject("SettingsPanel");
+  w.row = s.CreateGameObject("Buttons", &w.panel->transform());
+  auto button = [&](const char* name, Transform* parent) {
+    GameObject* go = s.CreateGameObject(name, parent);
+    go->AddComponent<Image>();
+    return go->AddComponent<Button>();
+  };
+  w.soundEffect = button("SoundEffect", &w.row->transform());
+  w.soundMusic = button("SoundMusic", &w.row->transform());
+  w.vibration = button("Vibration", &w.row->transform());
+  w.lang = button("Language", &w.row->transform());
+  w.version = button("Version", &w.panel->transform());
+  w.close = button("Close", &w.panel->transform());
+  w.privacy = button("Privacy", &w.panel->transform());
+  GameObject* settings = s.CreateGameObject("Settings", hub);
+  settings->SetActive(settingsActive);
+  auto* m = settings->AddComponent<SettingManager>();
+  m->panel = w.panel;
+  m->panelBts = w.row;
+  m->bSoundEffect = w.soundEffect;
+  m->bSoundMusic = w.soundMusic;
+  m->bVibration = w.vibration;
+  m->bLang = w.lang;
+  m->bVersion = w.version;
+  m->tVersion = w.version->gameObject().AddComponent<Text>();
+  m->bClose = w.close;
+  m->bDataPrivacy = w.privacy;
+  w.cover = s.CreateGameObject("Cover");
+  GameObject* noInternet = s.CreateGameObject("NoInternet", hub);
+  noInternet->AddComponent<NoInternetManager>()->canvas = w.cover;
 }
 
 void KitFixture::Relaunch() {

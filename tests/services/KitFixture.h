@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,10 @@
 #include "runtime/core/Runtime.h"
 #include "services/VTConfig.h"
 
+class Button;
+class GameObject;
+class Transform;
+class I18nLanguageSO;
 class Preferences;
 class VTManager;
 class JournalAttributionService;
@@ -75,8 +80,22 @@ class KitFixture {
   FakePresenter presenter;
   /// Whether the next launch puts an ad presenter in place.
   bool withPresenter = true;
+  /// The A/B sampler's draw in the next launches (its own when empty).
+  std::function<float()> abDraw;
+  /// Whether the settings manager's object starts active (the hub finds it either way).
+  bool settingsActive = true;
+  /// The localiser's languages in the next launches.
+  std::vector<const I18nLanguageSO*> languages;
+  /// The settings panel's widgets, made by Launch.
+  struct SettingsWidgets {
+    Button *soundEffect = nullptr, *soundMusic = nullptr, *vibration = nullptr, *lang = nullptr;
+    Button *version = nullptr, *close = nullptr, *privacy = nullptr;
+    GameObject *panel = nullptr, *row = nullptr, *cover = nullptr;
+  } widgets;
 
  private:
+  void AddSettingsPanel(Transform* hub);
+
   TempDir _dir;
   std::unique_ptr<Preferences> _prefs;
   std::unique_ptr<Runtime> _runtime;

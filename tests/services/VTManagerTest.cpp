@@ -161,6 +161,7 @@ TEST(VTManagerTest, ASecondHubDestroysItselfBeforeDoingAnything) {
 
 TEST(VTManagerTest, ManagersAreFoundInTheHubsHierarchyTheSettingsPanelEvenInactive) {
   KitFixture kit;
+  kit.settingsActive = false;
   kit.Launch();
   VTManager& hub = kit.hub();
   EXPECT_TRUE(hub.dataManager);
@@ -173,8 +174,12 @@ TEST(VTManagerTest, ManagersAreFoundInTheHubsHierarchyTheSettingsPanelEvenInacti
   EXPECT_TRUE(hub.soundManager);
   EXPECT_TRUE(hub.settingManager) << "searched among inactive objects";
   EXPECT_FALSE(hub.settingManager->gameObject().activeSelf());
+  EXPECT_TRUE(hub.i18nManager);
+  EXPECT_TRUE(hub.requestManager);
+  EXPECT_TRUE(hub.vibrationManager);
+  EXPECT_TRUE(hub.pushNotificationManager);
+  EXPECT_TRUE(hub.noInternetManager);
   EXPECT_FALSE(hub.socialManager) << "a missing manager leaves its slot empty";
-  EXPECT_FALSE(hub.vibrationManager);
   EXPECT_EQ(BaseManager::vtManager(), &hub);
 }
 

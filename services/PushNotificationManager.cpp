@@ -1,0 +1,3 @@
+#include "services/PushNotificationManager.h"
+
+REGISTER_COMPONENT(PushNotificationManager, -10);
