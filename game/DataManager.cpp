@@ -71,7 +71,7 @@ int DataManager::AddBestRun(const RunRecord& run) {
   SetString(BEST_RUNS, runs.ToText());
   ForceSave();
   // The second write turns the first into the backup.
-  SetInt(BEST_RUNS_WRITES, GetInt(BEST_RUNS_WRITES, 0) + 1);
+  SetInt(BEST_RUNS_WRITES, std::max(0, GetInt(BEST_RUNS_WRITES, 0)) % 1000000 + 1);
   ForceSave();
   return place;
 }

@@ -56,6 +56,10 @@ void Game::OnUpdate() {
   if (_state == States::Playing) UpdatePlaying();
 }
 
+void Game::OnApplicationPause(bool pause) {
+  if (pause) Pause();
+}
+
 void Game::OnBackAtHome() {
   // Back (Escape) closes the settings panel or the best runs panel when one is open; on the bare
   // home screen it leaves the game.

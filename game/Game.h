@@ -35,6 +35,9 @@ class Game : public VTBehaviour {
   void OnCreate() override;
   void OnStart() override;
   void OnUpdate() override;
+  /// Sent to the background (a minimised window, a phone's home button): a run being played
+  /// pauses, so it waits on the pause panel when the player comes back.
+  void OnApplicationPause(bool pause) override;
 
   States state() const { return _state; }
   /// The state write: a new value is stored, the event raised, then the menus and reports follow.

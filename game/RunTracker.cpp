@@ -1,5 +1,7 @@
 #include "game/RunTracker.h"
 
+#include <cmath>
+
 #include "combat/CombatEvents.h"
 #include "enemies/WavesManager.h"
 #include "game/DataManager.h"
@@ -8,6 +10,7 @@
 #include "player/Player.h"
 #include "player/Spaceship.h"
 #include "player/SpaceshipSO.h"
+#include "runtime/core/RunSummary.h"
 #include "runtime/core/Runtime.h"
 #include "runtime/core/Scene.h"
 #include "runtime/core/Time.h"
@@ -21,6 +24,15 @@ REGISTER_COMPONENT(RunTracker, -1);
 void RunTracker::OnCreate() {
   Singleton<RunTracker>::OnCreate();
   if (Game* g = game()) g->onStateChange().Add(this, &RunTracker::OnStateChanged);
+  Ref<RunTracker> self(this);
+  RunSummary::AddProvider([self] {
+    if (!self) return;
+    ResourcesManager* r = resourcesManager();
+    DataManager* d = dataManager();
+    RunSummary::SetJson("map", r ? r->mapLastNumber() + 1 : 0);
+    RunSummary::SetJson("runsPlayed", self->finished().size());
+    RunSummary::SetJson("bestRuns", d ? d->GetBestRuns().runs.size() : 0);
+  });
   CombatEvents::onPlayerDealt().Add(this, [this](float d) {
     if (_playing) _current.damageDealt += d;
   });
@@ -124,6 +136,8 @@ void RunTracker::File(RunRecord::Outcome outcome) {
   if (!_playing) return;
   _playing = false;
   TakeFinalFacts();
+  // Filed in whole milliseconds, as the best runs keep it, so the run compares equal to itself.
+  _current.seconds = std::round(_current.seconds * 1000.0) / 1000.0;
   _current.outcome = outcome;
   _finished.push_back(_current);
   _lastPlace = -1;
