@@ -24,8 +24,11 @@ void BestRunRow::Show(int rank, const RunRecord& run) {
   if (Text* t = tDetail.Get())
     t->text = "LEVEL " + std::to_string(run.level) + " \u00b7 " + std::to_string(run.kills) +
               " KILLS \u00b7 " + run.hull;
+  const char* end = run.outcome == RunRecord::Outcome::Win    ? " \u00b7 WON"
+                    : run.outcome == RunRecord::Outcome::Quit ? " \u00b7 QUIT"
+                                                              : "";
   if (Text* t = tOrigin.Get())
-    t->text = "MAP " + std::to_string(run.map) + " \u00b7 SEED " + std::to_string(run.seed) +
+    t->text = "MAP " + std::to_string(run.map) + end + " \u00b7 SEED " + std::to_string(run.seed) +
               (run.date.empty() ? "" : " \u00b7 " + run.date);
 }
 

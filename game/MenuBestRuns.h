@@ -22,7 +22,7 @@ class BestRunRow : public VTBehaviour {
   Ref<Text> tTime;
   /// "LEVEL 12 · 240 KILLS · Raider".
   Ref<Text> tDetail;
-  /// "MAP 1 · SEED 42 · 2025-03-14".
+  /// "MAP 1 · SEED 42 · 2025-03-14", with "WON" or "QUIT" after the map for such runs.
   Ref<Text> tOrigin;
 
   /// Serialised: the texts (all required).

@@ -19,10 +19,10 @@ void RunResultsUI::Describe(Fields& f) {
   f("tHull", tHull);
   f("tWhere", tWhere);
   f("tUpgrades", tUpgrades);
+  f("tUpgradesRight", tUpgradesRight);
   f("gNewBest", gNewBest);
   f("cRecord", cRecord);
   f("cBest", cBest);
-  f.Range("upgradesPerLine", upgradesPerLine, 1, 10);
   f.Range("upgradeLines", upgradeLines, 1, 20);
 }
 
@@ -57,7 +57,7 @@ void RunResultsUI::Show(const RunRecord& r, const BestRuns& best, int place) {
   if (Text* t = tHull.Get()) t->text = r.hull;
   if (Text* t = tWhere.Get())
     t->text = "MAP " + std::to_string(r.map) + " \u00b7 WAVE " + std::to_string(r.waves);
-  if (Text* t = tUpgrades.Get()) t->text = UpgradesText(r);
+  ShowUpgrades(r);
   if (GameObject* g = gNewBest.Get()) g->SetActive(place >= 0);
 }
 
@@ -67,20 +67,27 @@ void RunResultsUI::ShowBest(Text* text, const std::string& value, bool record) c
   text->color = record ? cRecord : cBest;
 }
 
-std::string RunResultsUI::UpgradesText(const RunRecord& r) const {
-  if (r.upgrades.empty()) return "No upgrades";
-  const size_t perLine = static_cast<size_t>(upgradesPerLine);
-  const size_t room = perLine * static_cast<size_t>(upgradeLines);
+void RunResultsUI::ShowUpgrades(const RunRecord& r) const {
+  Text* left = tUpgrades.Get();
+  Text* right = tUpgradesRight.Get();
+  if (!left) return;
+  const size_t columns = right ? 2 : 1;
+  const size_t room = columns * static_cast<size_t>(upgradeLines);
   // The last place counts the rest when they do not all fit.
   const size_t shown = r.upgrades.size() <= room ? r.upgrades.size() : room - 1;
-  std::string out;
-  for (size_t i = 0; i < shown; ++i) {
-    if (i > 0) out += i % perLine == 0 ? "\n" : "   ";
-    out += r.upgrades[i].name + " ";
-    for (int t = 0; t < r.upgrades[i].tier; ++t) out += "\u2605";
+  std::string text[2];
+  for (size_t i = 0; i <= shown && i < room; ++i) {
+    std::string& column = text[i % columns];
+    if (i == shown) {
+      if (shown < r.upgrades.size())
+        column += (column.empty() ? "" : "\n") + std::string("+ ") +
+                  std::to_string(r.upgrades.size() - shown) + " more";
+      break;
+    }
+    // The tier in gold, as the shop's stars.
+    column += (column.empty() ? "" : "\n") + r.upgrades[i].name + "  <color=#FFD23A>\u2605" +
+              std::to_string(r.upgrades[i].tier) + "</color>";
   }
-  if (shown < r.upgrades.size())
-    out += (shown % perLine == 0 ? "\n" : "   ") + std::string("+ ") +
-           std::to_string(r.upgrades.size() - shown) + " more";
-  return out;
+  left->text = r.upgrades.empty() ? "No upgrades" : text[0];
+  if (right) right->text = text[1];
 }

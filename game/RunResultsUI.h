@@ -26,15 +26,15 @@ class RunResultsUI : public UIElement {
   Ref<Text> tHull;
   /// "MAP 2 · WAVE 14".
   Ref<Text> tWhere;
-  /// The upgrades owned, a few a line.
+  /// The upgrades owned, one a line, in two columns (the second may be empty: one column).
   Ref<Text> tUpgrades;
+  Ref<Text> tUpgradesRight;
   /// Shown when the run is one of the best runs kept.
   Ref<GameObject> gNewBest;
   /// Colour of a best value this run has just set, and of one it did not reach.
   Color cRecord = Color::White();
   Color cBest = Color::White();
-  /// Upgrades per line of tUpgrades, and lines at most (the rest is counted as "+ N more").
-  int upgradesPerLine = 2;
+  /// Lines of each column at most (the rest is counted as "+ N more").
   int upgradeLines = 4;
 
   /// Serialised: the fields above.
@@ -49,5 +49,5 @@ class RunResultsUI : public UIElement {
 
  private:
   void ShowBest(Text* text, const std::string& value, bool record) const;
-  std::string UpgradesText(const RunRecord& record) const;
+  void ShowUpgrades(const RunRecord& record) const;
 };

@@ -55,9 +55,9 @@ TEST(BotRuns, RunsEndsAfterTheLostRunAndRecordWritesItsFacts) {
   ASSERT_FALSE(j["runs"].empty());
   const json& last = j["runs"].back();
   EXPECT_EQ(last["outcome"], "lose");
-  for (const char* key : {"seconds", "kills", "level", "hull", "hulls", "waves", "bought",
-                          "upgrades", "planetsUsed", "damageDealt", "damageTaken", "levelTimes",
-                          "killsPerWave", "map"})
+  for (const char* key :
+       {"seconds", "kills", "level", "hull", "hulls", "waves", "bought", "upgrades", "planetsUsed",
+        "damageDealt", "damageTaken", "levelTimes", "killsPerWave", "map"})
     EXPECT_TRUE(last.contains(key)) << key;
   EXPECT_GT(last["damageTaken"].get<double>(), 0) << "it was shot down";
   EXPECT_GT(last["damageDealt"].get<double>(), 0);
@@ -67,9 +67,9 @@ TEST(BotRuns, RunsEndsAfterTheLostRunAndRecordWritesItsFacts) {
 TEST(BotRuns, BestRunsOutliveADamagedPreferencesFileAndARestart) {
   TempDir data;
   const std::string dir = data.path().string();
-  ProgramResult first = RunProgram(STARWAKE_BINARY, {"--headless", "--autoplay", "--runs", "1",
-                                                     "--seed", "4", "--seconds", "900",
-                                                     "--data-dir", dir});
+  ProgramResult first =
+      RunProgram(STARWAKE_BINARY, {"--headless", "--autoplay", "--runs", "1", "--seed", "4",
+                                   "--seconds", "900", "--data-dir", dir});
   ASSERT_EQ(first.exitCode, 0) << first.err;
   ASSERT_EQ(LastLine(first.out)["bestRuns"], 1);
 
@@ -90,9 +90,9 @@ TEST(BotRuns, BestRunsOutliveADamagedPreferencesFileAndARestart) {
 TEST(BalanceReport, WritesTheSameJsonTwiceBesideItsCharts) {
   TempDir out;
   auto run = [&](const std::string& folder) {
-    return RunProgram(STARWAKE_BINARY, {"--headless", "--autoplay", "--runs", "3", "--seed", "4",
-                                        "--seconds", "150", "--report",
-                                        (out.path() / folder).string()});
+    return RunProgram(STARWAKE_BINARY,
+                      {"--headless", "--autoplay", "--runs", "3", "--seed", "4", "--seconds", "150",
+                       "--report", (out.path() / folder).string()});
   };
   ProgramResult a = run("a");
   ASSERT_EQ(a.exitCode, 0) << a.err;

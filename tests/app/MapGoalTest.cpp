@@ -60,9 +60,9 @@ TEST(MapGoal, AOneWaveGoalWinsThenNextRaisesTheLevelAndBuildsTheNextMap) {
   for (int i = 0; i < 40 && game.state() != Game::States::Home; ++i) RunAlive(scene, 0.5);
   ASSERT_EQ(game.state(), Game::States::Home)
       << "Next, then the interstitial step; " << Input::current()->scriptError();
-  EXPECT_EQ((std::vector<Game::States>{Game::States::Playing, Game::States::Win,
-                                       Game::States::Home}),
-            seen);
+  EXPECT_EQ(
+      (std::vector<Game::States>{Game::States::Playing, Game::States::Win, Game::States::Home}),
+      seen);
   ASSERT_NE(game.map(), nullptr);
   EXPECT_EQ(game.map()->gameObject().name, "Map1(Clone)");
   EXPECT_EQ(VTBehaviour::resourcesManager()->mapLastNumber(), 1);
@@ -72,7 +72,8 @@ TEST(MapGoal, AOneWaveGoalWinsThenNextRaisesTheLevelAndBuildsTheNextMap) {
   ASSERT_NE(authored, nullptr);
   ASSERT_NE(LiveGoal(game), nullptr);
   EXPECT_EQ(LiveGoal(game)->waves, authored->waves) << "the second map's own goal";
-  EXPECT_GT(authored->waves, Assets::TryLoadTemplate("Maps/Map0")->root().GetComponent<MapGoal>()->waves)
+  EXPECT_GT(authored->waves,
+            Assets::TryLoadTemplate("Maps/Map0")->root().GetComponent<MapGoal>()->waves)
       << "goals rise from map to map";
   EXPECT_EQ(Camera::main()->backgroundColor, next->root().GetComponent<MapSky>()->background);
 }

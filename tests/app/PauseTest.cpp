@@ -11,13 +11,13 @@
 #include "game/Game.h"
 #include "game/MenuPause.h"
 #include "game/RunTracker.h"
+#include "player/Player.h"
 #include "runtime/core/Time.h"
 #include "runtime/input/Input.h"
 #include "runtime/ui/Button.h"
 #include "runtime/ui/EventSystem.h"
 #include "services/SettingManager.h"
 #include "services/VTManager.h"
-#include "player/Player.h"
 #include "ui/BDash.h"
 #include "ui/MenuPlanet.h"
 
@@ -33,7 +33,9 @@ struct PausedScene {
     scene.Run(2);
     ASSERT_EQ(game.state(), Game::States::Playing);
   }
-  bool PanelShown() const { return game.menuPause && game.menuPause->gameObject().activeInHierarchy(); }
+  bool PanelShown() const {
+    return game.menuPause && game.menuPause->gameObject().activeInHierarchy();
+  }
   // Game seconds and wave time that pass over `seconds` of frames.
   double GameTimeOver(double seconds) {
     const double before = Time::timeAsDouble();

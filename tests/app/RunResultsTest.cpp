@@ -69,21 +69,25 @@ TEST(RunResults, TheLoseScreenShowsTheRunBesideTheBestSoFar) {
   EXPECT_TRUE(results.gNewBest->activeSelf()) << "second of two: still among the ten kept";
 }
 
-TEST(RunResults, TheUpgradesOwnedAreListedWithTheirTiers) {
+TEST(RunResults, TheUpgradesOwnedAreListedInTwoColumnsWithTheirTiers) {
   RunRecord r;
   r.upgrades = {{"Damage Up", 2}, {"Dash", 1}, {"Speed Up", 3}};
   RealScene scene(9);
   RunResultsUI& results = Results(scene.game());
-  results.upgradesPerLine = 2;
   results.upgradeLines = 4;
   results.Show(r, BestRuns(), -1);
-  EXPECT_EQ(results.tUpgrades->text,
-            "Damage Up \u2605\u2605   Dash \u2605\nSpeed Up \u2605\u2605\u2605");
+  EXPECT_EQ(results.tUpgrades->PlainText(), "Damage Up  \u26052\nSpeed Up  \u26053");
+  EXPECT_EQ(results.tUpgradesRight->PlainText(), "Dash  \u26051");
   EXPECT_FALSE(results.gNewBest->activeSelf());
   r.upgrades.assign(12, {"Regeneration", 1});
   results.Show(r, BestRuns(), -1);
-  EXPECT_NE(results.tUpgrades->text.find("+ 5 more"), std::string::npos)
+  EXPECT_EQ(results.tUpgradesRight->text.substr(results.tUpgradesRight->text.rfind('\n') + 1),
+            "+ 5 more")
       << "eight places: seven upgrades and the count of the rest";
+  r.upgrades.clear();
+  results.Show(r, BestRuns(), -1);
+  EXPECT_EQ(results.tUpgrades->text, "No upgrades");
+  EXPECT_EQ(results.tUpgradesRight->text, "");
 }
 
 TEST(RunResults, TheBestRunsPanelListsTheKeptRunsLongestFirst) {

@@ -90,13 +90,12 @@ TEST_P(BestRunsDamaged, LosesOnlyWhatIsDamaged) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BestRunsDamaged,
-    testing::Values(DamagedCase{"", 0, false}, DamagedCase{"{not json", 0, true},
-                    DamagedCase{"[1, 2]", 0, true},
-                    DamagedCase{R"({"runs":[{"seconds":10},{"seconds":"x"},{"seconds":30}]})", 2,
-                                true},
-                    DamagedCase{R"({"runs":[{"seconds":-5},{"seconds":20,"kills":3}]})", 1, true},
-                    DamagedCase{R"({"runs":[{"seconds":20},{"seconds":90}],"best":{"kills":"a"}})",
-                                2, false}));
+    testing::Values(
+        DamagedCase{"", 0, false}, DamagedCase{"{not json", 0, true},
+        DamagedCase{"[1, 2]", 0, true},
+        DamagedCase{R"({"runs":[{"seconds":10},{"seconds":"x"},{"seconds":30}]})", 2, true},
+        DamagedCase{R"({"runs":[{"seconds":-5},{"seconds":20,"kills":3}]})", 1, true},
+        DamagedCase{R"({"runs":[{"seconds":20},{"seconds":90}],"best":{"kills":"a"}})", 2, false}));
 
 TEST(RunRecord, TheReportFormKeepsEveryFactButTheDay) {
   RunRecord r = ARun(432.1234, 50, 8);

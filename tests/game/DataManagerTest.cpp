@@ -119,9 +119,7 @@ TEST_F(DataManagerTest, ARecordedBestRunIsOnDiskAndInTheBackupAtOnce) {
   EXPECT_EQ(data->AddBestRun(run), 0);
   EXPECT_FALSE(prefs.Dirty()) << "written before the call returns";
   // The file is damaged before anything else is written: the backup must hold the run too.
-  {
-    std::ofstream(dir.path() / "preferences.json", std::ios::trunc) << "{\"format\": 1, \"val";
-  }
+  { std::ofstream(dir.path() / "preferences.json", std::ios::trunc) << "{\"format\": 1, \"val"; }
   Preferences reopened(dir.path() / "preferences.json");
   Preferences::SetCurrent(&reopened);
   BestRuns best = data->GetBestRuns();

@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <gtest/gtest.h>
 #include "game/Game.h"
 #include "runtime/core/Assets.h"
-#include <gtest/gtest.h>
 
 #include "runtime/core/Template.h"
 #include "runtime/input/Input.h"
