@@ -23,6 +23,7 @@
 #include "runtime/input/InputScript.h"
 #include "runtime/platform/Display.h"
 #include "runtime/platform/StopSignals.h"
+#include "runtime/platform/WebPage.h"
 #include "runtime/prefs/Preferences.h"
 #include "runtime/render/Renderer.h"
 #include "upgrades/UpgradeSO.h"
@@ -163,6 +164,8 @@ bool Program::SetUpDisplay() {
     if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) _runtime->SetFocused(false);
     if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) _runtime->SetFocused(true);
   });
+  // In a browser, a hidden page is the same.
+  WebPage::SetVisibilityHandler([this](bool hidden) { SetPaused(hidden); });
   return true;
 }
 
@@ -195,6 +198,15 @@ bool Program::SetUpInputScript() {
 }
 
 void Program::RunWindowed() {
+  if (WebPage::Active()) {
+    // The page's animation frames drive the game from here on; a page does not end itself, so
+    // a quit request (Escape at home) has nowhere to go and is left alone.
+    WebPage::RunFrames([this](double dt) {
+      Step(dt);
+      return true;
+    });
+    return;
+  }
   double limit = _options.seconds.value_or(-1);
   Display& display = _renderer->display();
   while (!ShouldStop() && !display.quitRequested()) {
