@@ -17,10 +17,11 @@ std::optional<double> FramePacer::Next(double now) {
   }
   const double dt = std::max(0.0, now - _last);
   _last = now;
-  // Keep the cadence (a late wake-up is made up by the next wait), but never bank more than
-  // one period, so a stall is not followed by a burst.
+  // Keep the cadence (a wake-up a little late is made up by the next wait); after a stall of
+  // more than a period start afresh, so it is not followed by a burst of frames.
   const double period = Period(now);
-  _due = std::max(_due + period, now - period);
+  _due += period;
+  if (_due < now) _due = now + period;
   return dt;
 }
 

@@ -69,13 +69,12 @@ WindowPlacement WindowPlacement::FitTo(std::span<const ScreenRect> screens) cons
   if (p.hasPosition && p.hasSize()) {
     auto on = std::find_if(screens.begin(), screens.end(),
                            [&p](const ScreenRect& s) { return Shows(s, p); });
-    if (on == screens.end())
-      p.hasPosition = false;
-    else
-      home = &*on;
-  } else if (!p.hasSize()) {
+    if (on != screens.end()) home = &*on;
+    p.hasPosition = on != screens.end();
+  } else {
     p.hasPosition = false;
   }
+  if (!p.hasPosition) p.x = p.y = 0;
   if (p.hasSize() && home->w > 0 && home->h > 0 && (p.width > home->w || p.height > home->h)) {
     // Shrink to the screen, keeping the window's shape.
     const double k =
