@@ -3,10 +3,12 @@
 #include <charconv>
 #include <cmath>
 
+#include "runtime/core/CharConv.h"
+
 namespace {
 bool ParseNumber(const std::string& s, double& out) {
   const char* end = s.data() + s.size();
-  auto [p, ec] = std::from_chars(s.data(), end, out);
+  auto [p, ec] = charconv::FromChars(s.data(), end, out);
   return ec == std::errc() && p == end && std::isfinite(out);
 }
 bool ParseSeed(const std::string& s, uint64_t& out) {

@@ -18,6 +18,7 @@
 #include "runtime/platform/Display.h"
 #include "runtime/platform/DisplaySettings.h"
 #include "runtime/platform/StopSignals.h"
+#include "runtime/platform/WebPage.h"
 #include "runtime/prefs/Preferences.h"
 #include "runtime/render/Renderer.h"
 
@@ -162,6 +163,8 @@ bool Program::SetUpDisplay() {
     if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) SetPaused(true);
     if (e.window.event == SDL_WINDOWEVENT_RESTORED) SetPaused(false);
   });
+  // In a browser, a hidden page is the same.
+  WebPage::SetVisibilityHandler([this](bool hidden) { SetPaused(hidden); });
   return true;
 }
 
@@ -194,6 +197,15 @@ bool Program::SetUpInputScript() {
 }
 
 void Program::RunWindowed() {
+  if (WebPage::Active()) {
+    // The page's animation frames drive the game from here on; a page does not end itself, so
+    // a quit request (Escape at home) has nowhere to go and is left alone.
+    WebPage::RunFrames([this](double dt) {
+      Step(dt);
+      return true;
+    });
+    return;
+  }
   double limit = _options.seconds.value_or(-1);
   Display& display = _renderer->display();
   while (!ShouldStop() && !display.quitRequested()) {

@@ -4,7 +4,12 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#if __has_include(<AL/alext.h>)
 #include <AL/alext.h>
+#else
+// The browser's OpenAL has no extension header; the spatialize switch is then never present.
+#define AL_SOURCE_SPATIALIZE_SOFT 0x1214
+#endif
 
 #include <glm/vec3.hpp>
 

@@ -1,16 +1,26 @@
 #include "runtime/audio/AudioClip.h"
 
+#ifdef __EMSCRIPTEN__
+#include <SDL2/SDL.h>
+#else
 #include <sndfile.h>
+#endif
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include "runtime/audio/AudioDevice.h"
 #include "runtime/core/Log.h"
 
 namespace {
 
+void WarnFile(const std::filesystem::path& file, const std::string& why) {
+  Log::Warning("audio: cannot load sound " + file.string() + ": " + why);
+}
+
+#ifndef __EMSCRIPTEN__
 // Frames decoded per read; big enough to keep libsndfile calls few, small enough for the stack.
 constexpr int CHUNK_FRAMES = 4096;
 
@@ -19,10 +29,6 @@ struct SndFileCloser {
   void operator()(SNDFILE* file) const { sf_close(file); }
 };
 using SndFilePtr = std::unique_ptr<SNDFILE, SndFileCloser>;
-
-void WarnFile(const std::filesystem::path& file, const std::string& why) {
-  Log::Warning("audio: cannot load sound " + file.string() + ": " + why);
-}
 
 // Full-scale float to 16-bit: exact for 16-bit sources (libsndfile divides them by 32768),
 // clipped for float sources that go past full scale.
@@ -58,6 +64,7 @@ bool ReadAll(SNDFILE* sf, const SF_INFO& info, const std::filesystem::path& file
   }
   return true;
 }
+#endif
 
 }  // namespace
 
@@ -71,6 +78,52 @@ AudioClip::~AudioClip() {
   if (_bufferOwner) _bufferOwner->ReleaseBuffer(*this);
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser build has no libsndfile: SDL decodes WAV files (PCM, IEEE float, ADPCM) and
+// converts them to 16-bit samples here.
+std::shared_ptr<const AudioClip> AudioClip::Load(const std::filesystem::path& file) {
+  SDL_AudioSpec spec{};
+  Uint8* data = nullptr;
+  Uint32 bytes = 0;
+  if (!SDL_LoadWAV(file.c_str(), &spec, &data, &bytes)) {
+    WarnFile(file, SDL_GetError());
+    return nullptr;
+  }
+  std::unique_ptr<Uint8, decltype(&SDL_FreeWAV)> owned(data, &SDL_FreeWAV);
+  if (spec.channels < 1 || spec.channels > 2) {
+    WarnFile(file, std::to_string(spec.channels) + " channels (only mono and stereo play)");
+    return nullptr;
+  }
+  SDL_AudioCVT cvt;
+  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, spec.channels,
+                        spec.freq) < 0) {
+    WarnFile(file, SDL_GetError());
+    return nullptr;
+  }
+  std::vector<Uint8> buffer(static_cast<size_t>(bytes) * static_cast<size_t>(cvt.len_mult));
+  std::copy(data, data + bytes, buffer.begin());
+  cvt.buf = buffer.data();
+  cvt.len = static_cast<int>(bytes);
+  if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
+    WarnFile(file, SDL_GetError());
+    return nullptr;
+  }
+  const size_t count = static_cast<size_t>(cvt.needed ? cvt.len_cvt : cvt.len) / sizeof(int16_t);
+  if (count / static_cast<size_t>(spec.channels) >
+      static_cast<size_t>(MAX_SECONDS * static_cast<float>(spec.freq))) {
+    WarnFile(file, "longer than " + std::to_string(static_cast<int>(MAX_SECONDS)) + " seconds");
+    return nullptr;
+  }
+  std::vector<int16_t> samples(count - count % static_cast<size_t>(spec.channels));
+  std::memcpy(samples.data(), buffer.data(), samples.size() * sizeof(int16_t));
+  if (samples.empty()) {
+    WarnFile(file, "it holds no sound");
+    return nullptr;
+  }
+  return std::shared_ptr<const AudioClip>(
+      new AudioClip(file.stem().string(), spec.channels, spec.freq, std::move(samples)));
+}
+#else
 std::shared_ptr<const AudioClip> AudioClip::Load(const std::filesystem::path& file) {
   SF_INFO info{};
   SndFilePtr sf(sf_open(file.c_str(), SFM_READ, &info));
@@ -95,6 +148,7 @@ std::shared_ptr<const AudioClip> AudioClip::Load(const std::filesystem::path& fi
   return std::shared_ptr<const AudioClip>(
       new AudioClip(file.stem().string(), info.channels, info.samplerate, std::move(samples)));
 }
+#endif
 
 std::shared_ptr<const AudioClip> AudioClip::FromSamples(std::string name, int channels,
                                                         int sampleRate,

@@ -5,7 +5,14 @@
 // allocate nothing once warm.
 #pragma once
 
+#if __has_include(<coroutine>)
 #include <coroutine>
+namespace coro = std;
+#else
+// The browser toolchain's C++ library still keeps coroutines under std::experimental.
+#include <experimental/coroutine>
+namespace coro = std::experimental;
+#endif
 #include <cstddef>
 #include <functional>
 
@@ -34,18 +41,18 @@ class Coroutine {
     std::function<bool()> until;
 
     Coroutine get_return_object() { return Coroutine(Handle::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
-    std::suspend_always await_transform(WaitForSeconds w) {
+    coro::suspend_always await_transform(WaitForSeconds w) {
       return Set(WaitKind::Scaled, w.seconds);
     }
-    std::suspend_always await_transform(WaitForSecondsRealtime w) {
+    coro::suspend_always await_transform(WaitForSecondsRealtime w) {
       return Set(WaitKind::Realtime, w.seconds);
     }
-    std::suspend_always await_transform(NextFrame) { return Set(WaitKind::Frame, 0); }
-    std::suspend_always await_transform(WaitUntil w) {
+    coro::suspend_always await_transform(NextFrame) { return Set(WaitKind::Frame, 0); }
+    coro::suspend_always await_transform(WaitUntil w) {
       until = std::move(w.predicate);
       return Set(WaitKind::Until, 0);
     }
@@ -53,13 +60,13 @@ class Coroutine {
     static void operator delete(void* p, std::size_t size) noexcept;
 
    private:
-    std::suspend_always Set(WaitKind kind, double seconds) {
+    coro::suspend_always Set(WaitKind kind, double seconds) {
       wait = kind;
       remaining = seconds;
       return {};
     }
   };
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = coro::coroutine_handle<promise_type>;
 
   Coroutine() = default;
   explicit Coroutine(Handle h) : _handle(h) {}

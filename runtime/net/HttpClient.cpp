@@ -1,6 +1,9 @@
 #include "runtime/net/HttpClient.h"
 
+// The transfers run on libcurl; in the browser build, on the page's fetch (HttpClientFetch.cpp).
+#ifndef __EMSCRIPTEN__
 #include <curl/curl.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -18,22 +21,27 @@ std::unique_ptr<RuntimeModule> MakeHttpClient(Runtime&) {
   return std::make_unique<HttpClient>();
 }
 
+#ifndef __EMSCRIPTEN__
 void GlobalInit() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
+#endif
 
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
 }
 
+#ifndef __EMSCRIPTEN__
 long Milliseconds(float seconds) {
   return std::max(1L, static_cast<long>(seconds * 1000.0f));
 }
+#endif
 }  // namespace
 REGISTER_RUNTIME_MODULE(HttpClient, 10, MakeHttpClient);
 
+#ifndef __EMSCRIPTEN__
 struct HttpClient::Transfer {
   CURL* easy = nullptr;
   curl_slist* headers = nullptr;
@@ -76,6 +84,7 @@ HttpClient::~HttpClient() {
   if (multi) curl_multi_cleanup(multi);
 }
 
+#endif
 HttpClient* HttpClient::current() {
   Runtime* rt = Runtime::Current();
   return rt ? rt->Get<HttpClient>() : nullptr;
@@ -110,6 +119,7 @@ HttpClient::Id HttpClient::Head(const std::string& url, const HttpRequestOptions
   return Start(Method::Head, url, {}, {}, options);
 }
 
+#ifndef __EMSCRIPTEN__
 HttpClient::Id HttpClient::Start(Method method, const std::string& url, std::string body,
                                  const std::string& contentType,
                                  const HttpRequestOptions& options) {
@@ -233,3 +243,4 @@ bool HttpClient::Drain(double seconds) {
   }
   return Running() == 0;
 }
+#endif

@@ -3,6 +3,8 @@
 // ready to move, so a slow, silent or huge answer never holds a frame. Every request has a
 // connect and a total time-out, a cap on the answer's size, and only http and https addresses
 // are accepted (no redirects are followed). Results stay until their owner releases them.
+// In a browser the page's fetch carries the requests instead: the browser then follows
+// redirects, applies its cross-origin rules, and owns the connect time-out.
 // Single-threaded: use it from the frame loop only (curl's resolver runs on its own).
 #pragma once
 
@@ -79,6 +81,7 @@ class HttpClient : public RuntimeModule {
   void BeginFrame() override { Poll(); }
 
  private:
+  friend struct HttpFetchCallbacks;  // the browser's answers (HttpClientFetch.cpp)
   struct Transfer;
   enum class Method { Get, Post, Head };
 

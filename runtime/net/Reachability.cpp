@@ -1,8 +1,12 @@
 #include "runtime/net/Reachability.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <sys/socket.h>
+#endif
 
 #include "runtime/core/Log.h"
 #include "runtime/core/Time.h"
@@ -53,6 +57,12 @@ void Reachability::SetProbe(const std::string& url, const HttpRequestOptions& op
   _untilRefresh = 0;
 }
 
+#ifdef __EMSCRIPTEN__
+// In a browser the page's own view: whether the browser believes it is online.
+bool Reachability::SystemHasNetwork() {
+  return emscripten_run_script_int("navigator.onLine ? 1 : 0") != 0;
+}
+#else
 bool Reachability::SystemHasNetwork() {
   ifaddrs* list = nullptr;
   if (getifaddrs(&list) != 0) return true;  // cannot tell: do not cover the game for nothing
@@ -65,6 +75,7 @@ bool Reachability::SystemHasNetwork() {
   freeifaddrs(list);
   return found;
 }
+#endif
 
 void Reachability::BeginFrame() {
   if (!_probeUrl.empty()) CheckProbe();

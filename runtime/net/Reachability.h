@@ -35,7 +35,8 @@ class Reachability : public RuntimeModule {
   /// Probes `url` (http or https) instead of asking the system; empty stops probing. An address
   /// of another kind is refused with one warning.
   void SetProbe(const std::string& url, const HttpRequestOptions& options = {});
-  /// Whether some non-loopback interface of this machine is up with an address.
+  /// Whether some non-loopback interface of this machine is up with an address (in a browser:
+  /// whether the browser says it is online).
   static bool SystemHasNetwork();
 
   /// Refreshes the system's answer or the probe on its rhythm.

@@ -1,16 +1,21 @@
 #include "runtime/platform/Browser.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <spawn.h>
 #include <sys/wait.h>
-
 #include <unistd.h>
 
 #include <cerrno>
+#endif
 
 #include "runtime/core/Log.h"
 #include "runtime/core/Runtime.h"
 
+#ifndef __EMSCRIPTEN__
 extern char** environ;
+#endif
 
 namespace {
 Browser::Opener& CurrentOpener() {
@@ -25,6 +30,15 @@ bool StartsWith(std::string_view s, std::string_view prefix) {
   return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
 }
 
+#ifdef __EMSCRIPTEN__
+// In a browser the page opens the address in a new tab, cut off from the game's page (which then
+// cannot tell whether a pop-up blocker stopped it). The address goes over as a string argument,
+// never as script text.
+bool SystemOpen(const std::string& url) {
+  EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener'); }, url.c_str());
+  return true;
+}
+#else
 // Starts "xdg-open url" from a short-lived intermediate process, so the opener is adopted by the
 // system and never lingers as a zombie of the game; only the intermediate is waited for.
 bool SystemOpen(const std::string& url) {
@@ -41,6 +55,7 @@ bool SystemOpen(const std::string& url) {
   }
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
+#endif
 }  // namespace
 REGISTER_RESET_HOOK(Browser, ResetOpener);
 

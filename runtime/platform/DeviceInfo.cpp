@@ -3,6 +3,11 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <optional>
@@ -42,6 +47,35 @@ std::string Trim(std::string s) {
   return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
 }
 
+#ifdef __EMSCRIPTEN__
+std::string BrowserText(const char* expression) {
+  const char* text = emscripten_run_script_string(expression);
+  return text ? std::string(text) : std::string();
+}
+
+int BrowserNumber(const char* expression) {
+  return emscripten_run_script_int(expression);
+}
+
+// In a browser the page knows the device: its user agent, language, screen and what it says of
+// memory and processors.
+DeviceFacts ReadFacts() {
+  DeviceFacts f;
+  f.installId = DeviceInfo::LoadOrCreateInstallId(DeviceInfo::DataFolder());
+  f.operatingSystem = BrowserText("navigator.userAgent");
+  f.model = BrowserText("navigator.platform || 'browser'");
+  f.memoryMB = BrowserNumber("Math.round((navigator.deviceMemory || 0) * 1024)");
+  f.processorCount = std::max(1, BrowserNumber("navigator.hardwareConcurrency || 1"));
+  f.processorType = f.model;
+  f.appVersion = STARWAKE_VERSION;
+  f.appIdentifier = STARWAKE_APP_ID;
+  f.installerName = "web";
+  f.language = BrowserText("navigator.language || ''");
+  f.screen =
+      BrowserText("screen.width + 'x' + screen.height + '@' + (window.devicePixelRatio || 1)");
+  return f;
+}
+#else
 std::string FirstLine(const fs::path& file) {
   std::ifstream in(file);
   std::string line;
@@ -104,6 +138,7 @@ DeviceFacts ReadFacts() {
   f.installerName = "desktop";
   return f;
 }
+#endif
 }  // namespace
 REGISTER_RESET_HOOK(DeviceInfo, ResetState);
 

@@ -1,7 +1,8 @@
 // DeviceInfo: facts about this machine and installation that the services kit reports — a random
 // installation identifier kept in the data folder (never a hardware serial), the model and
 // operating-system texts, memory, processors, the application's version and identifier, and the
-// installer. Facts are read from the system once and kept; tests may replace them.
+// installer. Facts are read from the system (in a browser, from the browser) once and kept; tests
+// may replace them.
 #pragma once
 
 #include <filesystem>
@@ -26,8 +27,13 @@ struct DeviceFacts {
   std::string appVersion;
   /// The application's package identifier.
   std::string appIdentifier;
-  /// Who installed the application: always "desktop" here.
+  /// Who installed the application: "desktop", or "web" for the page in a browser.
   std::string installerName;
+  /// The browser's language ("en-US"); empty on the desktop.
+  std::string language;
+  /// The browser's screen in CSS pixels and its device pixel ratio ("390x844@3"); empty on the
+  /// desktop.
+  std::string screen;
   /// The platform's advertising identifier: the desktop has none (empty).
   std::string advertisingId;
 };

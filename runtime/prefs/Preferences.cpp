@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "runtime/core/CharConv.h"
 #include "runtime/core/Log.h"
+#include "runtime/platform/WebPage.h"
 #include "runtime/prefs/AtomicFile.h"
 #include "runtime/prefs/PreferencesCodec.h"
 
@@ -22,7 +24,7 @@ bool SameValue(const PreferencesCodec::Value& a, const PreferencesCodec::Value& 
   if (a.index() != b.index()) return false;
   // Bitwise for floats, so -0 replaces 0 and NaN compares equal to itself.
   if (const float* f = std::get_if<float>(&a)) {
-    return std::bit_cast<uint32_t>(*f) == std::bit_cast<uint32_t>(std::get<float>(b));
+    return charconv::BitCast<uint32_t>(*f) == charconv::BitCast<uint32_t>(std::get<float>(b));
   }
   return a == b;
 }
@@ -247,6 +249,7 @@ void Preferences::Apply(const PreferencesWriteResult& r) {
   }
   if (r.written) {
     _fileGood = true;
+    WebPage::PersistData();  // the browser keeps the folder in IndexedDB once told
     return;
   }
   Log::Warning("preferences: cannot save " + _file.string() + " (" + r.error +
@@ -263,6 +266,8 @@ fs::path Preferences::DefaultFolder() {
   fs::path folder;
   if (const char* dir = std::getenv("STARWAKE_DATA_DIR"); dir && *dir) {
     folder = dir;
+  } else if (WebPage::Active()) {
+    folder = WebPage::DATA_FOLDER;
   } else if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') {
     folder = fs::path(xdg) / "starwake";  // relative values are invalid and ignored
   } else {

@@ -88,8 +88,9 @@ class Preferences {
   /// The file this store reads and writes.
   const std::filesystem::path& File() const { return _file; }
 
-  /// The user's data folder: $STARWAKE_DATA_DIR, else $XDG_DATA_HOME/starwake, else
-  /// ~/.local/share/starwake. Creates it when missing (a failure is logged, not fatal).
+  /// The user's data folder: $STARWAKE_DATA_DIR, else (in a browser) the page's IndexedDB
+  /// folder, else $XDG_DATA_HOME/starwake, else ~/.local/share/starwake. Creates it when
+  /// missing (a failure is logged, not fatal).
   static std::filesystem::path DefaultFolder();
   /// The preferences file inside `folder` ("preferences.json").
   static std::filesystem::path DefaultFile(const std::filesystem::path& folder);

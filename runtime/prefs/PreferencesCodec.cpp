@@ -9,6 +9,8 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "runtime/core/CharConv.h"
+
 namespace PreferencesCodec {
 namespace {
 
@@ -39,14 +41,14 @@ std::string FloatText(float value) {
   if (std::isnan(value)) return "\"nan\"";
   if (std::isinf(value)) return value > 0 ? "\"inf\"" : "\"-inf\"";
   char buffer[64];
-  char* end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  char* end = charconv::ToChars(buffer, buffer + sizeof buffer, value).ptr;
   double back = 0;
   float narrowed = 0;
-  std::from_chars(buffer, end, back);
+  charconv::FromChars(buffer, end, back);
   if (!NarrowToFloat(back, &narrowed) ||
-      std::bit_cast<uint32_t>(narrowed) != std::bit_cast<uint32_t>(value)) {
+      charconv::BitCast<uint32_t>(narrowed) != charconv::BitCast<uint32_t>(value)) {
     // Rounding through double would land on a neighbour: write the exact double instead.
-    end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value)).ptr;
+    end = charconv::ToChars(buffer, buffer + sizeof buffer, static_cast<double>(value)).ptr;
   }
   std::string text(buffer, end);
   // Keep a fraction or exponent so the number reads as a float (and -0 keeps its sign).

@@ -35,6 +35,12 @@ PreferencesWriter::~PreferencesWriter() {
 }
 
 void PreferencesWriter::Submit(PreferencesWriteJob job) {
+#ifdef __EMSCRIPTEN__
+  // The browser build has no threads, and its files live in memory (the copy to IndexedDB runs
+  // later without holding the frame): the write is made here, at once.
+  if (_beforeWrite) _beforeWrite();
+  _results.push_back(WritePreferences(job));
+#else
   {
     std::lock_guard<std::mutex> lock(_mutex);
     if (_waiting) {
@@ -46,6 +52,7 @@ void PreferencesWriter::Submit(PreferencesWriteJob job) {
     if (!_thread.joinable()) _thread = std::thread([this] { Run(); });
   }
   _wake.notify_one();
+#endif
 }
 
 void PreferencesWriter::WaitIdle() {
