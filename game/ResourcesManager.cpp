@@ -1,5 +1,7 @@
 #include "game/ResourcesManager.h"
 
+#include <algorithm>
+
 #include "game/DataManager.h"
 #include "runtime/core/Random.h"
 #include "upgrades/RaritySO.h"
@@ -50,7 +52,11 @@ const Template* ResourcesManager::_GetMap(int num) {
 const Template* ResourcesManager::GetMap() {
   if (_mapLast) return _mapLast;
   DataManager* data = dataManager();
-  int n = (data ? data->GetLevel() : DataManager::DEFAULT_LEVEL) - 1;
+  // A stored level below the first (a damaged file: INT_MIN - 1 used to overflow) plays the
+  // first level's map.
+  int n =
+      std::max(data ? data->GetLevel() : DataManager::DEFAULT_LEVEL, DataManager::DEFAULT_LEVEL) -
+      1;
   int count = static_cast<int>(_maps.size());
   if (n >= count) n = Random::Range(ignoreFirstMapRandom, count);
   _mapLast = _GetMap(n);

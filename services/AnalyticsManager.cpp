@@ -167,7 +167,9 @@ AnalyticsManager::SessionData& AnalyticsManager::GetSession() {
   if (!_appData) _appData = std::make_unique<AppData>();
   std::optional<SessionData>& session = _appData->session;
   if (!session) {
-    session.emplace();
+    // Assigned rather than emplaced: clang does not see the nested struct with member
+    // initialisers as default-constructible from inside its class.
+    session = SessionData{};
     _sessionPlaytime = Time::time();
     SessionData& s = *session;
     s.key = DeviceInfo::NewUuid();
@@ -360,12 +362,22 @@ void AnalyticsManager::SendOutbox() {
   }
 }
 
+// Text from the device, an attribution link or an ad network may be any bytes: what is not
+// UTF-8 is written as U+FFFD rather than throwing out of the post (and the game).
+std::string AnalyticsManager::AppDocument(const AppData& app) {
+  return ToJson(app).dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
+}
+
+std::string AnalyticsManager::SessionDocument(const SessionData& session) {
+  return ToJson(session).dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
+}
+
 std::string AnalyticsManager::GetAppJson() const {
-  return _appData ? ToJson(*_appData).dump() : std::string("null");
+  return _appData ? AppDocument(*_appData) : std::string("null");
 }
 
 std::string AnalyticsManager::GetSessionJson() const {
-  return HasSession() ? ToJson(*_appData->session).dump() : std::string("null");
+  return HasSession() ? SessionDocument(*_appData->session) : std::string("null");
 }
 
 std::string AnalyticsManager::GetUrlEmpty(const std::string& action) const {

@@ -124,6 +124,11 @@ class AnalyticsManager : public BaseManager {
   float GetFpsNoAds() const;
   float GetFpsAds() const;
 
+  /// The JSON text of an application record (with its session, if any), as it is posted; text
+  /// that is not UTF-8 is written as U+FFFD.
+  static std::string AppDocument(const AppData& app);
+  /// The JSON text of a session record alone.
+  static std::string SessionDocument(const SessionData& session);
   /// The JSON text of the application record, and of the session alone.
   std::string GetAppJson() const;
   std::string GetSessionJson() const;

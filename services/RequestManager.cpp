@@ -1,6 +1,7 @@
 #include "services/RequestManager.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "runtime/core/Log.h"
 #include "runtime/platform/DeviceInfo.h"
@@ -53,11 +54,41 @@ std::string RequestManager::GetUrlEmptyStatic(const std::string& path, bool prod
   return base + std::to_string(VERSION) + "/" + path;
 }
 
+std::string RequestManager::PercentEncoded(std::string_view text) {
+  static constexpr char HEX[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (std::isalnum(b) || c == '-' || c == '.' || c == '_' || c == '~') {
+      out += c;
+    } else {
+      out += '%';
+      out += HEX[b >> 4];
+      out += HEX[b & 15];
+    }
+  }
+  return out;
+}
+
+std::string RequestManager::WithParameters(const std::string& address,
+                                           const std::vector<Parameter>& parameters) {
+  std::string out = address + "?";
+  for (const auto& [name, value] : parameters) out += "&" + name + "=" + PercentEncoded(value);
+  return out;
+}
+
 std::string RequestManager::GetUrl(const std::string& path, const std::string& gets) const {
-  return GetUrlEmpty(path) + "?" + "&game_key=" + GetGameKey() +
-         "&game_version=" + GetGameVersion() + "&game_ab_testing=" + GetGameAbTesting() +
-         "&device_platform=" + std::to_string(GetDevicePlatform()) +
-         "&device_key=" + GetDeviceKey() + "&device_advertising_id=" + GetAdvertisingId() + gets;
+  // The sample and the advertising identifier come from the preferences file, the device key
+  // from a file too: encoded, none of them can reshape the query.
+  return WithParameters(GetUrlEmpty(path),
+                        {{"game_key", GetGameKey()},
+                         {"game_version", GetGameVersion()},
+                         {"game_ab_testing", GetGameAbTesting()},
+                         {"device_platform", std::to_string(GetDevicePlatform())},
+                         {"device_key", GetDeviceKey()},
+                         {"device_advertising_id", GetAdvertisingId()}}) +
+         gets;
 }
 
 void RequestManager::SendGet(const std::string& uri, OnComplete action) {

@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "runtime/net/HttpClient.h"
@@ -45,7 +47,16 @@ class RequestManager : public BaseManager {
   static std::string GetUrlEmptyStatic(const std::string& path, bool prod);
   /// GetUrlEmptyStatic(path, false).
   std::string GetUrlEmpty(const std::string& path) const { return GetUrlEmptyStatic(path, false); }
-  /// The address of `path` with the game and device parameters, then `gets` (each "&name=value").
+  /// One query parameter: its name and its value as it is (not yet encoded).
+  using Parameter = std::pair<std::string, std::string>;
+  /// `address` + "?" + "&name=value" for each parameter, every value percent-encoded (all but
+  /// A-Z a-z 0-9 - . _ ~), so a stored or reported value cannot add or change a parameter.
+  static std::string WithParameters(const std::string& address,
+                                    const std::vector<Parameter>& parameters);
+  /// `text` with every byte but A-Z a-z 0-9 - . _ ~ written as %XX (upper-case hex).
+  static std::string PercentEncoded(std::string_view text);
+  /// The address of `path` with the game and device parameters (encoded), then `gets` (each
+  /// "&name=value", already encoded by the caller).
   std::string GetUrl(const std::string& path, const std::string& gets) const;
 
   /// Sends a GET of `uri`; `action`, when given, gets the answer.

@@ -18,8 +18,9 @@ void SoundResourcesManager::OnCreate() {
 std::map<std::string, std::shared_ptr<const AudioClip>> SoundResourcesManager::LoadClips(
     const std::string& folder) {
   std::map<std::string, std::shared_ptr<const AudioClip>> out;
+  // Every file listed is one the game ships: one that does not decode is a broken asset.
   for (const std::string& name : _clips->Names(folder))
-    if (auto clip = _clips->Get(folder + "/" + name)) out[name] = clip;
+    out[name] = _clips->GetExisting(folder + "/" + name);
   DebugLog("[" + folder + "] : " + std::to_string(out.size()) + " AudioClip load !");
   return out;
 }

@@ -1,6 +1,7 @@
 // SoundResourcesManager: the sound manager's clip tables — every clip of "Sounds/Effects" and
 // of "Sounds/Musics" by name (the file name without its extension), decoded once when it is
-// created. A clip that does not decode is left out with one warning naming the file.
+// created. A sound file there that does not decode stops loading (AssetError naming the file),
+// as a broken image or font does.
 #pragma once
 
 #include <map>

@@ -1,5 +1,8 @@
 #include "services/VTDataManager.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "foundation/VTBehaviour.h"
 #include "runtime/platform/WallClock.h"
 #include "services/KitPrefs.h"
@@ -35,7 +38,9 @@ int VTDataManager::GetTimestamp() const {
 }
 
 int VTDataManager::GetDiffTimestamp() const {
-  return GetTimestamp() - ReadInt(TIMESTAMP, 0);
+  // In 64 bits: a damaged stored timestamp (INT_MIN, say) would overflow an int.
+  const int64_t diff = int64_t{GetTimestamp()} - ReadInt(TIMESTAMP, 0);
+  return static_cast<int>(std::clamp<int64_t>(diff, INT32_MIN, INT32_MAX));
 }
 
 std::string VTDataManager::GetAdvertisingId() const {

@@ -48,7 +48,7 @@ class VTDataManager : public ADataManager {
 
   /// Now, in whole Unix seconds (from the device's UTC clock).
   int GetTimestamp() const;
-  /// Seconds since the first creation of this store.
+  /// Seconds since the first creation of this store (clamped to the int range).
   int GetDiffTimestamp() const;
 
   std::string GetAdvertisingId() const;

@@ -39,8 +39,7 @@ int16_t ToPcm16(float value) {
 
 // Reads every frame of an opened file; false (with a warning) on a decode error or an oversize
 // file.
-bool ReadAll(SNDFILE* sf, const SF_INFO& info, const std::filesystem::path& file,
-             std::vector<int16_t>& samples) {
+bool ReadAll(SNDFILE* sf, const SF_INFO& info, std::vector<int16_t>& samples, std::string* why) {
   const int64_t maxFrames = static_cast<int64_t>(AudioClip::MAX_SECONDS) * info.samplerate;
   if (info.frames > 0)
     samples.reserve(static_cast<size_t>(std::min<int64_t>(info.frames, maxFrames) * info.channels));
@@ -53,13 +52,12 @@ bool ReadAll(SNDFILE* sf, const SF_INFO& info, const std::filesystem::path& file
     const auto count = static_cast<size_t>(got * info.channels);
     for (size_t i = 0; i < count; ++i) samples.push_back(ToPcm16(chunk[i]));
     if (static_cast<int64_t>(samples.size()) / info.channels > maxFrames) {
-      WarnFile(file, "longer than " + std::to_string(static_cast<int>(AudioClip::MAX_SECONDS)) +
-                         " seconds");
+      *why = "longer than " + std::to_string(static_cast<int>(AudioClip::MAX_SECONDS)) + " seconds";
       return false;
     }
   }
   if (sf_error(sf) != SF_ERR_NO_ERROR) {
-    WarnFile(file, sf_strerror(sf));
+    *why = sf_strerror(sf);
     return false;
   }
   return true;
@@ -78,26 +76,34 @@ AudioClip::~AudioClip() {
   if (_bufferOwner) _bufferOwner->ReleaseBuffer(*this);
 }
 
+std::shared_ptr<const AudioClip> AudioClip::Load(const std::filesystem::path& file) {
+  std::string why;
+  std::shared_ptr<const AudioClip> clip = Decode(file, &why);
+  if (!clip) WarnFile(file, why);
+  return clip;
+}
+
 #ifdef __EMSCRIPTEN__
 // The browser build has no libsndfile: SDL decodes WAV files (PCM, IEEE float, ADPCM) and
 // converts them to 16-bit samples here.
-std::shared_ptr<const AudioClip> AudioClip::Load(const std::filesystem::path& file) {
+std::shared_ptr<const AudioClip> AudioClip::Decode(const std::filesystem::path& file,
+                                                   std::string* why) {
   SDL_AudioSpec spec{};
   Uint8* data = nullptr;
   Uint32 bytes = 0;
   if (!SDL_LoadWAV(file.c_str(), &spec, &data, &bytes)) {
-    WarnFile(file, SDL_GetError());
+    *why = SDL_GetError();
     return nullptr;
   }
   std::unique_ptr<Uint8, decltype(&SDL_FreeWAV)> owned(data, &SDL_FreeWAV);
   if (spec.channels < 1 || spec.channels > 2) {
-    WarnFile(file, std::to_string(spec.channels) + " channels (only mono and stereo play)");
+    *why = std::to_string(spec.channels) + " channels (only mono and stereo play)";
     return nullptr;
   }
   SDL_AudioCVT cvt;
   if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, spec.channels,
                         spec.freq) < 0) {
-    WarnFile(file, SDL_GetError());
+    *why = SDL_GetError();
     return nullptr;
   }
   std::vector<Uint8> buffer(static_cast<size_t>(bytes) * static_cast<size_t>(cvt.len_mult));
@@ -105,44 +111,45 @@ std::shared_ptr<const AudioClip> AudioClip::Load(const std::filesystem::path& fi
   cvt.buf = buffer.data();
   cvt.len = static_cast<int>(bytes);
   if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
-    WarnFile(file, SDL_GetError());
+    *why = SDL_GetError();
     return nullptr;
   }
   const size_t count = static_cast<size_t>(cvt.needed ? cvt.len_cvt : cvt.len) / sizeof(int16_t);
   if (count / static_cast<size_t>(spec.channels) >
       static_cast<size_t>(MAX_SECONDS * static_cast<float>(spec.freq))) {
-    WarnFile(file, "longer than " + std::to_string(static_cast<int>(MAX_SECONDS)) + " seconds");
+    *why = "longer than " + std::to_string(static_cast<int>(MAX_SECONDS)) + " seconds";
     return nullptr;
   }
   std::vector<int16_t> samples(count - count % static_cast<size_t>(spec.channels));
   std::memcpy(samples.data(), buffer.data(), samples.size() * sizeof(int16_t));
   if (samples.empty()) {
-    WarnFile(file, "it holds no sound");
+    *why = "it holds no sound";
     return nullptr;
   }
   return std::shared_ptr<const AudioClip>(
       new AudioClip(file.stem().string(), spec.channels, spec.freq, std::move(samples)));
 }
 #else
-std::shared_ptr<const AudioClip> AudioClip::Load(const std::filesystem::path& file) {
+std::shared_ptr<const AudioClip> AudioClip::Decode(const std::filesystem::path& file,
+                                                   std::string* why) {
   SF_INFO info{};
   SndFilePtr sf(sf_open(file.c_str(), SFM_READ, &info));
   if (!sf) {
-    WarnFile(file, sf_strerror(nullptr));
+    *why = sf_strerror(nullptr);
     return nullptr;
   }
   if (info.channels < 1 || info.channels > 2) {
-    WarnFile(file, std::to_string(info.channels) + " channels (only mono and stereo play)");
+    *why = std::to_string(info.channels) + " channels (only mono and stereo play)";
     return nullptr;
   }
   if (info.samplerate <= 0) {
-    WarnFile(file, "no sample rate");
+    *why = "no sample rate";
     return nullptr;
   }
   std::vector<int16_t> samples;
-  if (!ReadAll(sf.get(), info, file, samples)) return nullptr;
+  if (!ReadAll(sf.get(), info, samples, why)) return nullptr;
   if (samples.empty()) {
-    WarnFile(file, "it holds no sound");
+    *why = "it holds no sound";
     return nullptr;
   }
   return std::shared_ptr<const AudioClip>(

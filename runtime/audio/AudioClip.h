@@ -19,6 +19,9 @@ class AudioClip {
 
   /// Decodes a wav, ogg or flac file; logs one warning naming the file and returns null on failure.
   static std::shared_ptr<const AudioClip> Load(const std::filesystem::path& file);
+  /// The same without the warning: on failure returns null and puts the reason in `why`.
+  static std::shared_ptr<const AudioClip> Decode(const std::filesystem::path& file,
+                                                 std::string* why);
   /// Wraps interleaved samples made in code; logs one warning and returns null when they are
   /// not 1 or 2 channels, have no frames, or do not divide into whole frames.
   static std::shared_ptr<const AudioClip> FromSamples(std::string name, int channels,

@@ -4,6 +4,7 @@
 #include <array>
 #include <system_error>
 
+#include "runtime/core/Fields.h"
 #include "runtime/core/Log.h"
 
 namespace {
@@ -38,20 +39,40 @@ std::shared_ptr<const AudioClip> AudioClips::Get(std::string_view path) {
   return clip;
 }
 
-std::shared_ptr<const AudioClip> AudioClips::LoadFromRoot(const std::string& path) const {
+std::shared_ptr<const AudioClip> AudioClips::GetExisting(std::string_view path) {
+  std::string key(path);
+  if (auto found = _clips.find(key); found != _clips.end() && found->second) return found->second;
+  const std::filesystem::path file = FileOf(key);
+  std::string why = "no such sound file";
+  std::shared_ptr<const AudioClip> clip = file.empty() ? nullptr : AudioClip::Decode(file, &why);
+  if (!clip)
+    throw AssetError((file.empty() ? _root / key : file).string() + ": not a readable sound (" +
+                     why + ")");
+  _clips[key] = clip;
+  return clip;
+}
+
+std::filesystem::path AudioClips::FileOf(const std::string& path) const {
   const std::filesystem::path relative(path);
-  if (!StaysInside(relative)) {
-    Log::Warning("audio: sound name \"" + path + "\" must be a path inside " + _root.string());
-    return nullptr;
-  }
+  if (!StaysInside(relative)) return {};
   const std::filesystem::path base = _root / relative;
-  if (IsSoundExtension(relative.extension()) && IsFile(base)) return AudioClip::Load(base);
+  if (IsSoundExtension(relative.extension()) && IsFile(base)) return base;
   for (std::string_view extension : EXTENSIONS) {
     std::filesystem::path candidate = base;
     candidate += extension;
-    if (IsFile(candidate)) return AudioClip::Load(candidate);
+    if (IsFile(candidate)) return candidate;
   }
-  Log::Warning("audio: no sound file " + base.string() + " (.wav, .ogg or .flac)");
+  return {};
+}
+
+std::shared_ptr<const AudioClip> AudioClips::LoadFromRoot(const std::string& path) const {
+  if (!StaysInside(std::filesystem::path(path))) {
+    Log::Warning("audio: sound name \"" + path + "\" must be a path inside " + _root.string());
+    return nullptr;
+  }
+  const std::filesystem::path file = FileOf(path);
+  if (!file.empty()) return AudioClip::Load(file);
+  Log::Warning("audio: no sound file " + (_root / path).string() + " (.wav, .ogg or .flac)");
   return nullptr;
 }
 

@@ -22,6 +22,9 @@ class AudioClips {
   /// The clip at `path` (extension optional: .wav, .ogg, .flac are tried in that order), decoded
   /// on first request; null with one warning naming the file when it is missing or unreadable.
   std::shared_ptr<const AudioClip> Get(std::string_view path);
+  /// The clip at `path`, which must exist and decode: a file that is missing or does not decode
+  /// throws AssetError "<file>: not a readable sound (why)" (a shipped sound that is broken).
+  std::shared_ptr<const AudioClip> GetExisting(std::string_view path);
   /// Names (no extension) of the sound files directly in `folder`, sorted; warns when the folder
   /// is missing.
   std::vector<std::string> Names(std::string_view folder) const;
@@ -32,6 +35,8 @@ class AudioClips {
 
  private:
   std::shared_ptr<const AudioClip> LoadFromRoot(const std::string& path) const;
+  // The file a sound name stands for (its extension tried when not given); empty when none.
+  std::filesystem::path FileOf(const std::string& path) const;
 
   std::filesystem::path _root;
   // Null values are names that failed, kept so the warning is not repeated.

@@ -95,13 +95,10 @@ bool Assets::IsDataAssetFile(std::string_view path) {
   return j.is_object() && j.contains("type") && j["type"].is_string();
 }
 
-const DataAsset* Assets::TryLoadData(std::string_view path) {
-  Cache& cache = TheCache();
-  if (auto it = cache.data.find(path); it != cache.data.end()) return it->second.get();
-  if (!Exists(path)) return nullptr;
-  Json j = ReadJson(path);
-  std::string file = FileOf(path).string();
-  LoadContext ctx(file);
+namespace {
+
+// A new, empty data asset of the class the JSON's "type" names.
+std::unique_ptr<DataAsset> NewDataAsset(const Json& j, std::string_view path, LoadContext& ctx) {
   if (!j.is_object()) ctx.Fail("an object with a \"type\" naming a data asset class", j);
   auto type = j.find("type");
   if (type == j.end() || !type->is_string()) ctx.Fail("a \"type\" naming a data asset class");
@@ -113,18 +110,42 @@ const DataAsset* Assets::TryLoadData(std::string_view path) {
   std::unique_ptr<DataAsset> asset(make());
   asset->name = StemOf(path);
   asset->path = std::string(path);
+  return asset;
+}
+
+void FillDataAsset(DataAsset& asset, const Json& j, LoadContext& ctx) {
+  LoadFields(asset, j, ctx, {"type"});
+  ctx.ResolveReferences();
+  asset.OnLoaded();
+}
+
+}  // namespace
+
+const DataAsset* Assets::TryLoadData(std::string_view path) {
+  Cache& cache = TheCache();
+  if (auto it = cache.data.find(path); it != cache.data.end()) return it->second.get();
+  if (!Exists(path)) return nullptr;
+  Json j = ReadJson(path);
+  LoadContext ctx(FileOf(path).string());
+  std::unique_ptr<DataAsset> asset = NewDataAsset(j, path, ctx);
   DataAsset* raw = asset.get();
   // Cached before its fields load, so assets that refer to each other resolve.
   auto it = cache.data.emplace(std::string(path), std::move(asset)).first;
   try {
-    LoadFields(*raw, j, ctx, {"type"});
-    ctx.ResolveReferences();
-    raw->OnLoaded();
+    FillDataAsset(*raw, j, ctx);
   } catch (...) {
     cache.data.erase(it);
     throw;
   }
   return raw;
+}
+
+std::unique_ptr<DataAsset> Assets::DataFromJson(const Json& j, std::string_view path,
+                                                const std::string& file) {
+  LoadContext ctx(file);
+  std::unique_ptr<DataAsset> asset = NewDataAsset(j, path, ctx);
+  FillDataAsset(*asset, j, ctx);
+  return asset;
 }
 
 std::string Assets::TemplateCycle(std::string_view path) {
@@ -203,7 +224,16 @@ const DataAsset* LoadAssetField(const Json& j, LoadContext& ctx, const char* typ
   if (!j.is_string()) ctx.Fail(std::string("a path to a ") + typeName + " asset", j);
   std::string path = j.get<std::string>();
   if (!path.empty() && path[0] == '@') path.erase(0, 1);
-  const DataAsset* a = Assets::TryLoadData(path);
+  const DataAsset* a = nullptr;
+  try {
+    a = Assets::TryLoadData(path);
+  } catch (const AssetError&) {
+    // A template (or other JSON) where data belongs: the fault is this field, not that file.
+    if (!Assets::IsDataAssetFile(path))
+      ctx.Fail(std::string("a path to a ") + typeName + " asset, but " + path +
+               " holds none (no \"type\" at its top)");
+    throw;
+  }
   if (!a)
     ctx.Fail(std::string("a path to a ") + typeName + " asset (no file " +
              Assets::FileOf(path).string() + ")");

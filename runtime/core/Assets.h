@@ -41,6 +41,10 @@ class Assets {
 
   /// The data asset at `path`, loading it on first use; null when there is no such file.
   static const DataAsset* TryLoadData(std::string_view path);
+  /// Reads a data asset from `j` as the file `file` of asset path `path` would load, without
+  /// caching it (tools and fuzzing). Throws AssetError.
+  static std::unique_ptr<DataAsset> DataFromJson(const Json& j, std::string_view path,
+                                                 const std::string& file);
   template <class T>
   static const T* TryLoad(std::string_view path) {
     return dynamic_cast<const T*>(TryLoadData(path));

@@ -26,7 +26,16 @@ const Template* LoadTemplateField(const Json& j, LoadContext& ctx) {
   if (!path.empty() && path[0] == '@') path.erase(0, 1);
   if (std::string cycle = Assets::TemplateCycle(path); !cycle.empty())
     ctx.Fail("a template that does not contain itself (" + cycle + ")");
-  const Template* t = Assets::TryLoadTemplate(path);
+  const Template* t = nullptr;
+  try {
+    t = Assets::TryLoadTemplate(path);
+  } catch (const AssetError&) {
+    // A data asset where a template belongs: the fault is this field, not the file it names.
+    if (Assets::IsDataAssetFile(path))
+      ctx.Fail("a template, but " + path + " is a data asset (" +
+               Assets::ReadJson(path)["type"].get<std::string>() + ")");
+    throw;
+  }
   if (!t) ctx.Fail("an existing template (no file " + Assets::FileOf(path).string() + ")");
   return t;
 }

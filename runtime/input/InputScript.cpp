@@ -32,6 +32,15 @@ std::string FormatSeconds(double s) {
   return o.str();
 }
 
+// `text` as a JSON string cut to a few dozen bytes, for messages: a key or name from the file
+// may hold a newline or control bytes, which must not break the message's one line.
+std::string Quoted(const std::string& text) {
+  constexpr size_t MAX = 40;
+  std::string cut = text.size() > MAX ? text.substr(0, MAX) : text;
+  return Json(cut).dump(-1, ' ', false, Json::error_handler_t::replace) +
+         (text.size() > MAX ? "..." : "");
+}
+
 std::string_view TrimLine(std::string_view s) {
   size_t b = s.find_first_not_of(" \t\r");
   if (b == std::string_view::npos) return {};
@@ -58,8 +67,8 @@ std::string ReadAction(const Json& v, const std::string& name, InputScriptEvent&
       if (!v.is_string()) return "\"" + name + "\" must be a key name";
       auto key = KeyFromName(v.get<std::string>());
       if (!key)
-        return "unknown key \"" + v.get<std::string>() +
-               "\" (known: w a s d up down left right space e enter escape)";
+        return "unknown key " + Quoted(v.get<std::string>()) +
+               " (known: w a s d up down left right space e enter escape)";
       e.key = *key;
       return {};
     }
@@ -98,7 +107,7 @@ std::string ReadLine(std::string_view text, InputScriptEvent& e) {
     const ActionName* action = nullptr;
     for (const ActionName& a : ACTIONS)
       if (key == a.name) action = &a;
-    if (!action) return "unknown key \"" + key + "\"";
+    if (!action) return "unknown key " + Quoted(key);
     if (hasAction) return std::string("more than one action; give one of ") + ACTION_LIST;
     hasAction = true;
     e.kind = action->kind;

@@ -18,6 +18,7 @@ using nlohmann::json;
 
 // An entry is an object holding one number or string; anything deeper is not ours.
 constexpr int MAX_ENTRY_DEPTH = 2;
+constexpr std::string_view UTF8_BOM = "\xEF\xBB\xBF";
 
 // ---- Writing ----------------------------------------------------------------------------------
 
@@ -256,7 +257,9 @@ void DecodeEntry(const Member& m, Decoded& out) {
     out.values.erase(*key);  // an earlier duplicate does not stand in for it
     return;
   }
-  out.values[*key] = std::move(value);
+  // Our own files never repeat a key: a repeated one is damage, said like any other.
+  if (!out.values.insert_or_assign(*key, std::move(value)).second)
+    out.dropped.push_back(KeyForMessage(*key) + " (given more than once; the last one is kept)");
 }
 
 // Checks the format member; false (with the status set) when this code cannot read the file.
@@ -295,6 +298,8 @@ std::string KeyForMessage(std::string_view key) {
 Decoded Decode(std::string_view text) {
   Decoded out;
   out.status = Decoded::Status::Damaged;
+  // A byte order mark, as some editors put before UTF-8 text, is no damage.
+  if (text.substr(0, UTF8_BOM.size()) == UTF8_BOM) text.remove_prefix(UTF8_BOM.size());
   if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
     out.reason = text.empty() ? "the file is empty" : "the file is blank";
     return out;

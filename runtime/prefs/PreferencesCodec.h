@@ -2,10 +2,11 @@
 //
 // Decoding goes entry by entry: a bad entry (a number out of its kind's range, a number literal
 // a double cannot hold, text that is not UTF-8, an unknown kind, nesting of any depth) is left
-// out and named, and every other entry is kept. Only damage to the file's own shape (not JSON
-// there, no format number, no "values" object, truncated text) or a format newer than this code
-// reads makes the whole file unusable. Scanning is iterative: no input, however deep, recurses.
-// Runtime-internal.
+// out and named, and every other entry is kept; a key given twice keeps its last entry and is
+// named too. A leading UTF-8 byte order mark is skipped. Only damage to the file's own shape (not
+// JSON there, no format number, no "values" object, truncated text) or a format newer than this
+// code reads makes the whole file unusable. Scanning is iterative: no input, however deep,
+// recurses. Runtime-internal.
 #pragma once
 
 #include <map>

@@ -55,4 +55,56 @@ TEST(SavedData, ALaunchCountAtTheIntLimitStaysThere) {
   EXPECT_EQ(Values(data.path() / "preferences.json")["VT_PLAYER_LAUNCH_COUNT"]["int"], 2147483647);
 }
 
+// Every key the game and its kit read, holding what no version of the game writes: the int
+// limits, -1, or the other kind. The bot plays on each, which must end normally (under the
+// sanitizers an overflow anywhere fails it: a level of INT_MIN used to).
+struct Hostile {
+  const char* name;
+  json intKeys, stringKeys;  // the entry every key of that kind holds
+};
+
+const Hostile HOSTILE[] = {
+    {"IntMin", {{"int", INT32_MIN}}, {{"string", "\x01\xed\x9f\xbf 9999-99-99 {"}}},
+    {"IntMax", {{"int", INT32_MAX}}, {{"string", ""}}},
+    {"MinusOne", {{"int", -1}}, {{"string", std::string(300, 'x')}}},
+    {"OtherKinds", {{"string", "\u001b[2J 9999-99-99"}}, {{"int", INT32_MIN}}},
+};
+
+class HostileSavedData : public ::testing::TestWithParam<Hostile> {};
+
+TEST_P(HostileSavedData, ValuesAtTheLimitsOrOfTheWrongKindPlayLikeAnyOther) {
+  const char* const INT_KEYS[] = {"LEVEL1",
+                                  "NUMCHARACTER1",
+                                  "NUMCHARACTER01",
+                                  "VIBRATION1",
+                                  "SOUNDEFFECT1",
+                                  "SOUNDMUSIC1",
+                                  "GDPR_ADS1",
+                                  "GDPR_ANALYTICS1",
+                                  "INTERSTITIALS_NB1",
+                                  "REWARDEDS_NB1",
+                                  "TIMESTAMP1",
+                                  "LEVEL_PLAYED1",
+                                  "LEVEL_WON1",
+                                  "VT_PLAYER_LAUNCH_COUNT",
+                                  "VT_PLAYER_GAME_COUNT",
+                                  "VT_PLAYER_RETENTION_D1"};
+  const char* const STRING_KEYS[] = {"PSEUDO1",   "ADVERTISING_ID1",     "BLUEFEN_REVENUE1",
+                                     "LANGUAGE1", "VT_PLAYER_FIRST_DAY", "VT_PLAYER_SAMPLE"};
+  json values = json::object();
+  for (const char* key : INT_KEYS) values[key] = GetParam().intKeys;
+  for (const char* key : STRING_KEYS) values[key] = GetParam().stringKeys;
+  TempDir data;
+  data.Write("preferences.json", json{{"format", 1}, {"values", values}}.dump());
+  ProgramResult r =
+      RunProgram(STARWAKE_BINARY, {"--headless", "--autoplay", "--seconds", "240", "--seed", "5",
+                                   "--data-dir", data.path().string()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("\"frames\":14400"), std::string::npos) << r.out;
+  EXPECT_TRUE(json::parse(Slurp(data.path() / "preferences.json")).is_object());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HostileSavedData, ::testing::ValuesIn(HOSTILE),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -62,6 +62,16 @@ TEST_F(ResourcesManagerTest, LevelsPlayTheNumberedMapsThenRandomOnesPastTheFirst
   EXPECT_EQ(resources->mapLoads(), 10) << "each map number loads once";
 }
 
+// A damaged preferences file may hold any level: below the first plays the first map.
+TEST_F(ResourcesManagerTest, LevelsBelowTheFirstPlayTheFirstMap) {
+  for (int level : {0, -1, -7, INT32_MIN}) {
+    SCOPED_TRACE(level);
+    SetLevel(level);
+    resources->SetMapLast(nullptr);
+    EXPECT_EQ(MapNumber(resources->GetMap()), 0);
+  }
+}
+
 TEST_F(ResourcesManagerTest, KeptMapReplaysUntilCleared) {
   const Template* first = resources->GetMap();
   SetLevel(2);

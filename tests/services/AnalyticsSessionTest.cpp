@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -14,7 +15,9 @@
 #include "runtime/core/Time.h"
 #include "runtime/net/HttpClient.h"
 #include "runtime/platform/DeviceInfo.h"
+#include "services/AnalyticsManager.h"
 #include "services/AnalyticsOutbox.h"
+#include "services/RequestManager.h"
 #include "services/VTManager.h"
 
 namespace {
@@ -329,3 +332,32 @@ TEST(AnalyticsOutboxTest, HoldsAtMostFiftyDocumentsOrOneMegabyteDroppingTheOldes
 }
 
 }  // namespace
+
+// A device model, an installer or an attribution link may hold any bytes: the post used to throw
+// out of the game on the first one that was not UTF-8.
+TEST(AnalyticsDocumentTest, TextThatIsNotUtf8IsWrittenAsReplacementCharacters) {
+  AnalyticsManager::AppData app;
+  app.device_model = "Caf\xe9 Board";  // Latin-1 from the firmware
+  AnalyticsManager::SessionData session;
+  session.attribution.deep_link = std::string("starwake://x?\xff\xfe");
+  session.games.push_back({3, std::numeric_limits<float>::quiet_NaN(), "LOSE", 10});
+  app.session = session;
+  std::string text;
+  ASSERT_NO_THROW(text = AnalyticsManager::AppDocument(app));
+  const nlohmann::json doc = nlohmann::json::parse(text);
+  EXPECT_EQ(doc["device_model"], "Caf\xef\xbf\xbd Board");
+  EXPECT_EQ(doc["session"]["attribution"]["deep_link"], "starwake://x?\xef\xbf\xbd\xef\xbf\xbd");
+  EXPECT_TRUE(doc["session"]["games"][0]["score"].is_null());
+  EXPECT_EQ(nlohmann::json::parse(AnalyticsManager::SessionDocument(session)), doc["session"]);
+}
+
+// The sample and the advertising identifier come from the preferences file: a value holding
+// '&' or '=' used to add parameters of its own to every request.
+TEST(RequestAddressTest, ValuesArePercentEncodedSoTheyCannotAddOrChangeParameters) {
+  EXPECT_EQ(RequestManager::WithParameters("http://h/v6/x", {{"a", "plain-1.2_~"}, {"b", ""}}),
+            "http://h/v6/x?&a=plain-1.2_~&b=");
+  EXPECT_EQ(RequestManager::WithParameters(
+                "http://h/v6/x", {{"game_ab_testing", "A&device_key=evil"}, {"id", "1 2/\xff"}}),
+            "http://h/v6/x?&game_ab_testing=A%26device_key%3Devil&id=1%202%2F%FF");
+  EXPECT_EQ(RequestManager::PercentEncoded("?#%"), "%3F%23%25");
+}

@@ -105,6 +105,13 @@ TEST_F(VTDataManagerTest, TheTimestampIsTheFirstLaunchAndNeverChanges) {
   EXPECT_EQ(data().GetTimestamp(), first + 3 * 86400);
 }
 
+TEST_F(VTDataManagerTest, ADamagedTimestampGivesAClampedDifference) {
+  kit.prefs().SetInt("TIMESTAMP1", INT32_MIN);
+  EXPECT_EQ(data().GetDiffTimestamp(), INT32_MAX);
+  kit.prefs().SetInt("TIMESTAMP1", INT32_MAX);
+  EXPECT_EQ(data().GetDiffTimestamp(), data().GetTimestamp() - INT32_MAX);
+}
+
 TEST_F(VTDataManagerTest, TheRevenueTableReadsBackAndADamagedOneIsEmptyWithAWarning) {
   data().SetBluefenRevenue({{"inter", 0.25}, {"banner", 0.5}});
   EXPECT_EQ(data().GetBluefenRevenue(),

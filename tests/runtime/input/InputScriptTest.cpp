@@ -87,6 +87,14 @@ const BadCase BAD_CASES[] = {
     {"{\"t\": 1, \"rt\": 1, \"key\": \"w\"}",
      "s.jsonl:1: give one of \"t\" (game seconds) or \"rt\" (real seconds), not both"},
     {"{\"t\": 1, \"jump\": true}", "s.jsonl:1: unknown key \"jump\""},
+    // Names from the file are quoted as JSON and cut short: a newline in one used to start a
+    // message line that named no line of the file.
+    {"{\"t\": 1, \"a\\nb\": 1}", "s.jsonl:1: unknown key \"a\\nb\""},
+    {"{\"t\": 1, \"key\": \"\\u001b[2J\"}",
+     "s.jsonl:1: unknown key \"\\u001b[2J\" (known: w a s d up down left right space e enter "
+     "escape)"},
+    {"{\"t\": 1, \"x1234567890123456789012345678901234567890\": 1}",
+     "s.jsonl:1: unknown key \"x123456789012345678901234567890123456789\"..."},
     {"{\"rt\": 1, \"app\": \"sleep\"}",
      "s.jsonl:1: \"app\" must be \"background\" or \"foreground\""},
     // Points must be finite and near the screen (1e39 was infinite as a float).
