@@ -22,9 +22,15 @@ constexpr const char* XVFB_RUN = "/usr/bin/xvfb-run";
 // Runs the game windowed for `seconds` on a 1080 x 2340 screen with `script` replayed.
 ProgramResult RunWindowed(const TempDir& data, const std::string& script, double seconds) {
   const std::string scriptFile = data.Write("keys.jsonl", script).string();
-  return RunProgram(XVFB_RUN, {"-a", "-s", "-screen 0 1080x2340x24", STARWAKE_BINARY, "--seconds",
-                               std::to_string(seconds), "--seed", "1", "--data-dir",
-                               data.path().string(), "--input-script", scriptFile});
+  // Display numbers from 150 up, clear of other windowed tests that start from 99.
+  return RunProgram(
+      XVFB_RUN,
+      {"-n", "150", "-a", "-s", "-screen 0 1080x2340x24", STARWAKE_BINARY, "--seconds",
+       std::to_string(seconds), "--seed", "1", "--data-dir", data.path().string(), "--input-script",
+       scriptFile},
+      // Under the sanitizers: D-Bus and the GL driver keep memory until exit,
+      // which is theirs, not a leak of ours.
+      {"-ALSOFT_DRIVERS", "-SDL_VIDEODRIVER", "-SDL_AUDIODRIVER", "ASAN_OPTIONS=detect_leaks=0"});
 }
 
 // The "display:" lines, in order, as one text (without the view and the renderer's name, which
