@@ -1,6 +1,7 @@
 #include "game/MenuHome.h"
 
 #include "game/Game.h"
+#include "runtime/core/Runtime.h"
 #include "runtime/ui/Button.h"
 #include "services/VTManager.h"
 
@@ -9,6 +10,16 @@ REGISTER_COMPONENT(MenuHome, 0);
 void MenuHome::Describe(Fields& f) {
   f.Required("bPlay", bPlay);
   f.Required("bSetting", bSetting);
+  f.Range("idleFrameRate", idleFrameRate, 0, 240);
+  f.Range("idleAfter", idleAfter, 0, 600);
+}
+
+void MenuHome::OnEnable() {
+  if (Runtime* rt = Runtime::Current()) rt->SetIdleFrameRate(idleFrameRate, idleAfter);
+}
+
+void MenuHome::OnDisable() {
+  if (Runtime* rt = Runtime::Current()) rt->SetIdleFrameRate(0, 0);
 }
 
 void MenuHome::OnStart() {

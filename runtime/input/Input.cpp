@@ -36,6 +36,7 @@ constexpr NamedSources NAMED_SOURCES[] = {
     {{Key::E}, 1, {GamepadButton::West, GamepadButton::East}, 2},  // Interact
     {{Key::Escape}, 1, {GamepadButton::Back}, 1},                  // Back
     {{Key::Enter}, 1, {GamepadButton::Start}, 1},                  // Submit
+    {{Key::F11, Key::AltEnter}, 2, {}, 0},                         // Fullscreen
 };
 
 }  // namespace
@@ -67,6 +68,7 @@ std::optional<Input::ButtonName> Input::ButtonFromName(std::string_view name) {
   if (name == "Interact") return ButtonName::Interact;
   if (name == "Back") return ButtonName::Back;
   if (name == "Submit") return ButtonName::Submit;
+  if (name == "Fullscreen") return ButtonName::Fullscreen;
   return std::nullopt;
 }
 
@@ -204,10 +206,24 @@ void Input::BeginFrame() {
   for (Key k : _tapsToRelease) SetKey(k, false);
   _tapsToRelease.clear();
   RunScript();
+  Navigate();
   LatchButtons();
   UpdateSteer();
   if (_named[static_cast<size_t>(ButtonName::Submit)].down)
     if (EventSystem* es = EventSystem::current()) es->SubmitFocused();
+}
+
+void Input::Navigate() {
+  EventSystem* es = EventSystem::current();
+  if (!es) return;
+  auto pressed = [this](Key k) { return _keys[Index(k)].pressed; };
+  auto pad = [this](GamepadButton b) { return _pads[Index(b)].pressed; };
+  if (pressed(Key::Tab)) es->Navigate(NavigateDirection::Next);
+  if (pressed(Key::ShiftTab)) es->Navigate(NavigateDirection::Previous);
+  if (pressed(Key::Up) || pad(GamepadButton::DPadUp)) es->Navigate(NavigateDirection::Up);
+  if (pressed(Key::Down) || pad(GamepadButton::DPadDown)) es->Navigate(NavigateDirection::Down);
+  if (pressed(Key::Left) || pad(GamepadButton::DPadLeft)) es->Navigate(NavigateDirection::Left);
+  if (pressed(Key::Right) || pad(GamepadButton::DPadRight)) es->Navigate(NavigateDirection::Right);
 }
 
 void Input::LatchButtons() {
