@@ -22,6 +22,7 @@
 #include "runtime/input/Input.h"
 #include "runtime/input/InputScript.h"
 #include "runtime/platform/Display.h"
+#include "runtime/platform/DisplaySettings.h"
 #include "runtime/platform/StopSignals.h"
 #include "runtime/platform/WebPage.h"
 #include "runtime/prefs/Preferences.h"
@@ -149,11 +150,22 @@ bool Program::SetUpDisplay() {
   ro.display.width = WINDOW_WIDTH;
   ro.display.height = WINDOW_HEIGHT;
   ro.display.iconPath = Assets::FileOf(ICON, ".png").string();
+  const DisplaySettings settings = DisplaySettings::Read(*_prefs, true);
+  if (DisplaySettings::Offered()) {
+    // The window opens as the player left it.
+    ro.display.vsync = settings.vsync;
+    ro.display.fullscreen = settings.fullscreen;
+    ro.display.placement = WindowPlacement::Read(*_prefs);
+  }
   _renderer = Renderer::Add(*_runtime, ro);
   if (!_renderer) {
     std::fprintf(stderr, "starwake: cannot open a window (no display?); try --headless\n");
     return false;
   }
+  _pacer.SetFrameCap(settings.frameCap, _renderer->display().vsync());
+  // Anything the player does (a key, the mouse, a resize) brings an idle screen back to speed.
+  _renderer->display().AddEventListener(
+      [this](const SDL_Event&) { _pacer.NoteActivity(WallSeconds()); });
   // A minimised window is the desktop's "sent to the background": components hear a pause and
   // the preferences reach the disk at once.
   _renderer->display().AddEventListener([this](const SDL_Event& e) {
@@ -218,6 +230,38 @@ void Program::RunWindowed() {
     }
     Step(*dt);
     if (limit >= 0 && _simulated >= limit) break;
+    FollowDisplaySettings();
+    WaitForNextFrame();
+  }
+}
+
+void Program::FollowDisplaySettings() {
+  Display& display = _renderer->display();
+  // A script being replayed is the player at work: no idle rate meanwhile.
+  if (const Input* input = Input::current(); input && input->scriptPlaying())
+    _pacer.NoteActivity(WallSeconds());
+  _pacer.SetIdleRate(_runtime->idleFrameRate(), _runtime->idleAfterSeconds());
+  if (!DisplaySettings::Offered()) return;
+  const DisplaySettings stored = DisplaySettings::Read(*_prefs);
+  DisplaySettings s = stored;
+  if (Input::GetButtonDown("Fullscreen")) s.fullscreen = !display.fullscreen();
+  if (s.fullscreen != display.fullscreen()) display.SetFullscreen(s.fullscreen);
+  if (s.vsync != display.vsync()) display.SetVsync(s.vsync);
+  // What the window really does is what the next launch gets (and the panel shows).
+  s.fullscreen = display.fullscreen();
+  s.vsync = display.vsync();
+  if (s != stored) s.Write(*_prefs);
+  display.windowedPlacement().Write(*_prefs);
+  _pacer.SetFrameCap(s.frameCap, s.vsync);
+}
+
+void Program::WaitForNextFrame() {
+  Display& display = _renderer->display();
+  for (double wait = _pacer.WaitSeconds(WallSeconds()); wait > 0 && !display.quitRequested();
+       wait = _pacer.WaitSeconds(WallSeconds())) {
+    // Waiting on the window's events: input cuts an idle wait short.
+    display.WaitEvents(static_cast<int>(std::ceil(wait * 1000)));
+    if (ShouldStop()) return;
   }
 }
 

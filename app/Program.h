@@ -34,6 +34,12 @@ class Program {
   bool SetUpInputScript();
   void RunHeadless(double seconds);
   void RunWindowed();
+  /// Window: applies what the player changed this frame — F11 or Alt+Enter, and the settings
+  /// panel's fullscreen, vsync and frame cap — and keeps the window's place in the preferences.
+  void FollowDisplaySettings();
+  /// Window: waits until the frame cap (or the idle rate) lets the next frame start; input
+  /// arriving meanwhile ends an idle wait at once.
+  void WaitForNextFrame();
   void Step(double dt);
   void SetPaused(bool paused);
   /// Prints the summary, writes the screenshot, saves; false when the screenshot failed.

@@ -6,6 +6,7 @@
 #include "combat/CombatEvents.h"
 #include "combat/Entity.h"
 #include "combat/FloatingText.h"
+#include "foundation/Comfort.h"
 #include "game/Game.h"
 #include "game/HudViews.h"
 #include "game/MenuGame.h"
@@ -128,7 +129,8 @@ void DamageHandler::PlayerAttack(ADamagable& to, float d, bool critical, Damage:
 }
 
 void DamageHandler::ShowNumber(ADamagable& to, float d, bool critical, Damage::Type type) {
-  if (!floatingText) return;
+  // The player may turn the numbers off.
+  if (!floatingText || !Comfort::Current().damageNumbers) return;
   const Color color = ColorOf(type);
   // The numbers scatter sideways across the target, two units above it.
   float e = 0;

@@ -2,6 +2,7 @@
 
 #include "game/Game.h"
 #include "game/MenuBestRuns.h"
+#include "runtime/core/Runtime.h"
 #include "runtime/ui/Button.h"
 #include "services/VTManager.h"
 
@@ -12,6 +13,16 @@ void MenuHome::Describe(Fields& f) {
   f.Required("bSetting", bSetting);
   f("bBestRuns", bBestRuns);
   f("menuBestRuns", menuBestRuns);
+  f.Range("idleFrameRate", idleFrameRate, 0, 240);
+  f.Range("idleAfter", idleAfter, 0, 600);
+}
+
+void MenuHome::OnEnable() {
+  if (Runtime* rt = Runtime::Current()) rt->SetIdleFrameRate(idleFrameRate, idleAfter);
+}
+
+void MenuHome::OnDisable() {
+  if (Runtime* rt = Runtime::Current()) rt->SetIdleFrameRate(0, 0);
 }
 
 void MenuHome::OnStart() {

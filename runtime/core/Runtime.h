@@ -84,6 +84,14 @@ class Runtime {
   /// Asks the program to end after this frame (the window's close button, Escape at home).
   void RequestQuit() { _quitRequested = true; }
   bool quitRequested() const { return _quitRequested; }
+  /// A calm screen (the home menu) lets a windowed program drop to `fps` frames a second once no
+  /// input came for `afterSeconds` real seconds; 0 fps withdraws the offer.
+  void SetIdleFrameRate(int fps, float afterSeconds) {
+    _idleFrameRate = fps > 0 ? fps : 0;
+    _idleAfterSeconds = afterSeconds > 0 ? afterSeconds : 0;
+  }
+  int idleFrameRate() const { return _idleFrameRate; }
+  float idleAfterSeconds() const { return _idleAfterSeconds; }
 
   Scene& scene() { return *_scene; }
   TimeState& time() { return _time; }
@@ -126,6 +134,8 @@ class Runtime {
   bool _focused = true;
   bool _focusLostLatched = false;
   bool _focusLostSeen = false;
+  int _idleFrameRate = 0;
+  float _idleAfterSeconds = 0;
 };
 
 /// Factories of the standard modules, made by every runtime in ascending `order`.

@@ -15,12 +15,13 @@
 #include "runtime/ui/EventSystem.h"
 #include "runtime/ui/RectTransform.h"
 
-RealScene::RealScene(uint64_t seed) {
+RealScene::RealScene(uint64_t seed, const std::filesystem::path& dataDir) {
   Assets::SetRoot(STARWAKE_SOURCE_ASSETS);
   Assets::Clear();
   Json layers = Assets::ReadJson("Config/Layers");
   Layers::Set(layers["layers"].get<std::vector<std::string>>());
-  _prefs = std::make_unique<Preferences>(_data.path() / "preferences.json");
+  _prefs = std::make_unique<Preferences>((dataDir.empty() ? _data.path() : dataDir) /
+                                         "preferences.json");
   Preferences::SetCurrent(_prefs.get());
   RuntimeOptions options;
   options.seed = seed;
