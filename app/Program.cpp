@@ -4,8 +4,14 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "game/RunTracker.h"
+#include "player/AutoPilot.h"
+#include "player/Player.h"
+#include "player/Spaceship.h"
+#include "player/SpaceshipSO.h"
 #include "runtime/ads/AdMediation.h"
 #include "runtime/audio/AudioDevice.h"
 #include "runtime/core/Assets.h"
@@ -21,6 +27,8 @@
 #include "runtime/platform/WebPage.h"
 #include "runtime/prefs/Preferences.h"
 #include "runtime/render/Renderer.h"
+#include "upgrades/UpgradeSO.h"
+#include "upgrades/UpgradesManager.h"
 
 namespace fs = std::filesystem;
 
@@ -90,7 +98,9 @@ void Program::AddAutoPilot() {
   const Template* pilot = Assets::TryLoadTemplate(AUTOPILOT);
   if (!pilot)
     throw AssetError(Assets::FileOf(AUTOPILOT).string() + ": missing (the bot of --autoplay)");
-  pilot->Instantiate(_runtime->scene());
+  GameObject* go = pilot->Instantiate(_runtime->scene());
+  AutoPilot* bot = go ? go->GetComponent<AutoPilot>() : nullptr;
+  if (bot && _options.runs) bot->runs = *_options.runs;
 }
 
 int Program::Run() {
@@ -162,6 +172,9 @@ bool Program::SetUpDisplay() {
     if (e.type != SDL_WINDOWEVENT) return;
     if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) SetPaused(true);
     if (e.window.event == SDL_WINDOWEVENT_RESTORED) SetPaused(false);
+    // A run being played pauses itself when the window loses the focus.
+    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) _runtime->SetFocused(false);
+    if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) _runtime->SetFocused(true);
   });
   // In a browser, a hidden page is the same.
   WebPage::SetVisibilityHandler([this](bool hidden) { SetPaused(hidden); });
@@ -280,6 +293,7 @@ bool Program::Finish() {
   RunSummary::SetJson("frames", _frames);
   RunSummary::SetJson("seed", _seed);
   std::string summary = RunSummary::Line();
+  bool written = _options.record.empty() || WriteRecord();
   bool shot = true;
   if (!_options.screenshot.empty()) {
     std::string why = "nothing was drawn";
@@ -292,5 +306,32 @@ bool Program::Finish() {
   _prefs->Save();
   std::printf("%s\n", summary.c_str());
   std::fflush(stdout);
-  return shot;
+  return shot && written;
+}
+
+Json Program::Catalogue() const {
+  Json hulls = Json::array(), upgrades = Json::array();
+  if (Player* p = VTBehaviour::player())
+    for (const Template* t : p->spaceships)
+      if (Spaceship* ship = t ? t->root().GetComponent<Spaceship>() : nullptr;
+          ship && ship->settings)
+        hulls.push_back(ship->settings->name);
+  if (UpgradesManager* m = UpgradesManager::Instance())
+    for (const UpgradeSO* u : m->upgradesSO)
+      if (u) upgrades.push_back(u->Name);
+  return Json{{"hulls", hulls}, {"upgrades", upgrades}};
+}
+
+bool Program::WriteRecord() const {
+  RunTracker* tracker = RunTracker::Instance();
+  Json record{{"seed", _seed},
+              {"seconds", std::round(_simulated * 1000.0) / 1000.0},
+              {"catalogue", Catalogue()},
+              {"runs", tracker ? tracker->RecordsJson() : Json::array()}};
+  std::ofstream out(_options.record, std::ios::binary | std::ios::trunc);
+  out << record.dump() << "\n";
+  out.close();
+  if (out) return true;
+  std::fprintf(stderr, "starwake: cannot write the run records to %s\n", _options.record.c_str());
+  return false;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "Options.h"
+#include "runtime/core/Fields.h"
 #include "runtime/platform/FramePacer.h"
 
 class AudioDevice;
@@ -43,6 +44,10 @@ class Program {
   void SetPaused(bool paused);
   /// Prints the summary, writes the screenshot, saves; false when the screenshot failed.
   bool Finish();
+  /// The hull and upgrade names the scene offers, for the balance report.
+  Json Catalogue() const;
+  /// Writes --record's file; false (with a message) when it cannot be written.
+  bool WriteRecord() const;
   static double WallSeconds();
   /// Asked to quit, signalled, or the input script failed.
   bool ShouldStop() const;

@@ -98,10 +98,13 @@ void DamageHandler::Resolve(const Attacker& from, ADamagable& to, float damages,
 
   // 7. The player's own hits count kills and show numbers.
   const Vec3 at = to.transform().position();
-  if (playerShip && attacker == playerShip)
+  if (playerShip && attacker == playerShip) {
     PlayerAttack(to, d, critical, type);
-  else
+    CombatEvents::onPlayerDealt().Invoke(d);
+  } else {
+    if (playerShip && &to == playerShip) CombatEvents::onPlayerTaken().Invoke(d);
     to.Damage(d);
+  }
   (critical ? CombatEvents::onCriticalHit() : CombatEvents::onHit()).Invoke(at, d);
   (playerShip && &to == playerShip ? hurtSound : critical ? criticalSound : hitSound).Play();
 }

@@ -11,6 +11,7 @@
 #include "runtime/ui/PointerEvents.h"
 
 class Button;
+class MenuBestRuns;
 
 class MenuHome : public UIElement, public IPointerClickHandler {
   COMPONENT(MenuHome)
@@ -18,6 +19,9 @@ class MenuHome : public UIElement, public IPointerClickHandler {
  public:
   Ref<Button> bPlay;
   Ref<Button> bSetting;
+  /// Opens the best runs panel; optional, like the panel.
+  Ref<Button> bBestRuns;
+  Ref<MenuBestRuns> menuBestRuns;
   /// Frames a second while left alone (0: never slows down), and the real seconds before that.
   int idleFrameRate = 0;
   float idleAfter = 3;
@@ -30,8 +34,15 @@ class MenuHome : public UIElement, public IPointerClickHandler {
   void OnLateUpdate() override;
   /// A tap on the screen itself, past the buttons: starts the run.
   void OnPointerClick(PointerEventData& data) override;
+  /// Hides the home screen and the best runs panel over it.
+  void Hide() override;
+  /// True while the best runs panel is open.
+  bool bestRunsShown() const;
+  /// Closes the best runs panel.
+  void HideBestRuns();
 
  private:
   void OnPlay();
   void OnSetting();
+  void OnBestRuns();
 };

@@ -71,6 +71,13 @@ class Runtime {
   void Tick(double realDt);
   /// Tells every component the application is paused or resumed.
   void SetPaused(bool paused);
+  /// The window gained or lost the input focus (the program tells it).
+  void SetFocused(bool focused);
+  bool focused() const { return _focused; }
+  /// True during the first frame that runs after a loss of focus, even when focus came back
+  /// before that frame (a minimised window runs no frames), so a reader polling once a frame
+  /// never misses one.
+  bool focusLost() const { return _focusLostSeen; }
   /// Runs every OnApplicationQuit, then tears the scene down.
   void Quit();
   bool quitting() const { return _quitting; }
@@ -124,6 +131,9 @@ class Runtime {
   double _fixedAccumulator = 0;
   bool _quitting = false;
   bool _quitRequested = false;
+  bool _focused = true;
+  bool _focusLostLatched = false;
+  bool _focusLostSeen = false;
   int _idleFrameRate = 0;
   float _idleAfterSeconds = 0;
 };

@@ -10,6 +10,7 @@
 //     "Interact"  E, west and east buttons
 //     "Back"      Escape, back button
 //     "Submit"    Enter, start button — also presses the EventSystem's focused button
+//     "Pause"     start button, while SetStartIsPause(true) takes it from "Submit"
 //     "Fullscreen" F11, Alt+Enter (the program switches the window)
 // - Tab and Shift+Tab move the EventSystem's focus to the next or previous button; inside a
 //   FocusGroup (a panel of settings) the arrow keys and the d-pad move it too.
@@ -93,6 +94,10 @@ class Input : public RuntimeModule {
   void SetGamepadButton(GamepadButton button, bool down);
   /// Left stick, each axis -1..1, y up; the dead zone is applied here.
   void SetGamepadStick(Vec2 stick);
+  /// While on, the gamepad's Start button is "Pause" and no longer "Submit" (a run being played
+  /// has no focused button to press); off, the other way round.
+  void SetStartIsPause(bool on) { _startIsPause = on; }
+  bool startIsPause() const { return _startIsPause; }
   /// Lets go of every key, button and stick (the window lost focus).
   void ReleaseAll();
   /// Mouse button / finger events in window pixels (origin top-left).
@@ -143,7 +148,7 @@ class Input : public RuntimeModule {
     int64_t finger;
     int pointer;
   };
-  enum class ButtonName { Dash, Interact, Back, Submit, Fullscreen, COUNT };
+  enum class ButtonName { Dash, Interact, Back, Submit, Pause, Fullscreen, COUNT };
 
   static std::optional<ButtonName> ButtonFromName(std::string_view name);
   static void SetSource(Source& s, bool down);
@@ -169,6 +174,7 @@ class Input : public RuntimeModule {
   Vec2 _stick{0, 0};
   Vec2 _steer{0, 0};
   bool _steering = false;
+  bool _startIsPause = false;
   int _windowWidth = 0, _windowHeight = 0;
   std::vector<Finger> _fingers;
   bool _mouseDown = false;

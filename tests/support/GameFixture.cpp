@@ -2,9 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <gtest/gtest.h>
 #include "game/Game.h"
 #include "runtime/core/Assets.h"
+
 #include "runtime/core/Template.h"
+#include "runtime/input/Input.h"
+#include "runtime/input/InputScript.h"
 #include "runtime/prefs/Preferences.h"
 #include "runtime/render/Renderer.h"
 #include "runtime/ui/Button.h"
@@ -50,5 +54,15 @@ bool RealScene::Tap(const std::string& name) {
   _runtime->Tick(1.0 / 60);
   events->PointerUp(0, at);
   _runtime->Tick(1.0 / 60);
+  return true;
+}
+
+bool RealScene::Play(const std::string& lines) {
+  std::string error;
+  std::optional<InputScript> script = InputScript::Parse(lines, "test.jsonl", error);
+  EXPECT_TRUE(script) << error;
+  Input* input = Input::current();
+  if (!script || !input) return false;
+  input->Play(std::move(*script));
   return true;
 }

@@ -26,6 +26,12 @@ class RealScene {
   /// notifications at its centre. False if no such button is visible.
   bool Tap(const std::string& name);
   Renderer& renderer() { return *_renderer; }
+  /// Plays `lines` (an input script's JSON lines) from now on; their times are game or real
+  /// seconds from the scene's start, as in a script file. False (with a test failure) when the
+  /// script does not parse.
+  bool Play(const std::string& lines);
+  /// The folder the scene's preferences live in.
+  const std::filesystem::path& dataDir() const { return _data.path(); }
   /// The preferences store the scene uses.
   Preferences& prefs() { return *_prefs; }
 
