@@ -19,8 +19,18 @@ struct Options {
   std::string screenshot;
   std::string inputScript;
   std::string analyticsUrl;  // base address of the analytics service, ending in "/v"
+  /// With --autoplay: lost runs after which the program ends; with --report: runs to play.
+  std::optional<int> runs;
+  /// Folder of the balance report (report mode), and the file run records are written to.
+  std::string report;
+  std::string record;
 
   static constexpr double DEFAULT_HEADLESS_SECONDS = 5.0;
+  /// The balance report's defaults: runs, first seed, game seconds per run.
+  static constexpr int DEFAULT_REPORT_RUNS = 20;
+  static constexpr uint64_t DEFAULT_REPORT_SEED = 1;
+  static constexpr double DEFAULT_REPORT_SECONDS = 900.0;
+  static constexpr int MAX_RUNS = 10000;
 
   /// Parses argv; on a bad or unknown option returns nullopt and fills `error`.
   static std::optional<Options> Parse(const std::vector<std::string>& args, std::string& error);

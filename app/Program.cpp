@@ -4,9 +4,15 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "StressRun.h"
+#include "game/RunTracker.h"
+#include "player/AutoPilot.h"
+#include "player/Player.h"
+#include "player/Spaceship.h"
+#include "player/SpaceshipSO.h"
 #include "runtime/ads/AdMediation.h"
 #include "runtime/audio/AudioDevice.h"
 #include "runtime/core/Assets.h"
@@ -17,10 +23,13 @@
 #include "runtime/input/Input.h"
 #include "runtime/input/InputScript.h"
 #include "runtime/platform/Display.h"
+#include "runtime/platform/DisplaySettings.h"
 #include "runtime/platform/StopSignals.h"
 #include "runtime/platform/WebPage.h"
 #include "runtime/prefs/Preferences.h"
 #include "runtime/render/Renderer.h"
+#include "upgrades/UpgradeSO.h"
+#include "upgrades/UpgradesManager.h"
 
 namespace fs = std::filesystem;
 
@@ -98,7 +107,9 @@ void Program::AddAutoPilot() {
   const Template* pilot = Assets::TryLoadTemplate(AUTOPILOT);
   if (!pilot)
     throw AssetError(Assets::FileOf(AUTOPILOT).string() + ": missing (the bot of --autoplay)");
-  pilot->Instantiate(_runtime->scene());
+  GameObject* go = pilot->Instantiate(_runtime->scene());
+  AutoPilot* bot = go ? go->GetComponent<AutoPilot>() : nullptr;
+  if (bot && _options.runs) bot->runs = *_options.runs;
 }
 
 int Program::Run() {
@@ -151,6 +162,13 @@ bool Program::SetUpDisplay() {
   ro.display.width = WINDOW_WIDTH;
   ro.display.height = WINDOW_HEIGHT;
   ro.display.iconPath = Assets::FileOf(ICON, ".png").string();
+  const DisplaySettings settings = DisplaySettings::Read(*_prefs, true);
+  if (DisplaySettings::Offered()) {
+    // The window opens as the player left it.
+    ro.display.vsync = settings.vsync;
+    ro.display.fullscreen = settings.fullscreen;
+    ro.display.placement = WindowPlacement::Read(*_prefs);
+  }
   _renderer = Renderer::Add(*_runtime, ro);
   if (!_renderer) {
     std::fprintf(stderr, "starwake: cannot open a window (no display?); try --headless\n");
@@ -158,12 +176,19 @@ bool Program::SetUpDisplay() {
   }
   // A stress run draws each frame itself, to time the drawing apart from the simulation.
   if (_options.stress) _renderer->SetDrawEveryFrame(false);
+  _pacer.SetFrameCap(settings.frameCap, _renderer->display().vsync());
+  // Anything the player does (a key, the mouse, a resize) brings an idle screen back to speed.
+  _renderer->display().AddEventListener(
+      [this](const SDL_Event&) { _pacer.NoteActivity(WallSeconds()); });
   // A minimised window is the desktop's "sent to the background": components hear a pause and
   // the preferences reach the disk at once.
   _renderer->display().AddEventListener([this](const SDL_Event& e) {
     if (e.type != SDL_WINDOWEVENT) return;
     if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) SetPaused(true);
     if (e.window.event == SDL_WINDOWEVENT_RESTORED) SetPaused(false);
+    // A run being played pauses itself when the window loses the focus.
+    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) _runtime->SetFocused(false);
+    if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) _runtime->SetFocused(true);
   });
   // In a browser, a hidden page is the same.
   WebPage::SetVisibilityHandler([this](bool hidden) { SetPaused(hidden); });
@@ -219,6 +244,38 @@ void Program::RunWindowed() {
     }
     Step(*dt);
     if (limit >= 0 && _simulated >= limit) break;
+    FollowDisplaySettings();
+    WaitForNextFrame();
+  }
+}
+
+void Program::FollowDisplaySettings() {
+  Display& display = _renderer->display();
+  // A script being replayed is the player at work: no idle rate meanwhile.
+  if (const Input* input = Input::current(); input && input->scriptPlaying())
+    _pacer.NoteActivity(WallSeconds());
+  _pacer.SetIdleRate(_runtime->idleFrameRate(), _runtime->idleAfterSeconds());
+  if (!DisplaySettings::Offered()) return;
+  const DisplaySettings stored = DisplaySettings::Read(*_prefs);
+  DisplaySettings s = stored;
+  if (Input::GetButtonDown("Fullscreen")) s.fullscreen = !display.fullscreen();
+  if (s.fullscreen != display.fullscreen()) display.SetFullscreen(s.fullscreen);
+  if (s.vsync != display.vsync()) display.SetVsync(s.vsync);
+  // What the window really does is what the next launch gets (and the panel shows).
+  s.fullscreen = display.fullscreen();
+  s.vsync = display.vsync();
+  if (s != stored) s.Write(*_prefs);
+  display.windowedPlacement().Write(*_prefs);
+  _pacer.SetFrameCap(s.frameCap, s.vsync);
+}
+
+void Program::WaitForNextFrame() {
+  Display& display = _renderer->display();
+  for (double wait = _pacer.WaitSeconds(WallSeconds()); wait > 0 && !display.quitRequested();
+       wait = _pacer.WaitSeconds(WallSeconds())) {
+    // Waiting on the window's events: input cuts an idle wait short.
+    display.WaitEvents(static_cast<int>(std::ceil(wait * 1000)));
+    if (ShouldStop()) return;
   }
 }
 
@@ -257,6 +314,7 @@ bool Program::Finish() {
                                                    : _options.headless ? "headless"
                                                                        : "window"));
   std::string summary = RunSummary::Line();
+  bool written = _options.record.empty() || WriteRecord();
   bool shot = true;
   if (!_options.screenshot.empty()) {
     std::string why = "nothing was drawn";
@@ -269,5 +327,32 @@ bool Program::Finish() {
   _prefs->Save();
   std::printf("%s\n", summary.c_str());
   std::fflush(stdout);
-  return shot;
+  return shot && written;
+}
+
+Json Program::Catalogue() const {
+  Json hulls = Json::array(), upgrades = Json::array();
+  if (Player* p = VTBehaviour::player())
+    for (const Template* t : p->spaceships)
+      if (Spaceship* ship = t ? t->root().GetComponent<Spaceship>() : nullptr;
+          ship && ship->settings)
+        hulls.push_back(ship->settings->name);
+  if (UpgradesManager* m = UpgradesManager::Instance())
+    for (const UpgradeSO* u : m->upgradesSO)
+      if (u) upgrades.push_back(u->Name);
+  return Json{{"hulls", hulls}, {"upgrades", upgrades}};
+}
+
+bool Program::WriteRecord() const {
+  RunTracker* tracker = RunTracker::Instance();
+  Json record{{"seed", _seed},
+              {"seconds", std::round(_simulated * 1000.0) / 1000.0},
+              {"catalogue", Catalogue()},
+              {"runs", tracker ? tracker->RecordsJson() : Json::array()}};
+  std::ofstream out(_options.record, std::ios::binary | std::ios::trunc);
+  out << record.dump() << "\n";
+  out.close();
+  if (out) return true;
+  std::fprintf(stderr, "starwake: cannot write the run records to %s\n", _options.record.c_str());
+  return false;
 }

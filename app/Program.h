@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "Options.h"
+#include "runtime/core/Fields.h"
 #include "runtime/platform/FramePacer.h"
 
 class AudioDevice;
@@ -34,10 +35,20 @@ class Program {
   bool SetUpInputScript();
   void RunHeadless(double seconds);
   void RunWindowed();
+  /// Window: applies what the player changed this frame — F11 or Alt+Enter, and the settings
+  /// panel's fullscreen, vsync and frame cap — and keeps the window's place in the preferences.
+  void FollowDisplaySettings();
+  /// Window: waits until the frame cap (or the idle rate) lets the next frame start; input
+  /// arriving meanwhile ends an idle wait at once.
+  void WaitForNextFrame();
   void Step(double dt);
   void SetPaused(bool paused);
   /// Prints the summary, writes the screenshot, saves; false when the screenshot failed.
   bool Finish();
+  /// The hull and upgrade names the scene offers, for the balance report.
+  Json Catalogue() const;
+  /// Writes --record's file; false (with a message) when it cannot be written.
+  bool WriteRecord() const;
   static double WallSeconds();
   /// Asked to quit, signalled, or the input script failed.
   bool ShouldStop() const;

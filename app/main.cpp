@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "BalanceReport.h"
 #include "Options.h"
 #include "Program.h"
 #include "runtime/core/Fields.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
+    if (!options->report.empty()) return BalanceReport(*options, argv[0]).Run();
     Program program(*options, argv[0]);
     return program.Run();
   } catch (const AssetError& e) {

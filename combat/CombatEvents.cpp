@@ -8,6 +8,8 @@ struct Events {
   Action<Vec3, float> hit;
   Action<Vec3, float> criticalHit;
   Action<Vec3> death;
+  Action<float> dealt;
+  Action<float> taken;
 };
 Events*& Current() {
   static Events* events = nullptr;
@@ -36,4 +38,10 @@ Action<Vec3, float>& CombatEvents::onCriticalHit() {
 }
 Action<Vec3>& CombatEvents::onDeath() {
   return Get().death;
+}
+Action<float>& CombatEvents::onPlayerDealt() {
+  return Get().dealt;
+}
+Action<float>& CombatEvents::onPlayerTaken() {
+  return Get().taken;
 }

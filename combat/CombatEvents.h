@@ -16,4 +16,8 @@ class CombatEvents {
   static Action<Vec3, float>& onCriticalHit();
   /// A ship died and left its wreck (where it died).
   static Action<Vec3>& onDeath();
+  /// The player's ship (or an effect it set) hit something for `damage` (after its stats).
+  static Action<float>& onPlayerDealt();
+  /// The player's ship was hit for `damage` (after its defence).
+  static Action<float>& onPlayerTaken();
 };

@@ -6,6 +6,7 @@
 #include "combat/CombatEvents.h"
 #include "combat/Entity.h"
 #include "combat/FloatingText.h"
+#include "foundation/Comfort.h"
 #include "game/Game.h"
 #include "game/HudViews.h"
 #include "game/MenuGame.h"
@@ -97,10 +98,13 @@ void DamageHandler::Resolve(const Attacker& from, ADamagable& to, float damages,
 
   // 7. The player's own hits count kills and show numbers.
   const Vec3 at = to.transform().position();
-  if (playerShip && attacker == playerShip)
+  if (playerShip && attacker == playerShip) {
     PlayerAttack(to, d, critical, type);
-  else
+    CombatEvents::onPlayerDealt().Invoke(d);
+  } else {
+    if (playerShip && &to == playerShip) CombatEvents::onPlayerTaken().Invoke(d);
     to.Damage(d);
+  }
   (critical ? CombatEvents::onCriticalHit() : CombatEvents::onHit()).Invoke(at, d);
   (playerShip && &to == playerShip ? hurtSound : critical ? criticalSound : hitSound).Play();
 }
@@ -125,7 +129,8 @@ void DamageHandler::PlayerAttack(ADamagable& to, float d, bool critical, Damage:
 }
 
 void DamageHandler::ShowNumber(ADamagable& to, float d, bool critical, Damage::Type type) {
-  if (!floatingText) return;
+  // The player may turn the numbers off.
+  if (!floatingText || !Comfort::Current().damageNumbers) return;
   const Color color = ColorOf(type);
   // The numbers scatter sideways across the target, two units above it.
   float e = 0;

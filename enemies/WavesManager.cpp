@@ -37,7 +37,7 @@ void WavesManager::Describe(Fields& f) {
 
 void WavesManager::OnCreate() {
   Singleton<WavesManager>::OnCreate();
-  Validate();
+  Validate(wavesEvents, *this, "wavesEvents");
   Ref<WavesManager> self(this);
   RunSummary::AddProvider([self] {
     if (self) RunSummary::SetJson("wave", Json(self->currentWave));
@@ -131,6 +131,17 @@ void WavesManager::SpawnEnemy(AEnemy::TypeEnemy kind, int count) {
   }
 }
 
+void WavesManager::UseWaves(const std::vector<WavesEvent>& waves, const Component& owner,
+                            const char* field) {
+  Validate(waves, owner, field);
+  wavesEvents = waves;
+}
+
+int WavesManager::wavesSurvived() const {
+  if (!_timerStarted || timeBeforeTwoWaves <= 0) return 0;
+  return static_cast<int>(std::floor(_globalTimer / timeBeforeTwoWaves));
+}
+
 void WavesManager::ResetAll() {
   _curEnnemiesToSpawn.clear();
   _globalTimer = 0;
@@ -175,12 +186,13 @@ std::string JsonPathOf(const Component& c, std::string& file) {
 }
 }  // namespace
 
-void WavesManager::Validate() const {
+void WavesManager::Validate(const std::vector<WavesEvent>& waves, const Component& owner,
+                            const char* field) const {
   Scene& scene = gameObject().scene();
   const EnnemiesManager* registry = scene.FindObjectOfType<EnnemiesManager>(true);
   StatsManager* stats = scene.FindObjectOfType<StatsManager>(true);
-  for (size_t i = 0; i < wavesEvents.size(); ++i) {
-    const std::vector<EnemyStack>& stacks = *wavesEvents[i].ennemies;
+  for (size_t i = 0; i < waves.size(); ++i) {
+    const std::vector<EnemyStack>& stacks = *waves[i].ennemies;
     for (size_t j = 0; j < stacks.size(); ++j) {
       const char* missing = nullptr;
       if (!registry || !registry->FindTemplate(stacks[j].typeEnemy))
@@ -189,7 +201,7 @@ void WavesManager::Validate() const {
         missing = "an enemy kind with a stat table in StatsManager.ennemisStats";
       if (!missing) continue;
       std::string file = "the scene";
-      std::string at = JsonPathOf(*this, file) + "/wavesEvents/" + std::to_string(i) +
+      std::string at = JsonPathOf(owner, file) + "/" + field + "/" + std::to_string(i) +
                        "/ennemies/" + std::to_string(j) + "/typeEnemy";
       throw AssetError(file + ": at " + at + ": expected " + missing);
     }

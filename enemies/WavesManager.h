@@ -70,6 +70,14 @@ class WavesManager : public Singleton<WavesManager> {
   /// point drawn uniformly in the unit disc (the angle drawn first).
   static Vec3 GetRandomPositionInTorus(const Vec3& offset, float ringRadius, float wallRadius);
 
+  /// Replaces the wave list with `waves` (a map's own list), after checking every kind as the
+  /// authored list is checked; `owner` and `field` name the list in the error. Throws AssetError.
+  void UseWaves(const std::vector<WavesEvent>& waves, const Component& owner, const char* field);
+  /// Game seconds since the waves started (0 while stopped).
+  float elapsed() const { return _globalTimer; }
+  /// Waves lived through: whole timeBeforeTwoWaves spans since the first wave began.
+  int wavesSurvived() const;
+
   /// Pending enemies of all waves so far.
   const std::vector<EnemyStack>& pending() const { return _curEnnemiesToSpawn; }
   float ratioEnemyTimer() const { return _ratioEnemyTimer; }
@@ -81,7 +89,8 @@ class WavesManager : public Singleton<WavesManager> {
   void PassiveSpawn();
   void SpawnEnemy(AEnemy::TypeEnemy kind, int count);
   void ReportWaveToAnalytics();
-  void Validate() const;
+  void Validate(const std::vector<WavesEvent>& waves, const Component& owner,
+                const char* field) const;
 
   float _globalTimer = 0;
   bool _timerStarted = false;

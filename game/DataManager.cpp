@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/core/Log.h"
 #include "runtime/core/Math.h"
 
 REGISTER_COMPONENT(DataManager, -6);
@@ -55,4 +56,30 @@ void DataManager::UnlockNumCharacter(int num) {
 bool DataManager::IsUnlockNumCharacter(int num) {
   UnlockNumCharacter(0);
   return GetInt(NUMCHARACTER + std::to_string(num), 0) == 1;
+}
+
+BestRuns DataManager::GetBestRuns() const {
+  std::string warning;
+  BestRuns runs = BestRuns::FromText(GetString(BEST_RUNS, ""), &warning);
+  if (!warning.empty()) Log::Warning("[DATA] " + GetKey(BEST_RUNS) + ": " + warning);
+  return runs;
+}
+
+int DataManager::AddBestRun(const RunRecord& run) {
+  BestRuns runs = GetBestRuns();
+  const int place = runs.Add(run);
+  SetString(BEST_RUNS, runs.ToText());
+  ForceSave();
+  // The second write turns the first into the backup.
+  SetInt(BEST_RUNS_WRITES, std::max(0, GetInt(BEST_RUNS_WRITES, 0)) % 1000000 + 1);
+  ForceSave();
+  return place;
+}
+
+bool DataManager::HasSteered() const {
+  return GetBool(STEERED, false);
+}
+
+void DataManager::SetSteered() {
+  SetBool(STEERED, true);
 }

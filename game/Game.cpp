@@ -8,6 +8,7 @@
 #include "game/MenuEnd.h"
 #include "game/MenuGame.h"
 #include "game/MenuHome.h"
+#include "game/MenuPause.h"
 #include "game/ResourcesManager.h"
 
 #include "runtime/core/Log.h"
@@ -15,6 +16,7 @@
 #include "runtime/core/RunSummary.h"
 #include "runtime/core/Runtime.h"
 #include "runtime/core/Template.h"
+#include "runtime/core/Time.h"
 #include "runtime/input/Input.h"
 #include "services/VTManager.h"
 
@@ -31,6 +33,7 @@ void Game::Describe(Fields& f) {
   f.Required("menuGame", menuGame);
   f.Required("menuLose", menuLose);
   f.Required("menuWin", menuWin);
+  f("menuPause", menuPause);
 }
 
 void Game::OnCreate() {
@@ -49,19 +52,77 @@ void Game::OnStart() {
 }
 
 void Game::OnUpdate() {
-  if (_state != States::Home || !Input::GetButtonDown("Back")) return;
-  // Back (Escape) closes the settings panel when it is open; on the bare home screen it leaves
-  // the game.
+  if (_state == States::Home && Input::GetButtonDown("Back")) OnBackAtHome();
+  if (_state == States::Playing) UpdatePlaying();
+}
+
+void Game::OnApplicationPause(bool pause) {
+  if (pause) Pause();
+}
+
+void Game::OnBackAtHome() {
+  // Back (Escape) closes the settings panel or the best runs panel when one is open; on the bare
+  // home screen it leaves the game.
   VTManager* hub = vtManager();
   if (hub && hub->settingManager && hub->settingManager->visible())
     hub->settingManager->Hide();
+  else if (menuHome && menuHome->bestRunsShown())
+    menuHome->HideBestRuns();
   else
     Runtime::Current()->RequestQuit();
 }
 
+void Game::UpdatePlaying() {
+  Runtime* rt = Runtime::Current();
+  const bool back = Input::GetButtonDown("Back");
+  if (!_paused) {
+    if (back || Input::GetButtonDown("Pause") || (rt && rt->focusLost())) Pause();
+    return;
+  }
+  if (!back) return;
+  // Back closes the settings panel opened over the pause first, then the pause itself.
+  VTManager* hub = vtManager();
+  if (hub && hub->settingManager && hub->settingManager->visible())
+    hub->settingManager->Hide();
+  else
+    Resume();
+}
+
+void Game::Pause() {
+  if (_state != States::Playing || _paused || !menuPause || Time::timeScale() <= 0) return;
+  _paused = true;
+  TimeScaleManager::Set(PAUSE_SCALER);
+  menuPause->Display();
+  SetStartIsPause(false);
+}
+
+void Game::Resume() {
+  if (!_paused) return;
+  _paused = false;
+  TimeScaleManager::Remove(PAUSE_SCALER);
+  if (menuPause) menuPause->Hide();
+  SetStartIsPause(_state == States::Playing);
+}
+
+void Game::QuitRun() {
+  if (_state != States::Playing) return;
+  Resume();
+  _runQuit = true;
+  SetState(States::Lose);
+  _runQuit = false;
+  SetStateAfterInterstitial(States::Home);
+}
+
+void Game::SetStartIsPause(bool on) const {
+  if (Input* input = Input::current()) input->SetStartIsPause(on);
+}
+
 void Game::SetState(States value) {
   if (value == _state) return;
+  // A run that ends or is left while paused is unpaused first.
+  if (value != States::Playing) Resume();
   _state = value;
+  SetStartIsPause(value == States::Playing);
   // Listeners run inside the write and see the new state before any menu changes; one that
   // writes the state again completes its own transition before this one goes on.
   _onStateChange.Invoke(value);

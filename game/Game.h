@@ -5,6 +5,7 @@
 #pragma once
 
 #include "foundation/Action.h"
+#include "foundation/TimeScaleManager.h"
 #include "foundation/VTBehaviour.h"
 #include "runtime/core/Fields.h"
 #include "runtime/core/Math.h"
@@ -13,6 +14,7 @@ class Map;
 class MenuHome;
 class MenuGame;
 class MenuLose;
+class MenuPause;
 class MenuWin;
 
 class Game : public VTBehaviour {
@@ -26,11 +28,16 @@ class Game : public VTBehaviour {
   Ref<MenuGame> menuGame;
   Ref<MenuLose> menuLose;
   Ref<MenuWin> menuWin;
+  /// The pause panel over a run; optional.
+  Ref<MenuPause> menuPause;
 
   void Describe(Fields& f) override;
   void OnCreate() override;
   void OnStart() override;
   void OnUpdate() override;
+  /// Sent to the background (a minimised window, a phone's home button): a run being played
+  /// pauses, so it waits on the pause panel when the player comes back.
+  void OnApplicationPause(bool pause) override;
 
   States state() const { return _state; }
   /// The state write: a new value is stored, the event raised, then the menus and reports follow.
@@ -44,6 +51,18 @@ class Game : public VTBehaviour {
   void Win();
   /// Ends a run with a loss, if one is being played.
   void Lose();
+  /// Freezes a run being played (through the time-scale stack) and opens the pause panel.
+  /// Nothing outside Playing, when already paused, or while something else holds the game
+  /// frozen (a planet menu, an advertisement).
+  void Pause();
+  /// Closes the pause panel and lets game time run again.
+  void Resume();
+  bool paused() const { return _paused; }
+  /// Quit to home: the run being played ends as a loss (filed as quit), then the game goes home
+  /// through the interstitial step.
+  void QuitRun();
+  /// True while the loss being entered comes from QuitRun.
+  bool runQuit() const { return _runQuit; }
   void HideAllMenus();
   /// Writes `next` once the interstitial step of the advertising manager is over (at once when
   /// no advertisement shows). The menu buttons go through here.
@@ -60,6 +79,9 @@ class Game : public VTBehaviour {
   static Vec3 GetRandomPositionInTorus(const Vec3& offset, float ringRadius, float wallRadius);
 
  private:
+  void OnBackAtHome();
+  void UpdatePlaying();
+  void SetStartIsPause(bool on) const;
   void EnterHome();
   void EnterPlaying();
   void EnterLose();
@@ -69,6 +91,11 @@ class Game : public VTBehaviour {
   Action<States> _onStateChange;
   Ref<Map> _map;
   int _killCount = 0;
+  bool _paused = false;
+  bool _runQuit = false;
+  /// The pause's request: fixed at 0, above every other request.
+  static constexpr TimeScaler PAUSE_SCALER{TimeScaleManager::HIGHEST_PRIORITY,
+                                           TimeScaler::Type::fix, 0};
 };
 
 ENUM_NAMES(Game::States, {"None", 0}, {"Home", 1}, {"Playing", 2}, {"Lose", 3}, {"Win", 4});

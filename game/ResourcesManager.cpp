@@ -58,7 +58,9 @@ const Template* ResourcesManager::GetMap() {
       std::max(data ? data->GetLevel() : DataManager::DEFAULT_LEVEL, DataManager::DEFAULT_LEVEL) -
       1;
   int count = static_cast<int>(_maps.size());
-  if (n >= count) n = Random::Range(ignoreFirstMapRandom, count);
+  _mapLastRandom = n >= count;
+  if (_mapLastRandom) n = Random::Range(ignoreFirstMapRandom, count);
+  _mapLastNumber = ((n % count) + count) % count;
   _mapLast = _GetMap(n);
   return _mapLast;
 }

@@ -48,7 +48,12 @@ class ResourcesManager : public AResourcesManager {
   /// Asset path of map `num` ("Maps/Map3").
   static std::string MapPath(int num);
   const Template* mapLast() const { return _mapLast; }
+  /// Keeps `map` as the current level's map (empty: the next GetMap chooses anew).
   void SetMapLast(const Template* map) { _mapLast = map; }
+  /// True when the current map was drawn at random because the numbered maps are used up.
+  bool mapLastRandom() const { return _mapLastRandom; }
+  /// Number of the current map, from 0 (-1 before the first GetMap).
+  int mapLastNumber() const { return _mapLastNumber; }
   /// Number of loads of map templates so far (each map number loads once).
   int mapLoads() const { return _mapLoads; }
 
@@ -56,6 +61,8 @@ class ResourcesManager : public AResourcesManager {
   void CheckMaps() const;
 
   const Template* _mapLast = nullptr;
+  bool _mapLastRandom = false;
+  int _mapLastNumber = -1;
   std::vector<const Template*> _maps;
   int _mapLoads = 0;
 };

@@ -63,16 +63,25 @@ void PlanetManager::OnCreate() {
   if (Game* g = game()) g->onStateChange().Add(this, &PlanetManager::OnGameStateChanged);
   if (!(TotalWeight() > 0))
     Log::Error("PlanetManager: the planet pool is empty; no planet appears");
+  FindPlanetLayers();
+  Ref<PlanetManager> self(this);
+  RunSummary::AddProvider([self] {
+    if (self) RunSummary::SetJson("planetsUsed", self->planetsUsed());
+  });
+}
+
+void PlanetManager::FindPlanetLayers() {
   // The clearance query looks at the planets' own layers only, so that a crowd of other
   // colliders (pickups, shots) cannot fill its few slots and hide a planet.
   LayerMask layers{0};
   for (const PlanetGen& gen : planets)
     if (gen.planet) layers.value |= 1u << gen.planet->root().layer;
-  if (layers.value) _planetLayers = layers;
-  Ref<PlanetManager> self(this);
-  RunSummary::AddProvider([self] {
-    if (self) RunSummary::SetJson("planetsUsed", self->planetsUsed());
-  });
+  _planetLayers = layers.value ? layers : LayerMask{0xFFFFFFFFu};
+}
+
+void PlanetManager::UsePool(const std::vector<PlanetGen>& pool) {
+  planets = pool;
+  FindPlanetLayers();
 }
 
 void PlanetManager::OnUpdate() {

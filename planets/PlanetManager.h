@@ -82,6 +82,9 @@ class PlanetManager : public VTBehaviour {
   /// Counts scaled time down to the next range check.
   void OnUpdate() override;
 
+  /// Replaces the pool with a map's own (planets already out stay until replaced).
+  void UsePool(const std::vector<PlanetGen>& pool);
+
   /// Lists a planet (called from its creation step) unless it is listed already.
   void RegisterPlanet(APlanet* planet);
   /// Unlists a planet and destroys its object; nothing if it is not listed. Never replaces it.
@@ -121,6 +124,7 @@ class PlanetManager : public VTBehaviour {
 
  private:
   APlanet* GetRandomPlanet(const Vec3& position);
+  void FindPlanetLayers();
   int SpawnCountFor(int planetsLeft) const;
   bool IsPlanetCollider(const Collider* c) const;
   bool OutsideEnlargedView(const Vec3& position) const;

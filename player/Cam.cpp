@@ -1,5 +1,6 @@
 #include "player/Cam.h"
 
+#include "foundation/Comfort.h"
 #include "foundation/TimerManager.h"
 #include "player/SpaceshipSO.h"
 #include "runtime/camera/Camera.h"
@@ -45,7 +46,8 @@ void Cam::Shake(float time, float amplitude, float frequence) {
   FollowCamera* active = brain ? brain->activeCamera() : vCam.Get();
   CameraNoise* noise = active ? active->GetComponent<CameraNoise>() : nullptr;
   if (!noise) return;
-  noise->amplitudeGain = amplitude;
+  // The player's shake choice scales every shake here, so callers keep their own values.
+  noise->amplitudeGain = amplitude * Comfort::ShakeScale(Comfort::Current().shake);
   noise->frequencyGain = frequence;
   Ref<CameraNoise> ref(noise);
   _camShakeTimer->time = time;

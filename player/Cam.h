@@ -1,5 +1,6 @@
 // Cam: the camera rig, registered as CAM. It frames each hull type (camera distance and
-// look-ahead from the hull's settings) and shakes the view on hits, deaths and explosions.
+// look-ahead from the hull's settings) and shakes the view on hits, deaths and explosions, as
+// hard as the player's screen-shake choice allows.
 #pragma once
 
 #include <memory>
@@ -28,7 +29,8 @@ class Cam : public VTBehaviour {
   /// Frames `settings`: the distance glides over `time` seconds (jumps when 0), the
   /// look-ahead changes at once.
   void SetupCam(const SpaceshipSO& settings, float time);
-  /// Shakes the view for `time` seconds of game time; a new shake replaces the running one.
+  /// Shakes the view for `time` seconds of game time; a new shake replaces the running one. The
+  /// amplitude is scaled by the player's screen-shake choice (none when off, half reduced).
   void Shake(float time, float amplitude, float frequence);
   /// Blends between virtual cameras over 0.5 s when true, cuts when false.
   void EnableCamBlend(bool enable);

@@ -59,8 +59,8 @@ void Player::OnCreate() {
   RunSummary::AddProvider([self] {
     if (!self) return;
     RunSummary::Set("distance", std::round(self->distanceFlown() * 100) / 100);
-    Spaceship* ship = self->spaceship();
-    RunSummary::Set("hull", ship && ship->settings ? ship->settings->name : std::string());
+    // The last hull flown: a lost run's hull is gone by the time the summary is written.
+    RunSummary::Set("hull", self->_hullName);
   });
 }
 
@@ -156,6 +156,7 @@ void Player::SetSpaceship(const Template* ship) {
   GameObject* copy = Instantiate(*ship, &transform());
   Spaceship* next = copy->GetComponent<Spaceship>();
   _spaceship = next;
+  _hullName = next && next->settings ? next->settings->name : std::string();
   if (!next) {
     Log::Error("Player: the hull template " + ship->path() + " has no Spaceship");
     return;

@@ -92,6 +92,7 @@ class Player : public VTBehaviour {
   int _currentShip = 0;
   bool _dashing = false;
   int _level = 1;
+  std::string _hullName;  // of the hull set last, kept after it is destroyed
   double _distance = 0;
   std::shared_ptr<Timer> _dashTimer;
 };

@@ -6,6 +6,7 @@
 #include "combat/CombatEvents.h"
 #include "combat/FXEventSO.h"
 #include "combat/Turret.h"
+#include "foundation/Comfort.h"
 #include "game/Game.h"
 #include "loot/ItemSpawner.h"
 #include "player/Cam.h"
@@ -150,17 +151,21 @@ void Spaceship::PlayVFX(const std::string& name, Transform& parent) {
 
 void Spaceship::FlashColor(const ColorSO* color, float time) {
   if (!color) return;
+  // Reduced flashes go only part of the way, so a hull never turns full white.
+  const float strength = Comfort::ReducedFlashes() ? color->reducedStrength : 1.0f;
   for (Ref<ShapeRenderer>& ref : renderers) {
     ShapeRenderer* r = ref.Get();
     if (!r) continue;
     // A new flash completes the running one first, so flashes never stack.
     Tweens::Kill(r, true);
     r->emissionColor = Color::Black();
-    Tween::To([r] { return r->color; }, [r](Color c) { r->color = c; }, color->blink, time)
+    const Color blink = Color::Lerp(r->color, color->blink, strength);
+    const Color emission = Color::Lerp(Color::Black(), color->blinkEmission, strength);
+    Tween::To([r] { return r->color; }, [r](Color c) { r->color = c; }, blink, time)
         .SetEase(Ease::Flash, 2)
         .SetTarget(r);
-    Tween::To([r] { return r->emissionColor; }, [r](Color c) { r->emissionColor = c; },
-              color->blinkEmission, time)
+    Tween::To([r] { return r->emissionColor; }, [r](Color c) { r->emissionColor = c; }, emission,
+              time)
         .SetEase(Ease::Flash, 2)
         .SetTarget(r);
   }

@@ -43,6 +43,15 @@ int ReadInt(const std::string& key, int def) {
   return a;
 }
 
+int ReadInRange(const std::string& key, int def, int lo, int hi) {
+  const int v = ReadInt(key, def);
+  if (v >= lo && v <= hi) return v;
+  if (Warned().insert(key).second)
+    Log::Warning("[Kestrix] stored value " + key + " is " + std::to_string(v) +
+                 ", outside its range; using its default");
+  return def;
+}
+
 std::string ReadString(const std::string& key, const std::string& def) {
   Preferences& p = Store();
   if (!p.HasKey(key)) return def;

@@ -13,6 +13,9 @@ namespace KitPrefs {
 Preferences& Store();
 /// The integer under `key`, or `def` when absent or damaged.
 int ReadInt(const std::string& key, int def);
+/// The integer under `key` when it lies in [lo, hi]; `def` when absent, damaged or out of that
+/// range (one warning per key).
+int ReadInRange(const std::string& key, int def, int lo, int hi);
 /// The text under `key`, or `def` when absent or damaged.
 std::string ReadString(const std::string& key, const std::string& def);
 /// Stores `value` under `key`.

@@ -5,12 +5,14 @@
 #include "runtime/core/Template.h"
 #include "runtime/core/Time.h"
 #include "runtime/platform/DeviceInfo.h"
+#include "runtime/platform/DisplaySettings.h"
 #include "runtime/ui/Button.h"
 #include "runtime/ui/EventSystem.h"
 #include "runtime/ui/Image.h"
 #include "runtime/ui/Text.h"
 #include "services/I18nLanguageSO.h"
 #include "services/I18nManager.h"
+#include "services/KitPrefs.h"
 #include "services/VTManager.h"
 #include "services/VibrationManager.h"
 
@@ -39,6 +41,18 @@ void SettingManager::Describe(Fields& f) {
   f("content", content);
   f("bLang", bLang);
   f("tLang", tLang);
+  f("bScreenShake", bScreenShake);
+  f("tScreenShakeState", tScreenShakeState);
+  f("bFlashes", bFlashes);
+  f("tFlashesState", tFlashesState);
+  f("bDamageNumbers", bDamageNumbers);
+  f("tDamageNumbersState", tDamageNumbersState);
+  f("bFullscreen", bFullscreen);
+  f("tFullscreenState", tFullscreenState);
+  f("bVsync", bVsync);
+  f("tVsyncState", tVsyncState);
+  f("bFrameCap", bFrameCap);
+  f("tFrameCapState", tFrameCapState);
   f("tVersion", tVersion);
   f("bVersion", bVersion);
 }
@@ -55,6 +69,9 @@ void SettingManager::OnCreate() {
   SetShown(bVibration, config && config->Vibration);
   SetShown(bLang, false);
   if (tLang) tLang->gameObject().SetActive(false);
+  // The window's own settings mean nothing where there is no desktop window.
+  for (const Ref<Button>* row : {&bFullscreen, &bVsync, &bFrameCap})
+    SetShown(*row, DisplaySettings::Offered());
   // 3.
   if (tVersion) tVersion->text = VersionText();
   // 4.
@@ -100,6 +117,13 @@ void SettingManager::OnStart() {
   if (bSoundEffect) bSoundEffect->onClick.AddListener(this, &SettingManager::OnSoundEffectClick);
   if (bSoundMusic) bSoundMusic->onClick.AddListener(this, &SettingManager::OnSoundMusicClick);
   if (bVibration) bVibration->onClick.AddListener(this, &SettingManager::OnVibrationClick);
+  if (bScreenShake) bScreenShake->onClick.AddListener(this, &SettingManager::OnScreenShakeClick);
+  if (bFlashes) bFlashes->onClick.AddListener(this, &SettingManager::OnFlashesClick);
+  if (bDamageNumbers)
+    bDamageNumbers->onClick.AddListener(this, &SettingManager::OnDamageNumbersClick);
+  if (bFullscreen) bFullscreen->onClick.AddListener(this, &SettingManager::OnFullscreenClick);
+  if (bVsync) bVsync->onClick.AddListener(this, &SettingManager::OnVsyncClick);
+  if (bFrameCap) bFrameCap->onClick.AddListener(this, &SettingManager::OnFrameCapClick);
   // 4.
   UpdateIHM();
 }
@@ -145,14 +169,91 @@ void SettingManager::OnVibrationClick() {
   UpdateIHM();
 }
 
+void SettingManager::OnScreenShakeClick() {
+  if (VTDataManager* data = Data()) data->CycleScreenShake();
+  UpdateIHM();
+}
+
+void SettingManager::OnFlashesClick() {
+  if (VTDataManager* data = Data()) data->ToggleFlashes();
+  UpdateIHM();
+}
+
+void SettingManager::OnDamageNumbersClick() {
+  if (VTDataManager* data = Data()) data->ToggleDamageNumbers();
+  UpdateIHM();
+}
+
+void SettingManager::OnFullscreenClick() {
+  DisplaySettings s = DisplaySettings::Read(KitPrefs::Store());
+  s.fullscreen = !s.fullscreen;
+  s.Write(KitPrefs::Store());
+  UpdateIHM();
+}
+
+void SettingManager::OnVsyncClick() {
+  DisplaySettings s = DisplaySettings::Read(KitPrefs::Store());
+  s.vsync = !s.vsync;
+  s.Write(KitPrefs::Store());
+  UpdateIHM();
+}
+
+void SettingManager::OnFrameCapClick() {
+  DisplaySettings s = DisplaySettings::Read(KitPrefs::Store());
+  s.frameCap = DisplaySettings::NextFrameCap(s.frameCap);
+  s.Write(KitPrefs::Store());
+  UpdateIHM();
+}
+
+void SettingManager::OnLateUpdate() {
+  if (visible() && DisplaySettings::Read(KitPrefs::Store()) != _paintedDisplay) PaintRows();
+}
+
+VTDataManager* SettingManager::Data() const {
+  VTManager* hub = vtManager();
+  return hub ? hub->dataManager.Get() : nullptr;
+}
+
 void SettingManager::UpdateIHM() {
   VTManager* hub = vtManager();
   const VTConfig* config = hub ? hub->vtConfig : nullptr;
-  VTDataManager* data = hub ? hub->dataManager.Get() : nullptr;
+  VTDataManager* data = Data();
   if (!config || !data) return;
   Paint(bSoundEffect.Get(), tSoundEffectState.Get(), config->SoundEffect, data->GetSoundEffect());
   Paint(bSoundMusic.Get(), tSoundMusicState.Get(), config->SoundMusic, data->GetSoundMusic());
   Paint(bVibration.Get(), tVibrationState.Get(), config->Vibration, data->GetVibration());
+  PaintRows();
+}
+
+void SettingManager::PaintRows() const {
+  auto set = [](const Ref<Text>& label, const char* key, const char* fallback) {
+    if (label) label->text = I18nManager::Translate(key, fallback);
+  };
+  auto onOff = [&set](const Ref<Text>& label, bool on) {
+    set(label, on ? "settings.on" : "settings.off", on ? "ON" : "OFF");
+  };
+  if (VTDataManager* data = Data()) {
+    const Comfort::Settings c = data->GetComfort();
+    if (c.shake == Comfort::Shake::Off)
+      onOff(tScreenShakeState, false);
+    else if (c.shake == Comfort::Shake::Reduced)
+      set(tScreenShakeState, "settings.reduced", "REDUCED");
+    else
+      set(tScreenShakeState, "settings.full", "FULL");
+    if (c.flashes == Comfort::Flashes::Reduced)
+      set(tFlashesState, "settings.reduced", "REDUCED");
+    else
+      set(tFlashesState, "settings.full", "FULL");
+    onOff(tDamageNumbersState, c.damageNumbers);
+  }
+  const DisplaySettings d = DisplaySettings::Read(KitPrefs::Store());
+  _paintedDisplay = d;
+  onOff(tFullscreenState, d.fullscreen);
+  onOff(tVsyncState, d.vsync);
+  if (tFrameCapState)
+    tFrameCapState->text = d.frameCap > 0 ? std::to_string(d.frameCap) + " " +
+                                                I18nManager::Translate("settings.fps", "FPS")
+                                          : I18nManager::Translate("settings.noCap", "NONE");
 }
 
 void SettingManager::Paint(Button* button, Text* state, bool offered, bool on) const {

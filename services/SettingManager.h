@@ -4,14 +4,21 @@
 // interface languages (shown with more than one), the privacy button opens consent or the
 // privacy page, and the version label reads "v<app>  sdk<kit> (<sample>)"; two taps on it less
 // than 0.3 s of game time apart open the ad layer's debugging screen.
+//
+// Below the switches, one row per comfort and display setting shows its value and steps it on a
+// tap or Enter: screen shake (full, reduced, off), flashes (full, reduced), damage numbers, and,
+// in a desktop window, fullscreen, vsync and the frame cap (the program applies those at once).
+// Every row and button is reached from the keyboard through the panel's FocusGroup.
 #pragma once
 
 #include "runtime/core/Color.h"
 #include "runtime/core/Fields.h"
+#include "runtime/platform/DisplaySettings.h"
 #include "services/BaseManager.h"
 
 class Button;
 class Text;
+class VTDataManager;
 
 class SettingManager : public BaseManager {
   COMPONENT(SettingManager)
@@ -43,6 +50,19 @@ class SettingManager : public BaseManager {
   Ref<Button> bLang;
   /// The language's name under the language button (optional).
   Ref<Text> tLang;
+  /// The setting rows (optional); each shows its value in the matching text.
+  Ref<Button> bScreenShake;
+  Ref<Text> tScreenShakeState;
+  Ref<Button> bFlashes;
+  Ref<Text> tFlashesState;
+  Ref<Button> bDamageNumbers;
+  Ref<Text> tDamageNumbersState;
+  Ref<Button> bFullscreen;
+  Ref<Text> tFullscreenState;
+  Ref<Button> bVsync;
+  Ref<Text> tVsyncState;
+  Ref<Button> bFrameCap;
+  Ref<Text> tFrameCapState;
   /// The version label and its tap area.
   Ref<Text> tVersion;
   Ref<Button> bVersion;
@@ -53,6 +73,8 @@ class SettingManager : public BaseManager {
   void OnCreate() override;
   /// Start step: the language button (with several languages), the row, the buttons, a repaint.
   void OnStart() override;
+  /// While open, repaints the display rows when the window changed them (F11, Alt+Enter).
+  void OnLateUpdate() override;
 
   /// Opens the panel (repainted).
   void Show();
@@ -60,7 +82,7 @@ class SettingManager : public BaseManager {
   void Hide();
   /// Whether the panel is open.
   bool visible() const { return panel && panel->activeSelf(); }
-  /// Repaints the three switches from the stored values.
+  /// Repaints the three switches and the setting rows from the stored values.
   void UpdateIHM();
   /// The version label's text.
   std::string VersionText() const;
@@ -74,10 +96,19 @@ class SettingManager : public BaseManager {
   void OnSoundMusicClick();
   void OnVibrationClick();
   void OnPrivacyClick();
+  void OnScreenShakeClick();
+  void OnFlashesClick();
+  void OnDamageNumbersClick();
+  void OnFullscreenClick();
+  void OnVsyncClick();
+  void OnFrameCapClick();
+  void PaintRows() const;
+  VTDataManager* Data() const;
   void RefreshLanguage();
   void Paint(Button* button, Text* state, bool offered, bool on) const;
 
   float _versionLastClick = -1000;
+  mutable DisplaySettings _paintedDisplay;
   Ref<GameObject> _flag;
   const void* _flagOf = nullptr;
 };

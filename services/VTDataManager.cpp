@@ -11,6 +11,11 @@
 
 REGISTER_COMPONENT(VTDataManager, -10);
 
+namespace {
+// Gameplay code reads the comfort choices through this from the start.
+const bool g_comfortSource = (Comfort::SetSource(&VTDataManager::CurrentComfort), true);
+}  // namespace
+
 void VTDataManager::OnCreate() {
   ADataManager::OnCreate();
   if (!HasKey(TIMESTAMP)) SetInt(TIMESTAMP, GetTimestamp());
@@ -73,6 +78,48 @@ void VTDataManager::ToggleSoundMusic() {
 }
 void VTDataManager::SetSoundMusic(bool enable) {
   SetInt(SOUNDMUSIC, enable ? 1 : 0);
+}
+
+Comfort::Settings VTDataManager::GetComfort() const {
+  Comfort::Settings c;
+  c.shake = static_cast<Comfort::Shake>(
+      KitPrefs::ReadInRange(GetKey(SCREENSHAKE), static_cast<int>(Comfort::Shake::Full), 0, 2));
+  c.flashes = static_cast<Comfort::Flashes>(
+      KitPrefs::ReadInRange(GetKey(FLASHES), static_cast<int>(Comfort::Flashes::Full), 0, 1));
+  c.damageNumbers = KitPrefs::ReadInRange(GetKey(DAMAGENUMBERS), 1, 0, 1) == 1;
+  return c;
+}
+void VTDataManager::CycleScreenShake() {
+  switch (GetComfort().shake) {
+    case Comfort::Shake::Full:
+      return SetScreenShake(Comfort::Shake::Reduced);
+    case Comfort::Shake::Reduced:
+      return SetScreenShake(Comfort::Shake::Off);
+    case Comfort::Shake::Off:
+      return SetScreenShake(Comfort::Shake::Full);
+  }
+}
+void VTDataManager::SetScreenShake(Comfort::Shake shake) {
+  SetInt(SCREENSHAKE, static_cast<int>(shake));
+}
+void VTDataManager::ToggleFlashes() {
+  SetFlashes(GetComfort().flashes == Comfort::Flashes::Full ? Comfort::Flashes::Reduced
+                                                            : Comfort::Flashes::Full);
+}
+void VTDataManager::SetFlashes(Comfort::Flashes flashes) {
+  SetInt(FLASHES, static_cast<int>(flashes));
+}
+void VTDataManager::ToggleDamageNumbers() {
+  SetDamageNumbers(!GetComfort().damageNumbers);
+}
+void VTDataManager::SetDamageNumbers(bool shown) {
+  SetInt(DAMAGENUMBERS, shown ? 1 : 0);
+}
+
+Comfort::Settings VTDataManager::CurrentComfort() {
+  VTManager* hub = VTBehaviour::vtManager<VTManager>();
+  VTDataManager* data = hub ? hub->dataManager.Get() : nullptr;
+  return data ? data->GetComfort() : Comfort::Settings{};
 }
 
 std::map<std::string, double> VTDataManager::GetBluefenRevenue() const {

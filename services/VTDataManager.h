@@ -1,6 +1,7 @@
 // VTDataManager: the services kit's persistent values — the player's sound, music and vibration
-// switches, consent answers, language, the advertising identifier, the first launch's time,
-// and the counters of interstitials, rewarded ads, games played and won. When a counter reaches
+// switches, comfort choices (screen shake, flashes, damage numbers), consent answers, language,
+// the advertising identifier, the first launch's time, and the counters of interstitials,
+// rewarded ads, games played and won. When a counter reaches
 // one of its milestones the store sends the attribution event named after it. Every key is
 // stored as its text followed by the version 1 ("VIBRATION1"), beside the game's own store.
 #pragma once
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Comfort.h"
 #include "game/ADataManager.h"
 
 class VTDataManager : public ADataManager {
@@ -28,6 +30,9 @@ class VTDataManager : public ADataManager {
   static inline const std::string TIMESTAMP = "TIMESTAMP";
   static inline const std::string LEVEL_PLAYED = "LEVEL_PLAYED";
   static inline const std::string LEVEL_WON = "LEVEL_WON";
+  static inline const std::string SCREENSHAKE = "SCREENSHAKE";
+  static inline const std::string FLASHES = "FLASHES";
+  static inline const std::string DAMAGENUMBERS = "DAMAGENUMBERS";
   static constexpr int DEFAULT_VIBRATION = 1;
   static constexpr int DEFAULT_SOUNDEFFECT = 1;
   static constexpr int DEFAULT_SOUNDMUSIC = 1;
@@ -59,6 +64,22 @@ class VTDataManager : public ADataManager {
   bool GetSoundMusic() const;
   void ToggleSoundMusic();
   void SetSoundMusic(bool enable);
+
+  /// The comfort choices (a damaged or out-of-range value reads as its default, with one
+  /// warning): screen shake 0 off, 1 reduced, 2 full (default); flashes 0 reduced, 1 full
+  /// (default); damage numbers 1 shown (default), 0 hidden.
+  Comfort::Settings GetComfort() const;
+  /// Steps the screen shake full → reduced → off → full.
+  void CycleScreenShake();
+  void SetScreenShake(Comfort::Shake shake);
+  /// Switches flashes between full and reduced.
+  void ToggleFlashes();
+  void SetFlashes(Comfort::Flashes flashes);
+  void ToggleDamageNumbers();
+  void SetDamageNumbers(bool shown);
+  /// The comfort choices of the hub's store, or the defaults without one (the source the kit
+  /// installs for gameplay code).
+  static Comfort::Settings CurrentComfort();
 
   /// The stored revenue table (empty when none, or when the stored text is not a table).
   std::map<std::string, double> GetBluefenRevenue() const;

@@ -49,8 +49,9 @@ void BDash::OnMaxDashChanged(int maxDash) {
 }
 
 void BDash::OnUpdate() {
-  // The keyboard and pad go through the button, so they spend charges like a tap.
-  if (Input::GetButtonDown("Dash"))
+  // The keyboard and pad go through the button, so they spend charges like a tap; not while the
+  // game is frozen behind a pause or a planet menu, whose panels cover the button.
+  if (Input::GetButtonDown("Dash") && Time::timeScale() > 0)
     if (Button* b = button.Get()) b->Press();
   if (_amount >= MaxDash()) return;
   _timer -= Time::deltaTime();

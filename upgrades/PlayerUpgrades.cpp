@@ -36,6 +36,7 @@ void PlayerUpgrades::AddUpgrades(const UpgradeSO* upgradeSO) {
   if (!upgradeSO) return;
   if (int owned = CheckPlayerAlreadyHadIt(upgradeSO); owned >= 0) {
     _upgrades[static_cast<size_t>(owned)]->Upgrade();
+    _onUpgradeAdded.Invoke(upgradeSO);
     return;
   }
   if (!upgradeSO->upgradePrefab) return;
@@ -48,6 +49,7 @@ void PlayerUpgrades::AddUpgrades(const UpgradeSO* upgradeSO) {
   }
   _upgrades.push_back(upgrade);
   upgrade->Init(upgradeSO);
+  _onUpgradeAdded.Invoke(upgradeSO);
 }
 
 int PlayerUpgrades::GetTierUpgrade(const UpgradeSO* upgradeSO) const {

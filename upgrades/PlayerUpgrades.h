@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "foundation/Action.h"
 #include "foundation/VTBehaviour.h"
 
 class AUpgrade;
@@ -31,9 +32,12 @@ class PlayerUpgrades : public VTBehaviour {
 
   /// The owned upgrades in order of first purchase (an upgrade destroyed otherwise reads as none).
   const std::vector<Ref<AUpgrade>>& upgrades() const { return _upgrades; }
+  /// Raised after each purchase has been added or raised, with the upgrade bought.
+  Action<const UpgradeSO*>& onUpgradeAdded() { return _onUpgradeAdded; }
 
  private:
   int CheckPlayerAlreadyHadIt(const UpgradeSO* upgradeSO) const;
 
   std::vector<Ref<AUpgrade>> _upgrades;
+  Action<const UpgradeSO*> _onUpgradeAdded;
 };

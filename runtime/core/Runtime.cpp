@@ -71,6 +71,8 @@ void Runtime::Tick(double realDt) {
   double scaledDt = std::min(realDt, static_cast<double>(t.maximumDeltaTime)) * t.timeScale;
   t.deltaTime = static_cast<float>(scaledDt);
   t.time += scaledDt;
+  _focusLostSeen = _focusLostLatched;
+  _focusLostLatched = false;
 
   // 1. Input events.
   for (auto& m : _modules) m->BeginFrame();
@@ -114,6 +116,11 @@ void Runtime::Tick(double realDt) {
 void Runtime::SetPaused(bool paused) {
   s_current = this;
   _scene->BroadcastPause(paused);
+}
+
+void Runtime::SetFocused(bool focused) {
+  _focused = focused;
+  if (!focused) _focusLostLatched = true;
 }
 
 void Runtime::Quit() {

@@ -71,12 +71,27 @@ class Runtime {
   void Tick(double realDt);
   /// Tells every component the application is paused or resumed.
   void SetPaused(bool paused);
+  /// The window gained or lost the input focus (the program tells it).
+  void SetFocused(bool focused);
+  bool focused() const { return _focused; }
+  /// True during the first frame that runs after a loss of focus, even when focus came back
+  /// before that frame (a minimised window runs no frames), so a reader polling once a frame
+  /// never misses one.
+  bool focusLost() const { return _focusLostSeen; }
   /// Runs every OnApplicationQuit, then tears the scene down.
   void Quit();
   bool quitting() const { return _quitting; }
   /// Asks the program to end after this frame (the window's close button, Escape at home).
   void RequestQuit() { _quitRequested = true; }
   bool quitRequested() const { return _quitRequested; }
+  /// A calm screen (the home menu) lets a windowed program drop to `fps` frames a second once no
+  /// input came for `afterSeconds` real seconds; 0 fps withdraws the offer.
+  void SetIdleFrameRate(int fps, float afterSeconds) {
+    _idleFrameRate = fps > 0 ? fps : 0;
+    _idleAfterSeconds = afterSeconds > 0 ? afterSeconds : 0;
+  }
+  int idleFrameRate() const { return _idleFrameRate; }
+  float idleAfterSeconds() const { return _idleAfterSeconds; }
 
   Scene& scene() { return *_scene; }
   TimeState& time() { return _time; }
@@ -116,6 +131,11 @@ class Runtime {
   double _fixedAccumulator = 0;
   bool _quitting = false;
   bool _quitRequested = false;
+  bool _focused = true;
+  bool _focusLostLatched = false;
+  bool _focusLostSeen = false;
+  int _idleFrameRate = 0;
+  float _idleAfterSeconds = 0;
 };
 
 /// Factories of the standard modules, made by every runtime in ascending `order`.

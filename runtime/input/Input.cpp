@@ -36,6 +36,8 @@ constexpr NamedSources NAMED_SOURCES[] = {
     {{Key::E}, 1, {GamepadButton::West, GamepadButton::East}, 2},  // Interact
     {{Key::Escape}, 1, {GamepadButton::Back}, 1},                  // Back
     {{Key::Enter}, 1, {GamepadButton::Start}, 1},                  // Submit
+    {{Key::Escape}, 0, {GamepadButton::Start}, 1},                 // Pause
+    {{Key::F11, Key::AltEnter}, 2, {}, 0},                         // Fullscreen
 };
 
 }  // namespace
@@ -67,6 +69,8 @@ std::optional<Input::ButtonName> Input::ButtonFromName(std::string_view name) {
   if (name == "Interact") return ButtonName::Interact;
   if (name == "Back") return ButtonName::Back;
   if (name == "Submit") return ButtonName::Submit;
+  if (name == "Pause") return ButtonName::Pause;
+  if (name == "Fullscreen") return ButtonName::Fullscreen;
   return std::nullopt;
 }
 
@@ -204,10 +208,24 @@ void Input::BeginFrame() {
   for (Key k : _tapsToRelease) SetKey(k, false);
   _tapsToRelease.clear();
   RunScript();
+  Navigate();
   LatchButtons();
   UpdateSteer();
   if (_named[static_cast<size_t>(ButtonName::Submit)].down)
     if (EventSystem* es = EventSystem::current()) es->SubmitFocused();
+}
+
+void Input::Navigate() {
+  EventSystem* es = EventSystem::current();
+  if (!es) return;
+  auto pressed = [this](Key k) { return _keys[Index(k)].pressed; };
+  auto pad = [this](GamepadButton b) { return _pads[Index(b)].pressed; };
+  if (pressed(Key::Tab)) es->Navigate(NavigateDirection::Next);
+  if (pressed(Key::ShiftTab)) es->Navigate(NavigateDirection::Previous);
+  if (pressed(Key::Up) || pad(GamepadButton::DPadUp)) es->Navigate(NavigateDirection::Up);
+  if (pressed(Key::Down) || pad(GamepadButton::DPadDown)) es->Navigate(NavigateDirection::Down);
+  if (pressed(Key::Left) || pad(GamepadButton::DPadLeft)) es->Navigate(NavigateDirection::Left);
+  if (pressed(Key::Right) || pad(GamepadButton::DPadRight)) es->Navigate(NavigateDirection::Right);
 }
 
 void Input::LatchButtons() {
@@ -220,7 +238,13 @@ void Input::LatchButtons() {
       released |= s.released;
     };
     for (int k = 0; k < src.keyCount; ++k) take(_keys[Index(src.keys[k])]);
-    for (int p = 0; p < src.padCount; ++p) take(_pads[Index(src.pads[p])]);
+    for (int p = 0; p < src.padCount; ++p) {
+      // Start belongs to one of Submit and Pause at a time.
+      const bool start = src.pads[p] == GamepadButton::Start;
+      const bool pause = i == static_cast<size_t>(ButtonName::Pause);
+      if (start && pause != _startIsPause) continue;
+      take(_pads[Index(src.pads[p])]);
+    }
     Named& n = _named[i];
     n.down = pressed && !n.held;
     n.up = released && !held;

@@ -10,6 +10,10 @@
 //     "Interact"  E, west and east buttons
 //     "Back"      Escape, back button
 //     "Submit"    Enter, start button — also presses the EventSystem's focused button
+//     "Pause"     start button, while SetStartIsPause(true) takes it from "Submit"
+//     "Fullscreen" F11, Alt+Enter (the program switches the window)
+// - Tab and Shift+Tab move the EventSystem's focus to the next or previous button; inside a
+//   FocusGroup (a panel of settings) the arrow keys and the d-pad move it too.
 //   onSteer reports steering from keys and stick in the phases a virtual joystick uses, so a
 //   joystick component can forward it as its own events.
 // - An InputScript replays recorded actions (see InputScript.h).
@@ -90,6 +94,10 @@ class Input : public RuntimeModule {
   void SetGamepadButton(GamepadButton button, bool down);
   /// Left stick, each axis -1..1, y up; the dead zone is applied here.
   void SetGamepadStick(Vec2 stick);
+  /// While on, the gamepad's Start button is "Pause" and no longer "Submit" (a run being played
+  /// has no focused button to press); off, the other way round.
+  void SetStartIsPause(bool on) { _startIsPause = on; }
+  bool startIsPause() const { return _startIsPause; }
   /// Lets go of every key, button and stick (the window lost focus).
   void ReleaseAll();
   /// Mouse button / finger events in window pixels (origin top-left).
@@ -117,6 +125,8 @@ class Input : public RuntimeModule {
   std::function<void(bool background)> onApplicationPause;
   /// Starts replaying `script` from its first line, replacing any script in progress.
   void Play(InputScript script);
+  /// Whether a script is being played and has lines still to fire.
+  bool scriptPlaying() const { return _script && _nextLine < _script->events().size(); }
   /// Whether a script was played and every line of it has fired.
   bool scriptFinished() const { return _script && _nextLine >= _script->events().size(); }
   /// Why the script being played failed ("FILE:LINE: no visible button ..."), or empty. A click
@@ -138,7 +148,7 @@ class Input : public RuntimeModule {
     int64_t finger;
     int pointer;
   };
-  enum class ButtonName { Dash, Interact, Back, Submit, COUNT };
+  enum class ButtonName { Dash, Interact, Back, Submit, Pause, Fullscreen, COUNT };
 
   static std::optional<ButtonName> ButtonFromName(std::string_view name);
   static void SetSource(Source& s, bool down);
@@ -147,6 +157,8 @@ class Input : public RuntimeModule {
   static std::string CutLabel(const std::string& label);
   void FireLine(const InputScriptEvent& e);
   void LatchButtons();
+  /// Tab, Shift+Tab, and the arrows and d-pad pressed this frame move the interface focus.
+  void Navigate();
   void UpdateSteer();
   Vec2 KeySteer() const;
   bool InScreen(Vec2 screen) const;
@@ -162,6 +174,7 @@ class Input : public RuntimeModule {
   Vec2 _stick{0, 0};
   Vec2 _steer{0, 0};
   bool _steering = false;
+  bool _startIsPause = false;
   int _windowWidth = 0, _windowHeight = 0;
   std::vector<Finger> _fingers;
   bool _mouseDown = false;

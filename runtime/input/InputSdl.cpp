@@ -2,6 +2,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "runtime/core/Log.h"
@@ -9,7 +10,7 @@
 
 namespace {
 
-std::optional<Key> KeyFromScancode(SDL_Scancode code) {
+std::optional<Key> KeyFromScancode(SDL_Scancode code, Uint16 mod) {
   switch (code) {
     case SDL_SCANCODE_W:
       return Key::W;
@@ -33,11 +34,29 @@ std::optional<Key> KeyFromScancode(SDL_Scancode code) {
       return Key::E;
     case SDL_SCANCODE_RETURN:
     case SDL_SCANCODE_KP_ENTER:
-      return Key::Enter;
+      return mod & KMOD_ALT ? Key::AltEnter : Key::Enter;
     case SDL_SCANCODE_ESCAPE:
       return Key::Escape;
+    case SDL_SCANCODE_TAB:
+      return mod & KMOD_SHIFT ? Key::ShiftTab : Key::Tab;
+    case SDL_SCANCODE_F11:
+      return Key::F11;
     default:
       return std::nullopt;
+  }
+}
+
+// The keys one physical key may have gone down as, with or without its modifier.
+std::array<Key, 2> Variants(Key k) {
+  switch (k) {
+    case Key::Enter:
+    case Key::AltEnter:
+      return {Key::Enter, Key::AltEnter};
+    case Key::Tab:
+    case Key::ShiftTab:
+      return {Key::Tab, Key::ShiftTab};
+    default:
+      return {k, k};
   }
 }
 
@@ -105,7 +124,14 @@ void Input::HandleSdlEvent(const SDL_Event& e) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       if (e.key.repeat) break;
-      if (auto k = KeyFromScancode(e.key.keysym.scancode)) SetKey(*k, e.type == SDL_KEYDOWN);
+      if (auto k = KeyFromScancode(e.key.keysym.scancode, e.key.keysym.mod)) {
+        if (e.type == SDL_KEYDOWN) {
+          SetKey(*k, true);
+          break;
+        }
+        // The modifier may have come up first: a key comes up whatever it went down as.
+        for (Key same : Variants(*k)) SetKey(same, false);
+      }
       break;
 
     // The mouse is one pointer; SDL's copies of touches as mouse events are skipped.

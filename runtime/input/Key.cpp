@@ -9,10 +9,25 @@ struct KeyEntry {
   Key key;
 };
 constexpr KeyEntry KEYS[] = {
-    {"w", Key::W},          {"a", Key::A},        {"s", Key::S},         {"d", Key::D},
-    {"up", Key::Up},        {"down", Key::Down},  {"left", Key::Left},   {"right", Key::Right},
-    {"space", Key::Space},  {"e", Key::E},        {"enter", Key::Enter}, {"escape", Key::Escape},
-    {"return", Key::Enter}, {"esc", Key::Escape},
+    {"w", Key::W},
+    {"a", Key::A},
+    {"s", Key::S},
+    {"d", Key::D},
+    {"up", Key::Up},
+    {"down", Key::Down},
+    {"left", Key::Left},
+    {"right", Key::Right},
+    {"space", Key::Space},
+    {"e", Key::E},
+    {"enter", Key::Enter},
+    {"escape", Key::Escape},
+    {"tab", Key::Tab},
+    {"shift+tab", Key::ShiftTab},
+    {"f11", Key::F11},
+    {"alt+enter", Key::AltEnter},
+    {"return", Key::Enter},
+    {"esc", Key::Escape},
+    {"alt+return", Key::AltEnter},
 };
 }  // namespace
 

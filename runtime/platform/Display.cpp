@@ -128,19 +128,17 @@ bool Display::OpenWindow(const DisplayOptions& options) {
     return false;
   }
 
-  // A phone-tall window does not fit every desktop: shrink it, keeping its shape.
-  int w = std::max(options.width, 1), h = std::max(options.height, 1);
-  SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) {
-    int maxW = usable.w * 9 / 10, maxH = usable.h * 9 / 10;
-    if (w > maxW || h > maxH) FitAspect(std::min(w, maxW), std::min(h, maxH), w, h, w, h);
-  }
-  _window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  const WindowPlacement place = PlaceWindow(options);
+  const int w = place.width, h = place.height;
+  const int x = place.hasPosition ? place.x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+  const int y = place.hasPosition ? place.y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+  _window = SDL_CreateWindow(options.title.c_str(), x, y, w, h,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!_window) {
     Log::Error("display: the window would not open: " + SdlError());
     return false;
   }
+  RememberPlacement();
   SetIcon(options.iconPath);
 
   Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
@@ -154,13 +152,88 @@ bool Display::OpenWindow(const DisplayOptions& options) {
     Log::Error("display: no renderer for the window: " + SdlError());
     return false;
   }
+  _vsync = options.vsync;
   SDL_RendererInfo info;
   SDL_GetRendererInfo(_renderer, &info);
   FitView();
   EnsureTarget();
-  Log::Info(std::string("display: window ") + std::to_string(w) + "x" + std::to_string(h) +
-            ", view " + std::to_string(_viewW) + "x" + std::to_string(_viewH) + " on " + info.name);
+  Log::Info(std::string("display: window ") + std::to_string(w) + "x" + std::to_string(h) + " at " +
+            std::to_string(_placement.x) + "," + std::to_string(_placement.y) + ", view " +
+            std::to_string(_viewW) + "x" + std::to_string(_viewH) + " on " + info.name);
+  if (options.fullscreen) SetFullscreen(true);
   return true;
+}
+
+WindowPlacement Display::PlaceWindow(const DisplayOptions& options) const {
+  std::vector<ScreenRect> screens;
+  for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0)
+      screens.push_back({r.x, r.y, r.w, r.h});
+  }
+  WindowPlacement place = options.placement.FitTo(screens);
+  if (place.hasSize()) return place;
+  // A phone-tall window does not fit every desktop: shrink it, keeping its shape.
+  int w = std::max(options.width, 1), h = std::max(options.height, 1);
+  if (!screens.empty()) {
+    int maxW = screens.front().w * 9 / 10, maxH = screens.front().h * 9 / 10;
+    if (w > maxW || h > maxH) FitAspect(std::min(w, maxW), std::min(h, maxH), w, h, w, h);
+  }
+  place.width = w;
+  place.height = h;
+  place.hasPosition = false;
+  return place;
+}
+
+void Display::RememberPlacement() {
+  if (!_window) return;
+  const Uint32 flags = SDL_GetWindowFlags(_window);
+  if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) return;
+  WindowPlacement p;
+  SDL_GetWindowPosition(_window, &p.x, &p.y);
+  SDL_GetWindowSize(_window, &p.width, &p.height);
+  p.hasPosition = true;
+  _placement = p;
+}
+
+void Display::SetFullscreen(bool on) {
+  if (!_window || on == _fullscreen) return;
+  if (on) RememberPlacement();
+  if (SDL_SetWindowFullscreen(_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    Log::Warning(std::string("display: could not go ") + (on ? "fullscreen" : "back to a window") +
+                 ": " + SdlError());
+    return;
+  }
+  _fullscreen = on;
+  if (!on && _placement.hasSize()) {
+    // Back at the size and place it had, whatever the desktop made of it meanwhile.
+    SDL_SetWindowSize(_window, _placement.width, _placement.height);
+    SDL_SetWindowPosition(_window, _placement.x, _placement.y);
+  }
+  int w = 0, h = 0;
+  SDL_GetWindowSize(_window, &w, &h);
+  Log::Info(std::string("display: ") + (on ? "fullscreen " : "windowed ") + std::to_string(w) +
+            "x" + std::to_string(h));
+}
+
+bool Display::SetVsync(bool on) {
+  if (_headless || !_renderer || on == _vsync) return on == _vsync;
+  if (SDL_RenderSetVSync(_renderer, on ? 1 : 0) != 0) return false;
+  _vsync = on;
+  return true;
+}
+
+void Display::OnWindowEvent(const SDL_Event& e) {
+  if (!_window || e.window.windowID != SDL_GetWindowID(_window)) return;
+  switch (e.window.event) {
+    case SDL_WINDOWEVENT_MOVED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESTORED:
+      if (!_fullscreen) RememberPlacement();
+      break;
+    default:
+      break;
+  }
 }
 
 void Display::SetIcon(const std::string& path) {
@@ -342,6 +415,7 @@ void Display::PumpEvents() {
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_QUIT) _quitRequested = true;
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) _quitRequested = true;
+    if (e.type == SDL_WINDOWEVENT) OnWindowEvent(e);
     for (Listener& l : _listeners)
       if (!l.removed) l.fn(e);
   }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "runtime/core/Math.h"
+#include "runtime/platform/WindowPlacement.h"
 
 union SDL_Event;
 struct SDL_Window;
@@ -27,9 +28,14 @@ struct DisplayOptions {
   /// Software surface instead of a window; works with no display server.
   bool headless = true;
   /// Headless: surface size in pixels. Window: initial size in screen coordinates (shrunk, keeping
-  /// the aspect, to fit the desktop).
+  /// the aspect, to fit the desktop) when no remembered placement gives one.
   int width = 624;
   int height = 1344;
+  /// Window: where the player last left it (made to fit the screens there are now); without a
+  /// size the window takes width × height, without a position it opens centred.
+  WindowPlacement placement;
+  /// Window: opens fullscreen (the view letterboxed on the whole screen).
+  bool fullscreen = false;
   std::string title = "Starwake";
   /// PNG for the window icon; when empty or unreadable an icon is drawn in code.
   std::string iconPath;
@@ -81,6 +87,19 @@ class Display {
   /// Shows the frame drawn since BeginFrame (window) or keeps it in the surface (headless).
   void Present();
 
+  /// Window: switches between fullscreen (the desktop's resolution, the view letterboxed) and the
+  /// window as it was; logged. No effect headless.
+  void SetFullscreen(bool on);
+  /// Whether the window is fullscreen now.
+  bool fullscreen() const { return _fullscreen; }
+  /// Window: waits for the screen's refresh when presenting, or not. False when the renderer
+  /// cannot change it.
+  bool SetVsync(bool on);
+  bool vsync() const { return _vsync; }
+  /// Where the window last sat, and its size, while it was neither fullscreen, maximised nor
+  /// minimised: what the next launch should open at. Unknown headless.
+  const WindowPlacement& windowedPlacement() const { return _placement; }
+
   /// Writes the last presented frame as a PNG; false when it cannot, with the reason in `why`
   /// (logged instead when `why` is null).
   bool SavePNG(const std::string& path, std::string* why = nullptr) const;
@@ -107,6 +126,11 @@ class Display {
   bool OpenHeadless(const DisplayOptions& options);
   bool OpenWindow(const DisplayOptions& options);
   void SetIcon(const std::string& path);
+  /// The initial size and position of the window on the screens there are.
+  WindowPlacement PlaceWindow(const DisplayOptions& options) const;
+  /// Notes the window's place and size when it is plainly windowed.
+  void RememberPlacement();
+  void OnWindowEvent(const SDL_Event& e);
   void FitView();
   bool EnsureTarget();
   SDL_Surface* ReadFrame() const;
@@ -128,6 +152,9 @@ class Display {
   int _outputW = 0, _outputH = 0;  // window drawable size in pixels
   int _viewX = 0, _viewY = 0;      // view's top-left in the drawable
   bool _quitRequested = false;
+  bool _fullscreen = false;
+  bool _vsync = false;
+  WindowPlacement _placement;
   std::vector<Listener> _listeners;
   std::vector<Listener> _addedWhileDispatching;  // joined after the current dispatch
   int _nextListenerId = 1;

@@ -1,13 +1,16 @@
 #include "runtime/ui/EventSystem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
 #include "runtime/core/GameObject.h"
 #include "runtime/ui/Button.h"
 #include "runtime/ui/Canvas.h"
+#include "runtime/ui/FocusGroup.h"
 #include "runtime/ui/Graphic.h"
+#include "runtime/ui/RectTransform.h"
 #include "runtime/ui/Text.h"
 
 namespace {
@@ -98,6 +101,7 @@ Graphic* EventSystem::Raycast(Vec2 position) const {
 
 void EventSystem::PointerDown(int id, Vec2 position) {
   if (Find(id)) PointerUp(id, position);
+  _focusVisible = false;  // a pointer user needs no focus ring
   Graphic* hit = Raycast(position);
   GameObject* target = hit ? &hit->gameObject() : nullptr;
   Pointer p;
@@ -217,5 +221,86 @@ void EventSystem::SetFocusedButton(Button* button) {
 
 bool EventSystem::SubmitFocused() {
   Button* b = focusedButton();
-  return b && b->Press();
+  if (!b) return false;
+  _focusVisible = true;
+  return b->Press();
+}
+
+void EventSystem::ListReachable(const FocusGroup* group) const {
+  _candidates.clear();
+  Canvas::ListCanvases(_canvases);
+  for (auto it = _canvases.rbegin(); it != _canvases.rend(); ++it) {
+    (*it)->VisitHierarchy([&](GameObject& go, const UiFrame& frame) {
+      Button* b = go.GetComponent<Button>();
+      if (b && b->IsInteractable() && OnScreen(frame.ScreenRect()) && (!group || group->Holds(*b)))
+        _candidates.push_back(b);
+      return true;
+    });
+  }
+  std::erase_if(_candidates, [this](Button* b) { return !IsReachable(*b); });
+}
+
+Button* EventSystem::Nearest(const Button& from, NavigateDirection direction) const {
+  Vec2 axis{0, 0};
+  switch (direction) {
+    case NavigateDirection::Up:
+      axis = {0, 1};
+      break;
+    case NavigateDirection::Down:
+      axis = {0, -1};
+      break;
+    case NavigateDirection::Left:
+      axis = {-1, 0};
+      break;
+    default:
+      axis = {1, 0};
+      break;
+  }
+  const Vec2 c = from.GetComponent<RectTransform>()
+                     ? from.GetComponent<RectTransform>()->ScreenCenter()
+                     : Vec2{0, 0};
+  Button* best = nullptr;
+  float bestScore = 0;
+  for (Button* b : _candidates) {
+    if (b == &from) continue;
+    auto* rt = b->GetComponent<RectTransform>();
+    if (!rt) continue;
+    const Vec2 d = rt->ScreenCenter() - c;
+    const float along = glm::dot(d, axis);
+    if (along <= 1) continue;  // not that way
+    // Straight ahead beats the same distance off to the side.
+    const float score = along + 2 * std::fabs(d.x * axis.y - d.y * axis.x);
+    if (!best || score < bestScore) {
+      best = b;
+      bestScore = score;
+    }
+  }
+  return best;
+}
+
+bool EventSystem::Navigate(NavigateDirection direction) {
+  const FocusGroup* group = FocusGroup::Leading();
+  const bool along =
+      direction == NavigateDirection::Next || direction == NavigateDirection::Previous;
+  if (!along && !group) return false;
+  Button* current = focusedButton();  // before the list: it uses the same scratch
+  ListReachable(group);
+  if (_candidates.empty()) return false;
+  auto at = std::find(_candidates.begin(), _candidates.end(), current);
+  Button* next = nullptr;
+  if (at == _candidates.end()) {
+    // Focus outside the group (or none): start from its first button, or its last going back.
+    next = direction == NavigateDirection::Previous ? _candidates.back() : _candidates.front();
+  } else if (along) {
+    const auto n = static_cast<std::ptrdiff_t>(_candidates.size());
+    const std::ptrdiff_t i = at - _candidates.begin();
+    next = _candidates[static_cast<size_t>(
+        (i + (direction == NavigateDirection::Next ? 1 : n - 1)) % n)];
+  } else {
+    next = Nearest(*current, direction);
+  }
+  _focusVisible = true;
+  if (!next) return false;
+  _focused = next;
+  return true;
 }

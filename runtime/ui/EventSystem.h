@@ -22,9 +22,13 @@
 
 class Button;
 class Canvas;
+class FocusGroup;
 class Component;
 class GameObject;
 class Graphic;
+
+/// Where a keyboard move takes the focus: along the hierarchy (Tab, Shift+Tab) or on the screen.
+enum class NavigateDirection { Next, Previous, Up, Down, Left, Right };
 
 class EventSystem : public RuntimeModule {
  public:
@@ -73,8 +77,17 @@ class EventSystem : public RuntimeModule {
   /// feedback (the click sound) hangs on.
   UIEvent<Button&> onButtonClick;
 
-  /// Presses the focused button; false when there is none.
+  /// Presses the focused button (the keyboard is then in use: see focusVisible); false when
+  /// there is none.
   bool SubmitFocused();
+  /// Moves the focus as a key would. Next and Previous step through the reachable buttons in
+  /// hierarchy order (wrapping), inside the leading FocusGroup when there is one; the screen
+  /// directions pick the nearest reachable button that way, and only inside a FocusGroup (out of
+  /// one the arrows steer). Returns whether the focus moved.
+  bool Navigate(NavigateDirection direction);
+  /// True while the keyboard drives the focus: from a Navigate or SubmitFocused to the next
+  /// pointer press. Focus rings show only then.
+  bool focusVisible() const { return _focusVisible; }
 
  private:
   struct Pointer {
@@ -90,8 +103,14 @@ class EventSystem : public RuntimeModule {
   template <class Handler>
   static Component* FindHandler(GameObject* start);
 
+  /// The reachable, interactable buttons on the screen (inside `group` when given), topmost
+  /// canvas first, then in hierarchy order, into `_candidates`.
+  void ListReachable(const FocusGroup* group) const;
+  Button* Nearest(const Button& from, NavigateDirection direction) const;
+
   std::vector<Pointer> _pointers;  // the ones down
   Ref<Button> _focused;
+  bool _focusVisible = false;
   mutable std::vector<Canvas*> _canvases;    // scratch
   mutable std::vector<Button*> _candidates;  // scratch of focusedButton
 };

@@ -21,7 +21,9 @@ void Image::Describe(Fields& f) {
 void Image::Draw(UiDrawContext& ctx, const UiFrame& frame) {
   Color c = drawColor();
   float fill = mathf::Clamp01(fillAmount);
-  if (c.a <= 0 || fill <= 0) return;
+  // A clear rectangle with an outline (a focus ring) still draws its outline.
+  const bool outlined = !sprite && outlineWidth > 0 && outlineColor.a * tint().a > 0;
+  if ((c.a <= 0 && !outlined) || fill <= 0) return;
   Rect r = ctx.ToSurface(frame.ScreenRect());
   if (r.w <= 0 || r.h <= 0) return;
   Painter& p = ctx.painter();
@@ -89,7 +91,7 @@ void Image::DrawShaped(UiDrawContext& ctx, const Rect& r, float fill, Color c, f
   const int n = RoundedRect(r, radius, outer);
   Rect inset{r.x + width, r.y + width, r.w - 2 * width, r.h - 2 * width};
   RoundedRect(inset, std::max(0.0f, radius - width), inner);
-  p.FillPolygon(std::span<const Vec2>(width > 0 ? inner : outer, n), c);
+  if (c.a > 0) p.FillPolygon(std::span<const Vec2>(width > 0 ? inner : outer, n), c);
   if (width > 0) {
     // The band between the shape and its inset, one quad per step, so corners have no gaps.
     const Color t = tint();

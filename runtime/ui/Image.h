@@ -1,6 +1,7 @@
 // Image: a sprite, or a plain colour rectangle when it has none, cut by a fill amount. A plain
 // rectangle may have rounded corners and an outline (buttons and panel cards read as such on the
-// dark sky); both are in reference pixels, like the rect itself.
+// dark sky); both are in reference pixels, like the rect itself. A clear rectangle with an outline
+// draws the outline alone (a focus ring).
 #pragma once
 
 #include "runtime/ui/Graphic.h"

@@ -263,6 +263,18 @@ TEST(Cli, SummaryCountsThePlanetsUsed) {
   EXPECT_EQ(LastLine(r.out)["planetsUsed"], 0);
 }
 
+TEST(Cli, ALostRunsSummaryNamesTheHullItWasLostIn) {
+  TempDir data;
+  ProgramResult r = RunProgram(STARWAKE_BINARY,
+                               {"--headless", "--seconds", "200", "--seed", "1", "--data-dir",
+                                data.path().string(), "--input-script", Script("tap_play.jsonl")});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  nlohmann::json summary = LastLine(r.out);
+  ASSERT_EQ(summary["state"], "Lose") << "an idle ship is lost within 200 s";
+  const std::string hull = summary["hull"];
+  EXPECT_TRUE(hull == "Scout" || hull == "Raider" || hull == "Warden") << "hull: '" << hull << "'";
+}
+
 // A scene holding only a planet manager with `pool`, and two planet templates: A with its reach
 // trigger, B without one.
 ProgramResult RunWithPool(const std::string& pool) {

@@ -134,10 +134,10 @@ TEST(EndToEnd, TheSettingsPanelHidesTheHomeScreenCompletely) {
   Renderer& r = scene.renderer();
   ASSERT_TRUE(scene.Tap("Settings"));
   r.DrawFrame();
-  // Where the tagline, the title's edges and the Play button are drawn, only the panel's own
+  // Where the tagline, the title's letters and the Play button are drawn, only the panel's own
   // colours remain.
   const Rgba8 backing{4, 6, 15, 255}, card{11, 21, 48, 255};
-  for (auto [x, y] : {std::pair{200, 393}, {400, 393}, {140, 312}, {150, 882}, {470, 900}}) {
+  for (auto [x, y] : {std::pair{200, 393}, {400, 393}, {180, 289}, {150, 882}, {470, 900}}) {
     Rgba8 p = r.PixelAt(x, y);
     EXPECT_TRUE(p == backing || p == card)
         << "at " << x << "," << y << ": " << int(p.r) << " " << int(p.g) << " " << int(p.b);

@@ -151,13 +151,15 @@ TEST(UpgradeShopEndToEnd, LandOnAUtilityPlanetTapACardBuyAndTheDashButtonAppears
 
 TEST(UpgradeShopEndToEnd, TheRunSummaryListsTheUpgradesBoughtWithTheirTiers) {
   // Seed 6: sit through the first waves to gather points, steer into the planet ahead on the
-  // right, land with E, choose the second card and buy it. Every planet of this copy's field is
-  // a damage planet (the pool's draws stay the same), so which kind the field happens to place
-  // there cannot break the script.
+  // right, land with E, choose the second card and buy it. Every planet of this copy's first
+  // map is a damage planet (the pool's draws stay the same), so which kind the field happens to
+  // place there cannot break the script.
   AssetsCopy assets;
-  assets.Edit("Prefabs/PlanetManager.json", [](nlohmann::json& j) {
-    for (nlohmann::json& entry : j["components"][0]["planets"])
-      if (entry["planet"] != "@Prefabs/Planets/UpgradeDamage") entry["weight"] = 0;
+  assets.Edit("Maps/Map0.json", [](nlohmann::json& j) {
+    for (nlohmann::json& c : j["components"])
+      if (c["type"] == "MapPlanets")
+        for (nlohmann::json& entry : c["planets"])
+          if (entry["planet"] != "@Prefabs/Planets/UpgradeDamage") entry["weight"] = 0;
   });
   ProgramResult r =
       assets.Run(STARWAKE_BINARY, {"--seconds", "61", "--seed", "6", "--input-script",

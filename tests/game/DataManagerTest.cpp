@@ -1,6 +1,8 @@
 // The game's persistent data: stored key form, encodings, level rules, save events.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "TempDir.h"
 #include "game/DataManager.h"
 #include "runtime/core/Runtime.h"
@@ -101,6 +103,37 @@ TEST_F(DataManagerTest, SaveEventOnPauseAndQuitOnly) {
   EXPECT_EQ(saves, 1);
   rt.Quit();
   EXPECT_EQ(saves, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DataManagerTest, ARecordedBestRunIsOnDiskAndInTheBackupAtOnce) {
+  data->SetInt(DataManager::LEVEL, 3);
+  prefs.Save();
+  RunRecord run;
+  run.seconds = 321.5;
+  run.kills = 42;
+  run.level = 7;
+  EXPECT_EQ(data->AddBestRun(run), 0);
+  EXPECT_FALSE(prefs.Dirty()) << "written before the call returns";
+  // The file is damaged before anything else is written: the backup must hold the run too.
+  { std::ofstream(dir.path() / "preferences.json", std::ios::trunc) << "{\"format\": 1, \"val"; }
+  Preferences reopened(dir.path() / "preferences.json");
+  Preferences::SetCurrent(&reopened);
+  BestRuns best = data->GetBestRuns();
+  Preferences::SetCurrent(&prefs);
+  ASSERT_EQ(best.runs.size(), 1u);
+  EXPECT_EQ(best.runs[0].seconds, 321.5);
+  EXPECT_EQ(best.bestKills, 42);
+}
+
+TEST_F(DataManagerTest, TheSteeredFlagStartsOffAndStays) {
+  EXPECT_FALSE(data->HasSteered());
+  data->SetSteered();
+  EXPECT_TRUE(data->HasSteered());
+  EXPECT_EQ(prefs.GetInt("STEERED1"), 1);
 }
 
 }  // namespace

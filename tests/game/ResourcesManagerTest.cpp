@@ -51,12 +51,16 @@ TEST_F(ResourcesManagerTest, LevelsPlayTheNumberedMapsThenRandomOnesPastTheFirst
     SetLevel(level);
     resources->SetMapLast(nullptr);
     EXPECT_EQ(MapNumber(resources->GetMap()), level - 1);
+    EXPECT_EQ(resources->mapLastNumber(), level - 1);
+    EXPECT_FALSE(resources->mapLastRandom()) << "numbered maps keep their goals";
   }
   std::set<int> seen;
   for (int i = 0; i < 200; ++i) {
     SetLevel(11 + i % 5);
     resources->SetMapLast(nullptr);
     seen.insert(MapNumber(resources->GetMap()));
+    EXPECT_EQ(resources->mapLastNumber(), MapNumber(resources->mapLast()));
+    EXPECT_TRUE(resources->mapLastRandom()) << "a random map plays endlessly";
   }
   EXPECT_EQ(seen, (std::set<int>{2, 3, 4, 5, 6, 7, 8, 9}));
   EXPECT_EQ(resources->mapLoads(), 10) << "each map number loads once";

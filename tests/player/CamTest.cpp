@@ -1,6 +1,7 @@
-// The camera rig's framing per hull and its shakes.
+// The camera rig's framing per hull and its shakes, scaled by the player's screen-shake choice.
 #include <gtest/gtest.h>
 
+#include "foundation/Comfort.h"
 #include "foundation/TimerManager.h"
 #include "player/Cam.h"
 #include "player/SpaceshipSO.h"
@@ -79,6 +80,37 @@ TEST_F(CamTest, ANewShakeReplacesTheRunningOneAndEndsOnTime) {
   cam->Shake(0.1f, 5, 10);
   Run(1.0);
   EXPECT_FLOAT_EQ(noise->amplitudeGain, 5) << "a shake counts game time";
+}
+
+// The player's choice, as the services kit would report it.
+Comfort::Shake g_shake = Comfort::Shake::Full;
+Comfort::Settings ChosenShake() {
+  Comfort::Settings s;
+  s.shake = g_shake;
+  return s;
+}
+
+// The game's shakes: a hit on the player's hull, a hull's death, a planet's blast.
+struct ShakeCall {
+  float time, amplitude, frequence;
+};
+constexpr ShakeCall GAME_SHAKES[] = {{0.1f, 2, 5}, {0.1f, 5, 10}, {0.2f, 20, 20}};
+
+TEST_F(CamTest, TheShakeChoiceScalesTheAmplitudeOfEveryShakeAndNothingElse) {
+  Comfort::Source previous = Comfort::SetSource(&ChosenShake);
+  for (const ShakeCall& call : GAME_SHAKES) {
+    for (auto [shake, share] :
+         {std::pair{Comfort::Shake::Full, 1.0f}, std::pair{Comfort::Shake::Reduced, 0.5f},
+          std::pair{Comfort::Shake::Off, 0.0f}}) {
+      g_shake = shake;
+      cam->Shake(call.time, call.amplitude, call.frequence);
+      EXPECT_FLOAT_EQ(noise->amplitudeGain, call.amplitude * share) << call.amplitude;
+      EXPECT_FLOAT_EQ(noise->frequencyGain, call.frequence) << "the frequency is the caller's";
+      Run(call.time + 0.05);
+      EXPECT_FLOAT_EQ(noise->amplitudeGain, 0) << "it ends on time";
+    }
+  }
+  Comfort::SetSource(previous);
 }
 
 }  // namespace

@@ -2,21 +2,26 @@
 
 #include <nlohmann/json.hpp>
 
+#include <gtest/gtest.h>
 #include "game/Game.h"
 #include "runtime/core/Assets.h"
+
 #include "runtime/core/Template.h"
+#include "runtime/input/Input.h"
+#include "runtime/input/InputScript.h"
 #include "runtime/prefs/Preferences.h"
 #include "runtime/render/Renderer.h"
 #include "runtime/ui/Button.h"
 #include "runtime/ui/EventSystem.h"
 #include "runtime/ui/RectTransform.h"
 
-RealScene::RealScene(uint64_t seed) {
+RealScene::RealScene(uint64_t seed, const std::filesystem::path& dataDir) {
   Assets::SetRoot(STARWAKE_SOURCE_ASSETS);
   Assets::Clear();
   Json layers = Assets::ReadJson("Config/Layers");
   Layers::Set(layers["layers"].get<std::vector<std::string>>());
-  _prefs = std::make_unique<Preferences>(_data.path() / "preferences.json");
+  _prefs = std::make_unique<Preferences>((dataDir.empty() ? _data.path() : dataDir) /
+                                         "preferences.json");
   Preferences::SetCurrent(_prefs.get());
   RuntimeOptions options;
   options.seed = seed;
@@ -49,5 +54,15 @@ bool RealScene::Tap(const std::string& name) {
   _runtime->Tick(1.0 / 60);
   events->PointerUp(0, at);
   _runtime->Tick(1.0 / 60);
+  return true;
+}
+
+bool RealScene::Play(const std::string& lines) {
+  std::string error;
+  std::optional<InputScript> script = InputScript::Parse(lines, "test.jsonl", error);
+  EXPECT_TRUE(script) << error;
+  Input* input = Input::current();
+  if (!script || !input) return false;
+  input->Play(std::move(*script));
   return true;
 }

@@ -178,27 +178,29 @@ TEST_F(UpgradeShopTest, ChoosingGrowsTheCardAndDimsTheOthersInRealTime) {
 TEST_F(UpgradeShopTest, TheBuyButtonNeedsThePriceAndBuyingPaysAddsAndDestroysThePlanet) {
   const UpgradeSO* rare = Up("CritDamageUp");
   Run({rare});
-  ASSERT_EQ(UpgradesManager::RarityOf(rare)->costPoint, 5);
+  // One point short of the rarity's price, then exactly the price.
+  const int price = UpgradesManager::RarityOf(rare)->costPoint;
+  ASSERT_GT(price, 1);
   UpgradePlanet* planet = Planet("Damage");
-  points->SetAmount(4);
+  points->SetAmount(price - 1);
   Land(planet);
   Card(0).bPick->Press();
-  EXPECT_EQ(shop->textCost->text, "5");
+  EXPECT_EQ(shop->textCost->text, std::to_string(price));
   EXPECT_TRUE(shop->buttonBuy->gameObject().activeSelf()) << "an unaffordable card can be chosen";
   EXPECT_FALSE(shop->buttonBuy->interactable());
   EXPECT_EQ(shop->textCost->color, shop->cTooExpensive);
   shop->buttonBuy->Press();
   EXPECT_EQ(owned->GetTierUpgrade(rare), 0);
-  EXPECT_EQ(points->amount(), 4);
+  EXPECT_EQ(points->amount(), price - 1);
 
   shop->buttonQuit->Press();
   w.Run(0.8);
-  points->SetAmount(5);
+  points->SetAmount(price);
   Land(planet);
   Card(0).bPick->Press();
   EXPECT_TRUE(shop->buttonBuy->interactable());
   EXPECT_EQ(shop->textCost->color, shop->cAffordable);
-  EXPECT_EQ(shop->textBalance->text, "5");
+  EXPECT_EQ(shop->textBalance->text, std::to_string(price));
   shop->buttonBuy->Press();
   EXPECT_EQ(points->amount(), 0);
   EXPECT_EQ(owned->GetTierUpgrade(rare), 1);

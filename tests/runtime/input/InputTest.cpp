@@ -204,6 +204,49 @@ TEST_F(InputTest, TranslatesSdlKeyboardMouseAndFingers) {
   EXPECT_EQ(probe->data[3].pointerId, Input::FIRST_TOUCH_POINTER_ID + 1);
 }
 
+// F11 and Alt+Enter switch the window; Alt+Enter is not Enter, so it presses no button, and a
+// key comes up even when its modifier was let go first.
+TEST_F(InputTest, F11AndAltEnterAskForFullscreenAndTabKeysMoveTheFocus) {
+  Canvas* c = MakeCanvas(rt, "Canvas");
+  uitest::ClickCounter clicks;
+  Button* first = MakeButton(rt, c->transform(), "First", {0, 0, 100, 100});
+  Button* second = MakeButton(rt, c->transform(), "Second", {200, 0, 100, 100});
+  clicks.Attach(*first);
+  auto key = [this](SDL_Scancode code, bool down, Uint16 mod = KMOD_NONE) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.scancode = code;
+    e.key.keysym.mod = mod;
+    in->HandleSdlEvent(e);
+  };
+  key(SDL_SCANCODE_F11, true);
+  rt.Tick(FRAME);
+  EXPECT_TRUE(Input::GetButtonDown("Fullscreen"));
+  key(SDL_SCANCODE_F11, false);
+  rt.Tick(FRAME);
+  key(SDL_SCANCODE_RETURN, true, KMOD_LALT);
+  rt.Tick(FRAME);
+  EXPECT_TRUE(Input::GetButtonDown("Fullscreen"));
+  EXPECT_EQ(clicks.count, 0) << "Alt+Enter is not Enter";
+  key(SDL_SCANCODE_RETURN, false);  // Alt came up first
+  rt.Tick(FRAME);
+  EXPECT_FALSE(Input::GetButton("Fullscreen"));
+  key(SDL_SCANCODE_RETURN, true);
+  rt.Tick(FRAME);
+  EXPECT_EQ(clicks.count, 1) << "a plain Enter after it still presses";
+  key(SDL_SCANCODE_RETURN, false);
+
+  EventSystem* es = EventSystem::current();
+  key(SDL_SCANCODE_TAB, true);
+  rt.Tick(FRAME);
+  EXPECT_EQ(es->focusedButton(), second);
+  key(SDL_SCANCODE_TAB, false);
+  key(SDL_SCANCODE_TAB, true, KMOD_LSHIFT);
+  rt.Tick(FRAME);
+  EXPECT_EQ(es->focusedButton(), first);
+  EXPECT_TRUE(es->focusVisible());
+}
+
 }  // namespace
 
 namespace {

@@ -468,36 +468,48 @@ TEST_F(NebulaTest, NeverDarkensTheSkyWhereItsLightIsEven) {
 
 // ---- The map's sky ----------------------------------------------------------------------------
 
-TEST_F(StarFieldTest, TheFirstMapHasDeepStarsNebulaAndDustAndStaysDimBehindTheMenus) {
+TEST_F(StarFieldTest, EveryMapHasDeepStarsNebulaAndDustOnItsOwnSkyAndStaysDimBehindTheMenus) {
   Assets::SetRoot(STARWAKE_SOURCE_ASSETS);
   Assets::Clear();
-  const Template* t = Assets::TryLoadTemplate("Maps/Map0");
-  ASSERT_NE(t, nullptr);
-  Instantiate(*t);
-  std::vector<StarField*> fields;
-  std::vector<NebulaCloud*> clouds;
-  rt->scene().FindObjectsOfType(fields);
-  rt->scene().FindObjectsOfType(clouds);
-  ASSERT_EQ(clouds.size(), 1u);
-  int deep = 0, dust = 0;
-  for (StarField* f : fields)
-    for (const StarLayer& l : f->layers) {
-      deep += l.height < 0 && l.parallax < 1;
-      dust += l.parallax > 1;
-    }
-  EXPECT_EQ(deep, 3);
-  EXPECT_EQ(dust, 1);
+  Layers::Set(Assets::ReadJson("Config/Layers")["layers"].get<std::vector<std::string>>());
+  std::vector<Color> skies;
+  for (const char* path : {"Maps/Map0", "Maps/Map1", "Maps/Map2"}) {
+    SCOPED_TRACE(path);
+    const Template* t = Assets::TryLoadTemplate(path);
+    ASSERT_NE(t, nullptr);
+    GameObject* map = Instantiate(*t);
+    // The map gives the camera its own sky.
+    const Rgba8 sky = ToRgba8(camera->backgroundColor);
+    skies.push_back(camera->backgroundColor);
+    std::vector<StarField*> fields;
+    std::vector<NebulaCloud*> clouds;
+    rt->scene().FindObjectsOfType(fields);
+    rt->scene().FindObjectsOfType(clouds);
+    ASSERT_EQ(clouds.size(), 1u);
+    int deep = 0, dust = 0;
+    for (StarField* f : fields)
+      for (const StarLayer& l : f->layers) {
+        deep += l.height < 0 && l.parallax < 1;
+        dust += l.parallax > 1;
+      }
+    EXPECT_EQ(deep, 3);
+    EXPECT_EQ(dust, 1);
 
-  double mean;
-  int brightest;
-  Frame();
-  Measure(mean, brightest);
-  EXPECT_GT(LitPixels(), 40);
-  EXPECT_LT(mean, Brightness(SKY8) + 30) << "text stays readable over it";
-  // The nebula alone: a tint, never a glare.
-  for (StarField* f : fields) f->gameObject().SetActive(false);
-  Frame();
-  Measure(mean, brightest);
-  EXPECT_GT(mean, Brightness(SKY8) + 3);
-  EXPECT_LT(brightest, 200);
+    double mean;
+    int brightest;
+    Frame();
+    Measure(mean, brightest);
+    EXPECT_GT(LitPixels(), 40);
+    EXPECT_LT(mean, Brightness(sky) + 30) << "text stays readable over it";
+    // The nebula alone: a tint, never a glare.
+    for (StarField* f : fields) f->gameObject().SetActive(false);
+    Frame();
+    Measure(mean, brightest);
+    EXPECT_GT(mean, Brightness(sky) + 3);
+    EXPECT_LT(brightest, 200);
+    Destroy(map);
+    Frame();
+  }
+  EXPECT_NE(skies[0], skies[1]);
+  EXPECT_NE(skies[1], skies[2]);
 }
