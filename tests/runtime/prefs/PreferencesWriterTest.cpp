@@ -16,10 +16,11 @@ namespace fs = std::filesystem;
 namespace {
 
 // Holds every write until released (at most a few seconds, so a broken build fails instead of
-// hanging), and notes where and how often writes ran.
+// hanging), and notes where and how often writes ran. Declare it before the preferences it holds:
+// their destructor still writes through it.
 class WriteGate {
  public:
-  explicit WriteGate(Preferences& prefs) {
+  void Hold(Preferences& prefs) {
     prefs.SetBeforeWriteHook([this] {
       writerThread = std::this_thread::get_id();
       ++writes;
@@ -45,8 +46,9 @@ void TickFor(Preferences& prefs, double seconds) {
 TEST(PreferencesWriter, TickHandsTheWriteToAnotherThreadAndReturnsAtOnce) {
   TempFolder dir;
   const fs::path file = dir / "preferences.json";
+  WriteGate gate;
   Preferences prefs(file);
-  WriteGate gate(prefs);
+  gate.Hold(prefs);
   prefs.SetInt("LEVEL1", 2);
   const auto start = std::chrono::steady_clock::now();
   TickFor(prefs, 1.0);
@@ -67,8 +69,9 @@ TEST(PreferencesWriter, TheNewestSnapshotWinsAndQuittingWaitsForIt) {
   TempFolder dir;
   const fs::path file = dir / "preferences.json";
   {
+    WriteGate gate;
     Preferences prefs(file);
-    WriteGate gate(prefs);
+    gate.Hold(prefs);
     prefs.SetInt("n", 1);
     TickFor(prefs, 1.0);  // written first, held
     while (gate.writes == 0) std::this_thread::yield();
