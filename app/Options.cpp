@@ -51,7 +51,8 @@ bool ParseValued(Cursor& c, Options& o) {
     if (!c.Value(o.analyticsUrl)) return false;
     if (!o.analyticsUrl.empty() && o.analyticsUrl.rfind("http://", 0) != 0 &&
         o.analyticsUrl.rfind("https://", 0) != 0) {
-      c.error = "--analytics-url needs an http:// or https:// address, not '" + o.analyticsUrl + "'";
+      c.error =
+          "--analytics-url needs an http:// or https:// address, not '" + o.analyticsUrl + "'";
       return false;
     }
     return true;
@@ -85,6 +86,14 @@ bool ParseValued(Cursor& c, Options& o) {
 
 // Options that only make sense together.
 bool Check(Options& o, std::string& error) {
+  if (o.noDraw && !o.headless && o.report.empty()) {
+    error = "--no-draw needs --headless";
+    return false;
+  }
+  if (o.noDraw && !o.screenshot.empty()) {
+    error = "--no-draw draws nothing, so --screenshot cannot be written";
+    return false;
+  }
   if (!o.report.empty()) {
     if (!o.screenshot.empty() || !o.inputScript.empty() || !o.record.empty()) {
       error =
@@ -117,6 +126,9 @@ std::string Options::Usage() {
          "                         --seconds (default 900), on every core; writes\n"
          "                         DIR/report.json and DIR/report.png\n"
          "  --dev                  development build: keep the services kit's debug switches\n"
+         "  --stress               the stress scene: 1,000 enemies, 5,000 shots, 500 pickups, 20\n"
+         "                         planets; prints frame times and allocations in the summary\n"
+         "  --no-draw              with --headless: no renderer at all (no screenshot either)\n"
          "  --screenshot FILE      write the last frame as PNG\n"
          "  --input-script FILE    replay timed input (JSON lines)\n"
          "  --data-dir DIR         folder of the saved preferences (or STARWAKE_DATA_DIR)\n"
@@ -136,6 +148,10 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
       o.autoplay = true;
     } else if (a == "--dev") {
       o.dev = true;
+    } else if (a == "--stress") {
+      o.stress = true;
+    } else if (a == "--no-draw") {
+      o.noDraw = true;
     } else {
       Cursor c{args, i, error};
       if (!ParseValued(c, o)) return std::nullopt;

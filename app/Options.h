@@ -9,7 +9,9 @@
 struct Options {
   bool headless = false;
   bool autoplay = false;
-  bool dev = false;  // development build switches on (debug logs, forced test settings)
+  bool dev = false;     // development build switches on (debug logs, forced test settings)
+  bool stress = false;  // the stress scene, measured frame by frame
+  bool noDraw = false;  // headless without a renderer: nothing is ever drawn
   std::optional<uint64_t> seed;
   std::optional<double> seconds;  // game seconds to run; headless runs default to DEFAULT_SECONDS
   std::string dataDir;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "StressRun.h"
 #include "game/RunTracker.h"
 #include "player/AutoPilot.h"
 #include "player/Player.h"
@@ -40,6 +41,8 @@ constexpr const char* AUTOPILOT = "Prefabs/AutoPilot";
 constexpr const char* ICON = "Icons/starwake";
 constexpr int WINDOW_WIDTH = 540;
 constexpr int WINDOW_HEIGHT = 1170;
+// Frames a windowed stress run without --seconds keeps figures for (10 minutes).
+constexpr double STRESS_WINDOW_SECONDS = 600;
 // How long a backgrounded game sleeps between looks at its window's events.
 constexpr int BACKGROUND_WAIT_MS = 100;
 }  // namespace
@@ -91,6 +94,12 @@ void Program::LoadScene() {
   if (!scene) throw AssetError(Assets::FileOf(SCENE).string() + ": missing (the game's scene)");
   scene->InstantiateAsScene(_runtime->scene());
   if (_options.autoplay) AddAutoPilot();
+  if (_options.stress) {
+    double seconds = _options.seconds.value_or(_options.headless ? Options::DEFAULT_HEADLESS_SECONDS
+                                                                 : STRESS_WINDOW_SECONDS);
+    _stress = std::make_unique<StressRun>(seconds, HEADLESS_STEP);
+    _stress->AddTo(*_runtime, _options.autoplay);
+  }
   CheckIcon();
 }
 
@@ -117,7 +126,7 @@ int Program::Run() {
   if (!_options.analyticsUrl.empty()) ro.settings["URL_PROD"] = _options.analyticsUrl;
   _runtime = std::make_unique<Runtime>(ro);
   // Nobody is there to close an ad for the bot; headless runs close them anyway.
-  if (_options.autoplay)
+  if (_options.autoplay || _options.stress)
     if (AdMediation* ads = _runtime->Get<AdMediation>()) ads->SetAutoClose(true);
   // The window first: without one there is nothing to play, and no sound device to open.
   if (!SetUpDisplay()) return 2;
@@ -140,8 +149,11 @@ int Program::Run() {
 
 bool Program::SetUpDisplay() {
   if (_options.headless) {
-    // Drawn only when a screenshot is taken, so long simulations stay fast.
-    _renderer = Renderer::AddHeadless(*_runtime);
+    if (_options.noDraw) return true;
+    // Drawn only when a screenshot is taken (or each stress frame), so long simulations stay
+    // fast.
+    _renderer = _options.stress ? Renderer::AddHeadless(*_runtime, WINDOW_WIDTH, WINDOW_HEIGHT)
+                                : Renderer::AddHeadless(*_runtime);
     if (_renderer) _renderer->SetDrawEveryFrame(false);
     return true;
   }
@@ -162,6 +174,8 @@ bool Program::SetUpDisplay() {
     std::fprintf(stderr, "starwake: cannot open a window (no display?); try --headless\n");
     return false;
   }
+  // A stress run draws each frame itself, to time the drawing apart from the simulation.
+  if (_options.stress) _renderer->SetDrawEveryFrame(false);
   _pacer.SetFrameCap(settings.frameCap, _renderer->display().vsync());
   // Anything the player does (a key, the mouse, a resize) brings an idle screen back to speed.
   _renderer->display().AddEventListener(
@@ -272,7 +286,10 @@ bool Program::ShouldStop() const {
 }
 
 void Program::Step(double dt) {
-  _runtime->Tick(dt);
+  if (_stress)
+    _stress->Frame(*_runtime, _renderer, dt);
+  else
+    _runtime->Tick(dt);
   if (_audio) _audio->Update(static_cast<float>(dt));
   _prefs->Tick(dt);
   ++_frames;
@@ -292,6 +309,10 @@ bool Program::Finish() {
   RunSummary::Set("seconds", std::round(_simulated * 1000.0) / 1000.0);
   RunSummary::SetJson("frames", _frames);
   RunSummary::SetJson("seed", _seed);
+  if (_stress)
+    RunSummary::SetJson("stress", _stress->Summary(!_renderer          ? "none"
+                                                   : _options.headless ? "headless"
+                                                                       : "window"));
   std::string summary = RunSummary::Line();
   bool written = _options.record.empty() || WriteRecord();
   bool shot = true;

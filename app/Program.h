@@ -13,6 +13,7 @@ class AudioDevice;
 class Preferences;
 class Renderer;
 class Runtime;
+class StressRun;
 
 class Program {
  public:
@@ -63,4 +64,5 @@ class Program {
   std::unique_ptr<AudioDevice> _audio;
   std::unique_ptr<Runtime> _runtime;
   Renderer* _renderer = nullptr;  // owned by the runtime
+  std::unique_ptr<StressRun> _stress;
 };

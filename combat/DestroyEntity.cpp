@@ -11,6 +11,7 @@ void DestroyEntity::Describe(Fields& f) {
   f("force", force);
   f.Range("lifetime", lifetime, 0, 3600);
   f("decelerationCurve", decelerationCurve);
+  f.Keep(_parts, KEPT_PARTS);
 }
 
 void DestroyEntity::OnCreate() {

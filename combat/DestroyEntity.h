@@ -52,5 +52,7 @@ class DestroyEntity : public VTBehaviour {
   void OnUpdate() override;
 
  private:
+  // Parts a wreck's list has room for from the start (wrecks come with every kill).
+  static constexpr size_t KEPT_PARTS = 8;
   std::vector<DestroyedPart> _parts;
 };

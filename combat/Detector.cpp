@@ -10,6 +10,7 @@ REGISTER_COMPONENT(Detector, 0);
 void Detector::Describe(Fields& f) {
   f.Range("radius", radius, 0.01, 1000);
   f.Required("mask", mask);
+  f.Keep(_damagables, CAPACITY);
 }
 
 void Detector::OnCreate() {

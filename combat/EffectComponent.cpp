@@ -134,7 +134,7 @@ void ETick::Describe(Fields& f) {
 
 void ETick::Init(Effect* owner) {
   EffectComponent::Init(owner);
-  _timer = std::make_shared<Timer>(FIRST_TICK, nullptr, [this] { OnTick(); });
+  _timer = Timer::Make(FIRST_TICK, nullptr, [this] { OnTick(); });
   TimerManager::Begin(_timer);
 }
 

@@ -64,7 +64,7 @@ void Entity::PassiveHeal() {
   // checks this entity still exists before healing.
   if (!_regenTimer) {
     Ref<Entity> self(this);
-    _regenTimer = std::make_shared<Timer>(REGEN_INTERVAL, nullptr, [self] {
+    _regenTimer = Timer::Make(REGEN_INTERVAL, nullptr, [self] {
       if (Entity* e = self.Get()) e->PassiveHeal();
     });
   }

@@ -11,6 +11,7 @@
 #include "combat/Effect.h"
 #include "combat/StatModifier.h"
 #include "combat/StatType.h"
+#include "runtime/core/Recycling.h"
 
 class Template;
 class Timer;
@@ -30,7 +31,8 @@ class Entity : public ADamagable {
   /// The stats. Shared by reference on purpose: the stat tables replace the whole map object,
   /// a new player hull is handed the old hull's map object itself, and a shot in flight may keep
   /// its dead shooter's stats alive. Never null after construction unless a caller sets it so.
-  std::shared_ptr<StatMap> statModifiers = std::make_shared<StatMap>();
+  std::shared_ptr<StatMap> statModifiers =
+      std::allocate_shared<StatMap>(RecyclingAllocator<StatMap>{});
   /// Live effects on this entity by name. Entries of effects destroyed meanwhile read as none.
   std::map<std::string, Ref<Effect>> effects;
 

@@ -22,6 +22,8 @@ class StatModifier {
   void Add(Modifier& modifier);
   /// Removes the first entry that is this very object; nothing if it is not listed.
   void Remove(const Modifier& modifier);
+  /// Removes every entry (the list keeps its storage).
+  void Clear() { _modifiers.clear(); }
 
   /// The entries in application order.
   const std::vector<Modifier*>& modifiers() const { return _modifiers; }

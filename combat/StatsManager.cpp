@@ -63,8 +63,8 @@ void StatsManager::SetBaseStats(Entity& ship, TypeEnemy kind, int wave) {
 }
 
 void StatsManager::SetBaseStats(Entity& entity, std::vector<StatsValues>& stats) {
-  // A new map object: whatever still holds the old one (a shot in flight) keeps the old stats.
-  auto map = std::make_shared<StatMap>();
+  // Another map object: whatever still holds the old one (a shot in flight) keeps the old stats.
+  std::shared_ptr<StatMap> map = FreshMap();
   for (int i = 0; i < STAT_TYPE_COUNT; ++i) (*map)[static_cast<StatType>(i)];
   for (StatsValues& row : stats) {
     auto it = map->find(row.type);
@@ -76,6 +76,22 @@ void StatsManager::SetBaseStats(Entity& entity, std::vector<StatsValues>& stats)
     it->second.Add(row.modifier);
   }
   entity.statModifiers = std::move(map);
+}
+
+std::shared_ptr<StatMap> StatsManager::FreshMap() {
+  StatsManager* self = Instance();
+  if (!self) return std::make_shared<StatMap>();
+  std::vector<std::shared_ptr<StatMap>>& maps = self->_maps;
+  // Held by the pool alone: its entity and every shot of it are gone.
+  for (size_t i = 0, n = maps.size(); i < n; ++i) {
+    size_t k = (self->_nextMap + i) % n;
+    if (maps[k].use_count() != 1) continue;
+    self->_nextMap = (k + 1) % n;
+    for (auto& [type, modifiers] : *maps[k]) modifiers.Clear();
+    return maps[k];
+  }
+  maps.push_back(std::allocate_shared<StatMap>(RecyclingAllocator<StatMap>{}));
+  return maps.back();
 }
 
 void StatsManager::UpdateStats(Entity& entity, std::vector<StatsValues>& stats, float level) {

@@ -8,9 +8,12 @@
 #pragma once
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "combat/Modifier.h"
+#include "combat/StatModifier.h"
 #include "combat/StatType.h"
 #include "combat/TypeEnemy.h"
 #include "foundation/Singleton.h"
@@ -36,6 +39,9 @@ struct BaseStatsEntities {
   /// Serialised as typeEnemy, stats.
   void Describe(Fields& f);
 };
+
+/// The stats of one entity (see Entity::statModifiers).
+using StatMap = std::map<StatType, StatModifier>;
 
 class StatsManager : public Singleton<StatsManager> {
   COMPONENT(StatsManager)
@@ -76,4 +82,12 @@ class StatsManager : public Singleton<StatsManager> {
 
   /// Serialised: ennemisStats, playerStats.
   void Describe(Fields& f) override;
+
+ private:
+  /// An empty map of every stat: one no entity or shot holds any more when there is one (its
+  /// nodes and lists keep their storage, so a stream of spawned enemies allocates nothing).
+  static std::shared_ptr<StatMap> FreshMap();
+
+  std::vector<std::shared_ptr<StatMap>> _maps;  // every map handed out, for reuse
+  size_t _nextMap = 0;
 };

@@ -26,9 +26,15 @@ void AEnemy::OnStart() {
   }
   if (EnnemiesManager* m = EnnemiesManager::Instance()) m->RegisterEnnemies(this);
   if (Game* g = game())
-    g->onStateChange().Add(this, [this](Game::States s) {
+    _stateListener = g->onStateChange().Add(this, [this](Game::States s) {
       if (s == Game::States::Home) Destroy(&gameObject());
     });
+}
+
+void AEnemy::OnDestroy() {
+  // A destroyed owner's listener would be dropped anyway, but only at the event's next sweep.
+  if (Game* g = game()) g->onStateChange().Remove(_stateListener);
+  _stateListener = {};
 }
 
 void AEnemy::OnUpdate() {

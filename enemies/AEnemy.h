@@ -42,6 +42,8 @@ class AEnemy : public VTBehaviour {
   void OnUpdate() override;
   /// Thrust: cruises along the heading, parks near the player, strays out of range.
   void OnFixedUpdate() override;
+  /// Leaves the game state event at once, so the next enemy reuses its listener.
+  void OnDestroy() override;
 
   /// Throws the enemy away from `origin` (horizontally): a velocity change of `force` ×
   /// |distance / radius − 2|, and `time` seconds without steering.
@@ -55,6 +57,7 @@ class AEnemy : public VTBehaviour {
   void OnDetection(DamagableList* list);
   Ref<Transform> _target;
   Vec3 _lookPos{0};
+  ListenerToken _stateListener;
 };
 
 class BaseEnemy : public AEnemy {

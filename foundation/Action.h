@@ -11,6 +11,10 @@
 // A listener whose owner is a scene Object (a component, a game object) is skipped and dropped
 // once that owner is destroyed, so a component that forgets to unsubscribe is never called after
 // its storage is gone.
+//
+// Storage: listeners are nodes of a list, taken from and given back to a recycled pool, and a
+// member-function listener keeps its object and method in the node itself (no callback object),
+// so the listeners of ships that come and go cost the heap nothing once warm.
 #pragma once
 
 #include <array>
@@ -74,11 +78,18 @@ class Action {
   using Callback = std::function<void(Args...)>;
 
   Action() = default;
+  ~Action() { FreeAll(); }
   Action(const Action&) = delete;
   Action& operator=(const Action&) = delete;
   // Moving is for owners being set up; never move an Action while it is raising.
-  Action(Action&&) noexcept = default;
-  Action& operator=(Action&&) noexcept = default;
+  Action(Action&& o) noexcept { Take(o); }
+  Action& operator=(Action&& o) noexcept {
+    if (this != &o) {
+      FreeAll();
+      Take(o);
+    }
+    return *this;
+  }
 
   /// Adds a listener with no owner; it can only be removed by the returned token.
   ListenerToken Add(Callback fn) { return Push(std::move(fn), {}, Ref<Object>(), false); }
@@ -95,21 +106,17 @@ class Action {
   /// Adds `owner->method(args...)`; Remove(owner, method) removes it.
   template <class O, class C>
   requires std::is_base_of_v<C, O> ListenerToken Add(O* owner, void (C::*method)(Args...)) {
-    return Push([owner, method](Args... args) { (owner->*method)(args...); },
-                detail::MemberKey<O>(owner, method), detail::OwnerLife<O>(owner),
-                std::is_base_of_v<Object, O>);
+    return PushMember(owner, method);
   }
   template <class O, class C>
   requires std::is_base_of_v<C, O> ListenerToken Add(O* owner, void (C::*method)(Args...) const) {
-    return Push([owner, method](Args... args) { (owner->*method)(args...); },
-                detail::MemberKey<O>(owner, method), detail::OwnerLife<O>(owner),
-                std::is_base_of_v<Object, O>);
+    return PushMember(owner, method);
   }
 
   /// Removes the listener `token` names; false when it is not (or no longer) listening.
   bool Remove(ListenerToken token) {
     if (!token) return false;
-    for (auto& l : _listeners)
+    for (Listener* l = _head; l; l = l->next)
       if (l->live && l->token == token) return DropOne(*l);
     return false;
   }
@@ -130,7 +137,7 @@ class Action {
     const void* address = detail::OwnerAddress<O>(owner);
     if (!address) return 0;
     int removed = 0;
-    for (auto& l : _listeners)
+    for (Listener* l = _head; l; l = l->next)
       if (l->live && l->key.owner == address) removed += Mark(*l) ? 1 : 0;
     CompactIfIdle();
     return removed;
@@ -138,29 +145,30 @@ class Action {
 
   /// Removes every listener.
   void Clear() {
-    for (auto& l : _listeners) Mark(*l);
+    for (Listener* l = _head; l; l = l->next) Mark(*l);
     CompactIfIdle();
   }
 
   /// Calls every listener, in the order added, with `args`.
   void Invoke(Args... args) {
     Raising raising(*this);
-    const size_t n = _listeners.size();
-    for (size_t i = 0; i < n; ++i) {
-      Listener* l = _listeners[i].get();  // elements never move while a raise runs
+    // Up to the last listener present now: those added by a listener wait for the next raise.
+    // Nodes are never freed while a raise runs, so the walk stays valid.
+    Listener* last = _tail;
+    for (Listener* l = last ? _head : nullptr; l; l = l == last ? nullptr : l->next) {
       if (!l->live) continue;
       if (l->tracksOwner && !l->owner) {
         Mark(*l);  // reclaimed when the raise ends
         continue;
       }
-      l->fn(args...);
+      l->call(*l, args...);
     }
   }
 
   /// Number of listeners currently listening.
   size_t Count() const {
     size_t n = 0;
-    for (auto& l : _listeners)
+    for (const Listener* l = _head; l; l = l->next)
       if (l->live && !(l->tracksOwner && !l->owner)) ++n;
     return n;
   }
@@ -169,13 +177,52 @@ class Action {
 
  private:
   struct Listener {
-    Callback fn;
+    /// Runs the listener: the callback, or the member function on its object.
+    void (*call)(Listener& self, Args... args) = nullptr;
+    Callback fn;             // plain callbacks only
+    void* target = nullptr;  // member listeners: the object, as the owner type's pointer
     detail::ListenerKey key;
     Ref<Object> owner;
     ListenerToken token;
+    Listener* next = nullptr;
     bool tracksOwner = false;
     bool live = true;
+
+    // Nodes come from a per-type pool of freed ones.
+    static void* operator new(std::size_t size) {
+      Pool& pool = FreeNodes();
+      if (pool.head) {
+        void* node = pool.head;
+        pool.head = pool.head->next;
+        return node;
+      }
+      return ::operator new(size);
+    }
+    static void operator delete(void* p) noexcept {
+      Pool& pool = FreeNodes();
+      auto* node = static_cast<FreeNode*>(p);
+      node->next = pool.head;
+      pool.head = node;
+    }
   };
+  struct FreeNode {
+    FreeNode* next;
+  };
+  struct Pool {
+    FreeNode* head = nullptr;
+  };
+  static Pool& FreeNodes() {
+    static thread_local Pool pool;
+    return pool;
+  }
+
+  static void CallFn(Listener& l, Args... args) { l.fn(args...); }
+  template <class O, class M>
+  static void CallMember(Listener& l, Args... args) {
+    M method;
+    std::memcpy(&method, l.key.member.data(), sizeof(M));
+    (static_cast<O*>(l.target)->*method)(args...);
+  }
 
   // Counts nested raises; the outermost one reclaims removed listeners on the way out.
   struct Raising {
@@ -188,19 +235,41 @@ class Action {
 
   ListenerToken Push(Callback fn, const detail::ListenerKey& key, Ref<Object> owner, bool tracks) {
     if (!fn) return {};
-    auto l = std::make_unique<Listener>();
+    Listener* l = Append(key, owner, tracks);
     l->fn = std::move(fn);
+    l->call = &CallFn;
+    return l->token;
+  }
+  template <class O, class M>
+  ListenerToken PushMember(O* owner, M method) {
+    if (!owner || !method) return {};
+    Listener* l = Append(detail::MemberKey<O>(owner, method), detail::OwnerLife<O>(owner),
+                         std::is_base_of_v<Object, O>);
+    l->target = const_cast<void*>(static_cast<const void*>(owner));
+    l->call = &CallMember<O, M>;
+    return l->token;
+  }
+  Listener* Append(const detail::ListenerKey& key, Ref<Object> owner, bool tracks) {
+    // Listeners of destroyed owners are dropped at the next raise; an event raised seldom
+    // (a game state change) drops them here too, each time it grew by an eighth (a walk of
+    // eight listeners an addition, and their nodes serve the next ones).
+    if (_depth == 0 && ++_appendsSinceSweep >= 16 && _appendsSinceSweep * 8 >= _sweptCount)
+      SweepDeadOwners();
+    Listener* l = new Listener();
     l->key = key;
     l->owner = owner;
     l->tracksOwner = tracks;
     l->token = ListenerToken{++_nextToken};
-    ListenerToken token = l->token;
-    _listeners.push_back(std::move(l));
-    return token;
+    if (_tail)
+      _tail->next = l;
+    else
+      _head = l;
+    _tail = l;
+    return l;
   }
 
   bool RemoveKey(const detail::ListenerKey& key) {
-    for (auto& l : _listeners)
+    for (Listener* l = _head; l; l = l->next)
       if (l->live && l->key == key) return DropOne(*l);
     return false;
   }
@@ -221,12 +290,61 @@ class Action {
     if (_depth == 0 && _dirty) Compact();
   }
 
+  // Unlinks and frees the removed listeners, keeping the order of the others.
   void Compact() {
-    std::erase_if(_listeners, [](const std::unique_ptr<Listener>& l) { return !l->live; });
+    Listener* kept = nullptr;
+    for (Listener* l = _head; l;) {
+      Listener* next = l->next;
+      if (l->live) {
+        l->next = nullptr;
+        if (kept)
+          kept->next = l;
+        else
+          _head = l;
+        kept = l;
+      } else {
+        delete l;
+      }
+      l = next;
+    }
+    if (!kept) _head = nullptr;
+    _tail = kept;
     _dirty = false;
   }
+  void SweepDeadOwners() {
+    size_t live = 0;
+    for (Listener* l = _head; l; l = l->next) {
+      if (l->live && l->tracksOwner && !l->owner) Mark(*l);
+      live += l->live ? 1 : 0;
+    }
+    CompactIfIdle();
+    _sweptCount = live;
+    _appendsSinceSweep = 0;
+  }
+  void FreeAll() {
+    for (Listener* l = _head; l;) {
+      Listener* next = l->next;
+      delete l;
+      l = next;
+    }
+    _head = _tail = nullptr;
+  }
+  void Take(Action& o) {
+    _head = o._head;
+    _tail = o._tail;
+    _nextToken = o._nextToken;
+    _sweptCount = o._sweptCount;
+    _appendsSinceSweep = o._appendsSinceSweep;
+    _depth = 0;
+    _dirty = o._dirty;
+    o._head = o._tail = nullptr;
+    o._dirty = false;
+  }
 
-  std::vector<std::unique_ptr<Listener>> _listeners;
+  Listener* _head = nullptr;
+  Listener* _tail = nullptr;
+  size_t _sweptCount = 0;  // listeners left by the last sweep of destroyed owners
+  size_t _appendsSinceSweep = 0;
   uint64_t _nextToken = 0;
   int _depth = 0;
   bool _dirty = false;

@@ -9,12 +9,12 @@
 REGISTER_COMPONENT(TimerManager, -1);
 
 std::shared_ptr<Timer> TimerManager::Begin(float time, std::function<void()> onComplete) {
-  return Begin(std::make_shared<Timer>(time, nullptr, std::move(onComplete)));
+  return Begin(Timer::Make(time, nullptr, std::move(onComplete)));
 }
 
 std::shared_ptr<Timer> TimerManager::Begin(float time, std::function<void(Timer&)> onUpdate,
                                            std::function<void()> onComplete) {
-  return Begin(std::make_shared<Timer>(time, std::move(onUpdate), std::move(onComplete)));
+  return Begin(Timer::Make(time, std::move(onUpdate), std::move(onComplete)));
 }
 
 std::shared_ptr<Timer> TimerManager::Begin(std::shared_ptr<Timer> timer) {

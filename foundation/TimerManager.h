@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/Singleton.h"
+#include "runtime/core/Recycling.h"
 
 class Timer {
  public:
@@ -24,6 +25,13 @@ class Timer {
   std::function<void(Timer&)> onUpdate;
   /// Called once when the timer completes (may be empty).
   std::function<void()> onComplete;
+
+  /// A new timer whose shared block comes from recycled storage, so timers started every frame
+  /// allocate nothing once warm (keep callbacks' captures small, a pointer or a Ref or two).
+  template <class... A>
+  static std::shared_ptr<Timer> Make(A&&... args) {
+    return std::allocate_shared<Timer>(RecyclingAllocator<Timer>{}, std::forward<A>(args)...);
+  }
 };
 
 class TimerManager : public Singleton<TimerManager> {

@@ -20,7 +20,7 @@ void Cam::OnCreate() {
   VTBehaviour::OnCreate();
   CAM = this;
   _transposer = vCam.Get();
-  _camShakeTimer = std::make_shared<Timer>();
+  _camShakeTimer = Timer::Make();
 }
 
 void Cam::SetupCam(const SpaceshipSO& settings, float time) {

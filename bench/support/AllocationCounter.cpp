@@ -1,26 +1,29 @@
 #include "AllocationCounter.h"
 
-#include <atomic>
+#include <cstdio>
 #include <cstdlib>
-#include <new>
+#include <vector>
 
 namespace {
-std::atomic<long> g_allocations{0};
+// Checked once at start-up: an allocation the counter does not see would make every
+// allocation counter of the program read a false 0.
+const bool g_checked = [] {
+  bench::RequireCountingAllocator();
+  return true;
+}();
 }  // namespace
 
-long bench::Allocations() {
-  return g_allocations.load(std::memory_order_relaxed);
-}
-
-// Out of line, so the compiler never pairs an inlined malloc with the free below.
-__attribute__((noinline)) void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept {
+void bench::RequireCountingAllocator() {
+  // Called through a volatile pointer, so the compiler cannot pair and drop the block.
+  void* (*volatile take)(size_t) = std::malloc;
+  long before = Allocations();
+  void* p = take(64);
+  std::vector<int>* v = new std::vector<int>(16);
+  long seen = Allocations() - before;
+  delete v;
   std::free(p);
-}
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
+  if (!allocations::Counted() || seen < 1) {
+    std::fprintf(stderr, "bench: the counting allocator is not linked; counts would read 0\n");
+    std::exit(1);
+  }
 }

@@ -54,6 +54,7 @@ void AnimatorClip::Describe(Fields& f) {
 
 void Animator::Describe(Fields& f) {
   f("clips", clips);
+  f.Keep(_parameters, KEPT_PARAMETERS);
 }
 
 void Animator::OnStart() {

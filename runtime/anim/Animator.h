@@ -78,6 +78,8 @@ class Animator : public Component {
   void Refresh(AnimatorClip& clip);
   void Start(AnimatorClip& clip);
   void Stop(AnimatorClip& clip);
+  // Parameters a new animator has room for (turrets come and go with their ships).
+  static constexpr size_t KEPT_PARAMETERS = 2;
   std::vector<Parameter> _parameters;
   bool _started = false;
 };

@@ -21,6 +21,10 @@ const ComponentType* ComponentRegistry::Find(std::string_view name) {
   return it == Types().end() ? nullptr : it->second;
 }
 
+unsigned ComponentType::HooksOf(const Component& c) const {
+  return cls && typeid(c) == *cls ? hooks : HOOK_ALL;
+}
+
 Component::~Component() = default;
 
 Transform& Component::transform() const {

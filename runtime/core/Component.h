@@ -17,6 +17,8 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 
 #include "runtime/core/Coroutine.h"
 #include "runtime/core/Object.h"
@@ -27,11 +29,28 @@ class Fields;
 class GameObject;
 class Transform;
 
-/// Per-class facts: the name templates use, the execution priority, and a factory.
+/// The per-frame hooks a class overrides; the scene walks only the components that take each.
+enum ComponentHooks : unsigned {
+  HOOK_FIXED_UPDATE = 1u << 0,
+  HOOK_UPDATE = 1u << 1,
+  HOOK_LATE_UPDATE = 1u << 2,
+  HOOK_PAUSE = 1u << 3,
+  HOOK_ALL = 0xFu,
+};
+
+/// Per-class facts: the name templates use, the execution priority, a factory, and the hooks
+/// the class overrides (all of them unless told otherwise).
 struct ComponentType {
   const char* name;
   int priority;
   Component* (*create)();
+  unsigned hooks = HOOK_ALL;
+  /// The class the record was made for; `hooks` holds for objects of exactly that class (a
+  /// subclass without a record of its own reports this one and may take any hook).
+  const std::type_info* cls = nullptr;
+
+  /// The hooks `c`, whose record this is, may take.
+  unsigned HooksOf(const Component& c) const;
 };
 
 /// Name → type table filled by REGISTER_COMPONENT at start-up.
@@ -89,6 +108,7 @@ class Component : public Object {
   friend class Scene;
   GameObject* _gameObject = nullptr;
   uint64_t _sequence = 0;
+  uint32_t _routineEpoch = 0;  // bumped when its routines are stopped (disable, StopAll...)
   bool _enabled = true;
   bool _created = false;
   bool _started = false;
@@ -107,12 +127,45 @@ class Component : public Object {
                                                   \
  private:
 
+namespace detail {
+// True unless T is seen to inherit Component's own empty hook: a hook named through T resolves
+// to the nearest class that declares it. One T cannot name (a private override) counts as taken.
+#define STARWAKE_TAKES_HOOK(NAME)                                        \
+  template <class T>                                                     \
+  constexpr bool Takes##NAME() {                                         \
+    if constexpr (requires { &T::NAME; })                                \
+      return !std::is_same_v<decltype(&T::NAME), void (Component::*)()>; \
+    else                                                                 \
+      return true;                                                       \
+  }
+STARWAKE_TAKES_HOOK(OnFixedUpdate)
+STARWAKE_TAKES_HOOK(OnUpdate)
+STARWAKE_TAKES_HOOK(OnLateUpdate)
+#undef STARWAKE_TAKES_HOOK
+template <class T>
+constexpr bool TakesOnApplicationPause() {
+  if constexpr (requires { &T::OnApplicationPause; })
+    return !std::is_same_v<decltype(&T::OnApplicationPause), void (Component::*)(bool)>;
+  else
+    return true;
+}
+/// The hooks class T overrides.
+template <class T>
+constexpr unsigned HooksOf() {
+  return (TakesOnFixedUpdate<T>() ? HOOK_FIXED_UPDATE : 0u) |
+         (TakesOnUpdate<T>() ? HOOK_UPDATE : 0u) |
+         (TakesOnLateUpdate<T>() ? HOOK_LATE_UPDATE : 0u) |
+         (TakesOnApplicationPause<T>() ? HOOK_PAUSE : 0u);
+}
+}  // namespace detail
+
 /// Defines and registers the type record of a component class, with its execution priority.
-#define REGISTER_COMPONENT(T, PRIORITY)                                                    \
-  const ComponentType& T::StaticType() {                                                   \
-    static const ComponentType type{#T, PRIORITY, []() -> Component* { return new T(); }}; \
-    return type;                                                                           \
-  }                                                                                        \
+#define REGISTER_COMPONENT(T, PRIORITY)                                                   \
+  const ComponentType& T::StaticType() {                                                  \
+    static const ComponentType type{#T, PRIORITY, []() -> Component* { return new T(); }, \
+                                    detail::HooksOf<T>(), &typeid(T)};                    \
+    return type;                                                                          \
+  }                                                                                       \
   static const bool T##_registered_ = (ComponentRegistry::Add(&T::StaticType()), true)
 
 #include "runtime/core/GameObject.h"

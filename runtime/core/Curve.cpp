@@ -4,17 +4,30 @@
 #include <nlohmann/json.hpp>
 
 Curve::Curve(std::vector<CurveKey> keys) : _keys(std::move(keys)) {
-  std::stable_sort(_keys.begin(), _keys.end(),
-                   [](const CurveKey& a, const CurveKey& b) { return a.time < b.time; });
+  // A stable insertion sort: curves have a few keys, and std::stable_sort takes a heap buffer.
+  for (size_t i = 1; i < _keys.size(); ++i) {
+    CurveKey key = _keys[i];
+    size_t j = i;
+    for (; j > 0 && _keys[j - 1].time > key.time; --j) _keys[j] = _keys[j - 1];
+    _keys[j] = key;
+  }
 }
 
+// Default curves of components are made with every copy: their keys take kept buffers.
 Curve Curve::Linear(float t0, float v0, float t1, float v1) {
   float slope = t1 != t0 ? (v1 - v0) / (t1 - t0) : 0;
-  return Curve({{t0, v0, slope, slope}, {t1, v1, slope, slope}});
+  std::vector<CurveKey> keys;
+  VectorStore<CurveKey>::Take(keys, 2);
+  keys.push_back({t0, v0, slope, slope});
+  keys.push_back({t1, v1, slope, slope});
+  return Curve(std::move(keys));
 }
 
 Curve Curve::Constant(float value) {
-  return Curve({{0, value, 0, 0}});
+  std::vector<CurveKey> keys;
+  VectorStore<CurveKey>::Take(keys, 1);
+  keys.push_back({0, value, 0, 0});
+  return Curve(std::move(keys));
 }
 
 float Curve::Evaluate(float t) const {

@@ -39,6 +39,15 @@ class Curve {
 };
 
 template <>
-struct FieldTraits<Curve> : ValueFieldTraits<Curve> {
+struct FieldTraits<Curve> {
   static void Load(const Json& j, Curve& v, LoadContext& ctx);
+  /// A copy's keys take a kept buffer when theirs is too small.
+  static void Copy(Curve& d, const Curve& s, CloneContext&) {
+    if (d._keys.capacity() < s._keys.size()) {
+      d._keys.clear();
+      VectorStore<CurveKey>::Take(d._keys, s._keys.size());
+    }
+    d._keys.assign(s._keys.begin(), s._keys.end());
+  }
+  static void Recycle(Curve& v) { VectorStore<CurveKey>::Put(v._keys); }
 };

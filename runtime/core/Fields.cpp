@@ -9,6 +9,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "runtime/core/Component.h"
+
 #include "runtime/core/GameObject.h"
 #include "runtime/core/JsonReader.h"
 
@@ -386,4 +388,31 @@ void FieldTraits<LayerMask>::Load(const Json& j, LayerMask& v, LoadContext& ctx)
     if (l < 0) ctx.Fail("a layer name from Config/Layers", n);
     v.value |= 1u << l;
   }
+}
+
+namespace {
+class RecycleVisitor final : public Fields {
+ public:
+  void Field(const char*, void* value, const FieldOps& ops, const FieldRule&) override {
+    if (ops.recycle) ops.recycle(value);
+  }
+  void KeptStorage(void* v, FieldStorageFn recycle, KeptReuseFn, size_t) override { recycle(v); }
+};
+class ReuseVisitor final : public Fields {
+ public:
+  void Field(const char*, void*, const FieldOps&, const FieldRule&) override {}
+  void KeptStorage(void* v, FieldStorageFn, KeptReuseFn reuse, size_t atLeast) override {
+    reuse(v, atLeast);
+  }
+};
+}  // namespace
+
+void RecycleFields(Component& c) {
+  RecycleVisitor visitor;
+  c.Describe(visitor);
+}
+
+void ReuseKeptStorage(Component& c) {
+  ReuseVisitor visitor;
+  c.Describe(visitor);
 }

@@ -40,6 +40,7 @@
 #include "runtime/core/GameObject.h"
 #include "runtime/core/Math.h"
 #include "runtime/core/Object.h"
+#include "runtime/core/Recycling.h"
 
 using Json = nlohmann::json;
 
@@ -136,15 +137,27 @@ class CloneContext {
   bool _sorted = false;
 };
 
-/// Loading and copying of one field type. Specialise for new types.
+/// Loading and copying of one field type. Specialise for new types; a Recycle(T&) member, when
+/// given, hands the field's heap storage back for reuse before its component is deleted.
 template <class T, class Enable = void>
 struct FieldTraits;
 
+template <class T>
+constexpr void (*RecycleOpOf())(void*) {
+  if constexpr (requires(T & v) { FieldTraits<T>::Recycle(v); })
+    return [](void* v) { FieldTraits<T>::Recycle(*static_cast<T*>(v)); };
+  else
+    return nullptr;
+}
+
 using FieldLoadFn = void (*)(const Json&, void*, LoadContext&);
 using FieldCopyFn = void (*)(void*, const void*, CloneContext&);
+using FieldStorageFn = void (*)(void*);
 struct FieldOps {
   FieldLoadFn load;
   FieldCopyFn copy;
+  /// Hands the field's heap storage back for reuse before its owner is deleted (may be null).
+  FieldStorageFn recycle = nullptr;
 };
 
 template <class T>
@@ -155,7 +168,8 @@ const FieldOps& FieldOpsOf() {
                             [](void* d, const void* s, CloneContext& ctx) {
                               FieldTraits<T>::Copy(*static_cast<T*>(d), *static_cast<const T*>(s),
                                                    ctx);
-                            }};
+                            },
+                            RecycleOpOf<T>()};
   return ops;
 }
 
@@ -190,7 +204,33 @@ class Fields {
   }
   /// One described field: `ops` loads and copies the value at `value`.
   virtual void Field(const char* name, void* value, const FieldOps& ops, const FieldRule& rule) = 0;
+
+  /// A list the component fills while it runs (never loaded or copied) whose buffer should
+  /// outlive the component: it goes back for reuse when the component is deleted, and a new
+  /// copy of the component starts with a kept buffer, so its creation step's reserve is free.
+  /// A new copy starts with a kept buffer of at least `atLeast` elements when one is kept.
+  template <class T>
+  void Keep(std::vector<T>& storage, size_t atLeast = 1) {
+    KeptStorage(&storage, &KeepOps<T>::recycle, &KeepOps<T>::reuse, atLeast);
+  }
+  using KeptReuseFn = void (*)(void*, size_t);
+  /// One kept list (see Keep); most visitors ignore it.
+  virtual void KeptStorage(void*, FieldStorageFn /*recycle*/, KeptReuseFn /*reuse*/,
+                           size_t /*atLeast*/) {}
+
+ private:
+  template <class T>
+  struct KeepOps {
+    static void recycle(void* v);
+    static void reuse(void* v, size_t atLeast);
+  };
 };
+
+/// Hands the heap storage of `c`'s described fields and kept lists back for reuse; called just
+/// before the component is deleted.
+void RecycleFields(class Component& c);
+/// Gives the kept lists of a newly copied `c` the buffers kept for reuse.
+void ReuseKeptStorage(class Component& c);
 
 /// Reads every described field of `target` present in the JSON object `j`. Unknown keys fail,
 /// except those listed in `reserved`.
@@ -378,10 +418,23 @@ template <class T>
 struct FieldTraits<std::vector<T>> {
   static void Load(const Json& j, std::vector<T>& v, LoadContext& ctx);
   static void Copy(std::vector<T>& d, const std::vector<T>& s, CloneContext& ctx) {
+    // A new copy's list takes a buffer a destroyed one left, when one is large enough.
+    if (d.capacity() < s.size() && d.empty()) VectorStore<T>::Take(d, s.size());
     d.resize(s.size());
     for (size_t i = 0; i < s.size(); ++i) FieldTraits<T>::Copy(d[i], s[i], ctx);
   }
+  static void Recycle(std::vector<T>& v) { VectorStore<T>::Put(v); }
 };
+
+template <class T>
+void Fields::KeepOps<T>::recycle(void* v) {
+  VectorStore<T>::Put(*static_cast<std::vector<T>*>(v));
+}
+template <class T>
+void Fields::KeepOps<T>::reuse(void* v, size_t atLeast) {
+  auto& list = *static_cast<std::vector<T>*>(v);
+  if (list.empty() && list.capacity() < atLeast) VectorStore<T>::Take(list, atLeast);
+}
 
 template <class T>
 struct FieldTraits<std::map<std::string, T>> {

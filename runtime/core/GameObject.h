@@ -10,14 +10,42 @@
 #include "runtime/core/Transform.h"
 
 class Component;
+class GameObject;
 class Scene;
 class Template;
+
+/// An object's physics and query layer (0..31), read and assigned as an int. A change is told
+/// to the layer watcher while the object is watched (physics lists its colliders by layer, so a
+/// query sees a layer the moment it is assigned).
+class ObjectLayer {
+ public:
+  /// Called with the object and its previous layer after a watched object's layer changed.
+  using Watcher = void (*)(GameObject& go, int previous);
+
+  operator int() const { return _value; }
+  ObjectLayer& operator=(int value);
+  ObjectLayer& operator=(const ObjectLayer& other) { return *this = static_cast<int>(other); }
+  ObjectLayer(const ObjectLayer&) = delete;
+
+  /// Installs the one watcher (physics does, once); returns the previous one.
+  static Watcher SetWatcher(Watcher watcher);
+  /// Counts a party interested in this object's layer (a registered collider), or one less.
+  void Watch() { ++_watchers; }
+  void Unwatch() { --_watchers; }
+
+ private:
+  friend class GameObject;
+  explicit ObjectLayer(GameObject& owner) : _owner(owner) {}
+  GameObject& _owner;
+  int _value = 0;
+  int _watchers = 0;
+};
 
 class GameObject : public Object {
  public:
   std::string name;
   /// Physics and query layer, 0..31.
-  int layer = 0;
+  ObjectLayer layer{*this};
 
   Transform& transform() { return _transform; }
   const Transform& transform() const { return _transform; }
@@ -70,6 +98,7 @@ class GameObject : public Object {
   Transform _transform;
   std::vector<Component*> _components;  // owned
   const Template* _template = nullptr;
+  int _rootIndex = -1;  // slot in the scene's root list while a root
   bool _activeSelf = true;
   bool _activeInHierarchy = false;
   bool _destroyMarked = false;

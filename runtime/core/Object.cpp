@@ -1,17 +1,9 @@
 #include "runtime/core/Object.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <new>
-
-namespace detail {
-// Never destroyed: objects held by other statics (template prototypes) die at exit after any
-// ordinary static would, and still need their slots.
-std::vector<HandleSlot>& HandleTable() {
-  static auto* table = new std::vector<HandleSlot>(1);
-  return *table;
-}
-}  // namespace detail
 
 namespace {
 std::vector<uint32_t>& FreeSlots() {
@@ -23,6 +15,8 @@ std::vector<uint32_t>& FreeSlots() {
 // objects go straight to the heap.
 constexpr std::size_t BUCKET_BYTES = 16;
 constexpr std::size_t BUCKET_COUNT = 512;
+// Bytes of blocks an empty bucket is refilled with.
+constexpr std::size_t SLAB_BYTES = 16 * 1024;
 struct FreeBlock {
   FreeBlock* next;
 };
@@ -70,12 +64,21 @@ void* Object::operator new(std::size_t size) {
   std::size_t b = BucketOf(size);
   if (b >= BUCKET_COUNT) return ::operator new(size);
   FreeBlock*& head = Buckets()[b];
-  if (head) {
-    FreeBlock* block = head;
-    head = block->next;
-    return block;
+  if (!head) {
+    // An empty bucket gets a slab of blocks at once, so a growing scene takes the heap once
+    // per slab rather than once per object. Slabs are never given back, as blocks are not.
+    const std::size_t bytes = b * BUCKET_BYTES;
+    const std::size_t count = std::max<std::size_t>(1, SLAB_BYTES / bytes);
+    auto* slab = static_cast<unsigned char*>(::operator new(bytes* count));
+    for (std::size_t i = count; i-- > 0;) {
+      auto* block = reinterpret_cast<FreeBlock*>(slab + i * bytes);
+      block->next = head;
+      head = block;
+    }
   }
-  return ::operator new(b* BUCKET_BYTES);
+  FreeBlock* block = head;
+  head = block->next;
+  return block;
 }
 
 void Object::operator delete(void* p, std::size_t size) noexcept {

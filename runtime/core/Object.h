@@ -43,8 +43,13 @@ struct HandleSlot {
   Object* target = nullptr;
   uint32_t generation = 1;
 };
-/// The process-wide handle table; slot 0 is never used, so a zero handle is none.
-std::vector<HandleSlot>& HandleTable();
+/// The process-wide handle table; slot 0 is never used, so a zero handle is none. Never
+/// destroyed: objects held by other statics (template prototypes) die at exit after any
+/// ordinary static would, and still need their slots. Inline, as every Ref::Get reads it.
+inline std::vector<HandleSlot>& HandleTable() {
+  static auto* table = new std::vector<HandleSlot>(1);
+  return *table;
+}
 }  // namespace detail
 
 /// A weak handle to a scene object or component. `if (ref)` is false once the target is gone.

@@ -27,10 +27,11 @@ void SortByPriority(std::vector<T>& list) {
 
 // Destroyed objects keep their storage (component and child lists included) for reuse, up to
 // this many per scene.
-constexpr size_t MAX_RECYCLED_OBJECTS = 1024;
-// Component and child slots a new object starts with.
-constexpr size_t SHELL_COMPONENTS = 4;
-constexpr size_t SHELL_CHILDREN = 4;
+constexpr size_t MAX_RECYCLED_OBJECTS = 16384;
+// Component and child slots, and name characters, a new object starts with.
+constexpr size_t SHELL_COMPONENTS = 6;
+constexpr size_t SHELL_CHILDREN = 6;
+constexpr size_t SHELL_NAME = 63;
 }  // namespace
 
 Scene::Scene(bool live) : _live(live) {}
@@ -38,6 +39,7 @@ Scene::Scene(bool live) : _live(live) {}
 Scene::~Scene() {
   Clear();
   for (GameObject* shell : _recycled) delete shell;
+  for (GameObject* shell : _recycledWide) delete shell;
 }
 
 GameObject* Scene::CreateGameObject(std::string_view name, Transform* parent) {
@@ -48,29 +50,53 @@ GameObject* Scene::CreateGameObject(std::string_view name, Transform* parent) {
   return go;
 }
 
-GameObject* Scene::NewDetachedObject(std::string_view name) {
+GameObject* Scene::NewDetachedObject(std::string_view name, size_t children) {
   GameObject* go;
-  if (!_recycled.empty()) {
-    go = _recycled.back();
-    _recycled.pop_back();
+  const bool wide = children > SHELL_CHILDREN;
+  std::vector<GameObject*>& first = wide ? _recycledWide : _recycled;
+  std::vector<GameObject*>& other = wide ? _recycled : _recycledWide;
+  std::vector<GameObject*>* pool = !first.empty() ? &first : !other.empty() ? &other : nullptr;
+  if (pool) {
+    go = pool->back();
+    pool->pop_back();
     go->AcquireHandle();
     go->_transform.AcquireHandle();
   } else {
-    go = new GameObject(*this);
-    // Room for a typical object, so a shell recycled for another template rarely has to grow.
-    go->_components.reserve(SHELL_COMPONENTS);
-    go->_transform._children.reserve(SHELL_CHILDREN);
+    go = NewShell();
   }
   go->name = name;
   ++_objectCount;
   return go;
 }
 
+GameObject* Scene::NewShell() {
+  auto* go = new GameObject(*this);
+  // Room for a typical object, so a shell recycled for another template rarely has to grow.
+  go->_components.reserve(SHELL_COMPONENTS);
+  go->_transform._children.reserve(SHELL_CHILDREN);
+  go->name.reserve(SHELL_NAME);  // room for a template's name and "(Clone)"
+  return go;
+}
+
+void Scene::ReserveShells(size_t count) {
+  count = std::min(count, MAX_RECYCLED_OBJECTS);
+  _recycled.reserve(count);
+  while (_recycled.size() + _recycledWide.size() < count) {
+    GameObject* go = NewShell();
+    go->ReleaseHandle();
+    go->_transform.ReleaseHandle();
+    _recycled.push_back(go);
+  }
+}
+
 // Takes an object that was removed from the hierarchy apart for reuse: its handles read as none
 // from now on, exactly as if it had been deleted.
 void Scene::Recycle(GameObject& go) {
-  for (Component* c : go._components) delete c;
-  if (_recycled.size() >= MAX_RECYCLED_OBJECTS) {
+  for (Component* c : go._components) {
+    RecycleFields(*c);  // its lists' buffers serve the next copies
+    delete c;
+  }
+  if (_recycled.size() + _recycledWide.size() >= MAX_RECYCLED_OBJECTS) {
     go._components.clear();
     delete &go;
     return;
@@ -80,6 +106,7 @@ void Scene::Recycle(GameObject& go) {
   go._components.clear();
   go.layer = 0;
   go._template = nullptr;
+  go._rootIndex = -1;
   go._activeSelf = true;
   go._activeInHierarchy = false;
   go._destroyMarked = false;
@@ -89,15 +116,18 @@ void Scene::Recycle(GameObject& go) {
   t._localPosition = Vec3(0);
   t._localRotation = Quat(1, 0, 0, 0);
   t._localScale = Vec3(1);
-  _recycled.push_back(&go);
+  t.Changed();
+  (t._children.capacity() > SHELL_CHILDREN ? _recycledWide : _recycled).push_back(&go);
 }
 
 void Scene::Attach(GameObject& go) {
   Transform* p = go._transform._parent;
-  if (p)
+  if (p) {
     p->_children.push_back(&go._transform);
-  else
+  } else {
+    go._rootIndex = static_cast<int>(_roots.size());
     _roots.push_back(&go);
+  }
 }
 
 void Scene::Detach(GameObject& go) {
@@ -105,14 +135,41 @@ void Scene::Detach(GameObject& go) {
   if (p) {
     auto& c = p->_children;
     c.erase(std::remove(c.begin(), c.end(), &go._transform), c.end());
-  } else {
-    _roots.erase(std::remove(_roots.begin(), _roots.end(), &go), _roots.end());
+    return;
   }
+  const int i = go._rootIndex;
+  if (i < 0 || i >= static_cast<int>(_roots.size()) || _roots[static_cast<size_t>(i)] != &go)
+    return;
+  go._rootIndex = -1;
+  _roots[static_cast<size_t>(i)] = nullptr;
+  ++_rootHoles;
+  // The last roots (teardown goes from the back) leave no hole.
+  while (!_roots.empty() && !_roots.back()) {
+    _roots.pop_back();
+    --_rootHoles;
+  }
+  // A run that never reads the list still squeezes it once holes are most of it.
+  if (_rootHoles > 64 && _rootHoles * 2 > _roots.size()) CompactRoots();
+}
+
+void Scene::CompactRoots() const {
+  if (!_rootHoles) return;
+  size_t kept = 0;
+  for (GameObject* go : _roots) {
+    if (!go) continue;
+    go->_rootIndex = static_cast<int>(kept);
+    _roots[kept++] = go;
+  }
+  _roots.resize(kept);
+  _rootHoles = 0;
 }
 
 int Scene::RootIndex(const GameObject& go) const {
-  auto it = std::find(_roots.begin(), _roots.end(), &go);
-  return it == _roots.end() ? -1 : static_cast<int>(it - _roots.begin());
+  CompactRoots();
+  const int i = go._rootIndex;
+  return i >= 0 && i < static_cast<int>(_roots.size()) && _roots[static_cast<size_t>(i)] == &go
+             ? i
+             : -1;
 }
 
 void Scene::OnParentChanged(GameObject& go) {
@@ -181,13 +238,14 @@ void Scene::ActivateBatch(std::span<GameObject* const> roots) {
 
 GameObject* Scene::CloneNode(GameObject& src, Transform* parent, CloneContext& ctx,
                              std::vector<std::pair<Component*, Component*>>& pairs) {
-  GameObject* go = NewDetachedObject(src.name);
+  GameObject* go = NewDetachedObject(src.name, src._transform._children.size());
   go->layer = src.layer;
   go->_activeSelf = src._activeSelf;
   Transform& t = go->_transform;
   t._localPosition = src._transform._localPosition;
   t._localRotation = src._transform._localRotation;
   t._localScale = src._transform._localScale;
+  t.Changed();
   t._parent = parent;
   ctx.Add(&src, go);
   ctx.Add(&src._transform, &t);
@@ -222,7 +280,10 @@ void Scene::CloneTrees(std::span<GameObject* const> sources, Transform* parent,
   for (size_t i = 0; i < sources.size(); ++i) out[i] = CloneNode(*sources[i], parent, ctx, pairs);
   // Fields are copied once every tree exists, so references between them find their copies.
   ctx.Seal();
-  for (auto& [copy, src] : pairs) CopyFields(*copy, *src, ctx);
+  for (auto& [copy, src] : pairs) {
+    CopyFields(*copy, *src, ctx);
+    ReuseKeptStorage(*copy);
+  }
   pairs.clear();
 }
 
@@ -283,54 +344,30 @@ Component* Scene::AddComponent(GameObject& go, Component* c) {
   return c;
 }
 
+// Components sit only in the lists of the hooks their class takes, so a frame walks the shots'
+// and enemies' few busy components rather than every component of the scene.
 void Scene::AddLive(Component& c) {
-  if (_iterating) {
-    _liveAdds.push_back(&c);
-    return;
-  }
-  auto key = [](const Component* x) { return std::pair(x->GetType().priority, x->_sequence); };
-  auto it = std::upper_bound(
-      _liveList.begin(), _liveList.end(), &c,
-      [&](const Component* a, const Component* b) { return b && key(a) < key(b); });
-  _liveList.insert(it, &c);
+  const ComponentType& type = c.GetType();
+  const unsigned hooks = type.HooksOf(c);
+  if (hooks & HOOK_FIXED_UPDATE) _fixedHooks.Add(c, type.priority, c._sequence);
+  if (hooks & HOOK_UPDATE) _updateHooks.Add(c, type.priority, c._sequence);
+  if (hooks & HOOK_LATE_UPDATE) _lateHooks.Add(c, type.priority, c._sequence);
+  if (hooks & HOOK_PAUSE) _pauseHooks.Add(c, type.priority, c._sequence);
 }
 
 void Scene::RemoveLive(Component& c) {
-  auto adds = std::find(_liveAdds.begin(), _liveAdds.end(), &c);
-  if (adds != _liveAdds.end()) _liveAdds.erase(adds);
-  auto it = std::find(_liveList.begin(), _liveList.end(), &c);
-  if (it == _liveList.end()) return;
-  if (_iterating) {
-    *it = nullptr;
-    _liveHoles = true;
-  } else {
-    _liveList.erase(it);
-  }
+  const ComponentType& type = c.GetType();
+  const unsigned hooks = type.HooksOf(c);
+  if (hooks & HOOK_FIXED_UPDATE) _fixedHooks.Remove(c, type.priority, c._sequence);
+  if (hooks & HOOK_UPDATE) _updateHooks.Remove(c, type.priority, c._sequence);
+  if (hooks & HOOK_LATE_UPDATE) _lateHooks.Remove(c, type.priority, c._sequence);
+  if (hooks & HOOK_PAUSE) _pauseHooks.Remove(c, type.priority, c._sequence);
 }
 
-void Scene::CompactLive() {
-  if (_liveHoles) {
-    _liveList.erase(std::remove(_liveList.begin(), _liveList.end(), nullptr), _liveList.end());
-    _liveHoles = false;
-  }
-  if (!_liveAdds.empty()) {
-    // Swapped with a kept buffer, so both lists keep their storage from frame to frame.
-    _liveAddsWork.swap(_liveAdds);
-    for (Component* c : _liveAddsWork)
-      if (c->_live) AddLive(*c);
-    _liveAddsWork.clear();
-  }
-}
-
-template <class Hook>
-void Scene::RunHook(Hook hook) {
-  ++_iterating;
-  size_t n = _liveList.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = _liveList[i];
-    if (c && c->_live && c->_started && !c->_destroyMarked) (c->*hook)();
-  }
-  if (--_iterating == 0) CompactLive();
+void Scene::RunHook(HookList& list, void (Component::*hook)()) {
+  list.ForEach([hook](Component& c) {
+    if (c._live && c._started && !c._destroyMarked) (c.*hook)();
+  });
 }
 
 void Scene::RunPendingStarts() {
@@ -353,25 +390,24 @@ void Scene::RunPendingStarts() {
 }
 
 void Scene::FixedUpdate() {
-  RunHook(&Component::OnFixedUpdate);
+  RunHook(_fixedHooks, &Component::OnFixedUpdate);
 }
 void Scene::Update() {
-  RunHook(&Component::OnUpdate);
+  RunHook(_updateHooks, &Component::OnUpdate);
 }
 void Scene::LateUpdate() {
-  RunHook(&Component::OnLateUpdate);
+  RunHook(_lateHooks, &Component::OnLateUpdate);
 }
 
 void Scene::BroadcastPause(bool paused) {
-  ++_iterating;
-  for (size_t i = 0, n = _liveList.size(); i < n; ++i)
-    if (Component* c = _liveList[i]; c && c->_live) c->OnApplicationPause(paused);
-  if (--_iterating == 0) CompactLive();
+  _pauseHooks.ForEach([paused](Component& c) {
+    if (c._live) c.OnApplicationPause(paused);
+  });
 }
 
 void Scene::BroadcastQuit() {
   std::vector<Component*> all;
-  for (GameObject* root : _roots) CollectBatch(*root, all);
+  for (GameObject* root : roots()) CollectBatch(*root, all);
   std::vector<Ref<Component>> refs(all.begin(), all.end());
   for (Ref<Component>& r : refs)
     if (r && r->_created) r->OnApplicationQuit();
@@ -384,7 +420,7 @@ uint32_t Scene::StartCoroutine(Component& owner, Coroutine routine) {
     return 0;
   }
   // Stamped with the running frame, so its first wait starts counting on the next frame.
-  Routine r{routine.Release(), Ref<Component>(&owner), &owner,
+  Routine r{routine.Release(), Ref<Component>(&owner), owner._routineEpoch,
             _nextRoutineId++,  Time::frameCount(),     false};
   if (!Resume(r)) return 0;
   _routines.push_back(r);
@@ -407,16 +443,21 @@ void Scene::StopCoroutine(uint32_t id) {
     if (r.id == id) r.stopped = true;
 }
 
-void Scene::StopCoroutines(const Component& owner) {
-  for (Routine& r : _routines)
-    if (r.ownerRaw == &owner) r.stopped = true;
+void Scene::StopCoroutines(Component& owner) {
+  // No search: the owner's routines carry the old epoch and are dropped at their next visit.
+  ++owner._routineEpoch;
+}
+
+bool Scene::Running(const Routine& r) {
+  const Component* owner = r.owner.Get();
+  return !r.stopped && owner && owner->_routineEpoch == r.epoch;
 }
 
 void Scene::RunCoroutines(double scaledDt, double realDt, uint64_t frame) {
   size_t n = _routines.size();
   for (size_t i = 0; i < n; ++i) {
     Routine& r = _routines[i];
-    if (r.stopped || !r.owner) continue;
+    if (!Running(r)) continue;
     auto& p = r.handle.promise();
     if (r.frame == frame) continue;  // its wait began this frame
     bool ready = false;
@@ -446,7 +487,7 @@ void Scene::RunCoroutines(double scaledDt, double realDt, uint64_t frame) {
   }
   // Free the frames of routines that ended or lost their owner.
   auto dead = [](Routine& r) {
-    if (!r.stopped && r.owner) return false;
+    if (Running(r)) return false;
     if (r.handle) r.handle.destroy();
     return true;
   };
@@ -517,6 +558,10 @@ void Scene::DestroyObjectNow(GameObject& go) {
   }
   for (Component* c : go._components)
     if (_live && c->_created) c->OnDestroy();
+  if (go._template) {
+    for (auto& [t, n] : _instances)
+      if (t == go._template) --n;
+  }
   Detach(go);
   go._transform._parent = nullptr;
   --_objectCount;
@@ -532,10 +577,12 @@ void Scene::DestroyComponentNow(Component& c) {
   }
   auto& list = go._components;
   list.erase(std::remove(list.begin(), list.end(), &c), list.end());
+  RecycleFields(c);
   delete &c;
 }
 
 void Scene::Clear() {
+  CompactRoots();
   while (!_roots.empty()) DestroyObjectNow(*_roots.back());
   _destroyQueue.clear();
   _delayed.clear();
@@ -545,9 +592,26 @@ void Scene::Clear() {
   _routines.clear();
 }
 
+void Scene::CountInstance(GameObject& go) {
+  if (!go._template) return;
+  for (auto& [t, n] : _instances)
+    if (t == go._template) {
+      ++n;
+      return;
+    }
+  _instances.emplace_back(go._template, 1);
+}
+
+int Scene::InstanceCount(const Template& t) const {
+  for (const auto& [known, n] : _instances)
+    if (known == &t) return n;
+  return 0;
+}
+
 GameObject* Scene::Find(std::string_view name) const {
   std::vector<const Transform*> stack;
-  for (auto it = _roots.rbegin(); it != _roots.rend(); ++it) stack.push_back(&(*it)->transform());
+  const std::vector<GameObject*>& all = roots();
+  for (auto it = all.rbegin(); it != all.rend(); ++it) stack.push_back(&(*it)->transform());
   while (!stack.empty()) {
     const Transform* t = stack.back();
     stack.pop_back();
@@ -560,7 +624,7 @@ GameObject* Scene::Find(std::string_view name) const {
 GameObject* Scene::FindPath(std::string_view path) const {
   size_t slash = path.find('/');
   std::string_view first = path.substr(0, slash);
-  for (GameObject* root : _roots) {
+  for (GameObject* root : roots()) {
     if (root->name != first) continue;
     if (slash == std::string_view::npos) return root;
     if (Transform* t = root->transform().Find(path.substr(slash + 1))) return &t->gameObject();

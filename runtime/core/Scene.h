@@ -14,7 +14,10 @@
 #include "runtime/core/Coroutine.h"
 #include "runtime/core/Fields.h"
 #include "runtime/core/GameObject.h"
+#include "runtime/core/HookList.h"
 #include "runtime/core/Scratch.h"
+
+class Template;
 
 class Scene {
  public:
@@ -35,7 +38,11 @@ class Scene {
   /// Destroys every object at once.
   void Clear();
 
-  const std::vector<GameObject*>& roots() const { return _roots; }
+  /// The root objects in scene order.
+  const std::vector<GameObject*>& roots() const {
+    CompactRoots();
+    return _roots;
+  }
   /// First object whose name is `name` (anywhere in the hierarchy), or nullptr.
   GameObject* Find(std::string_view name) const;
   /// Object at a path of names from the roots ("Game/Map(Clone)").
@@ -59,12 +66,11 @@ class Scene {
   void EndOfFrame(double scaledDt);
   void BroadcastPause(bool paused);
   void BroadcastQuit();
-  /// Calls `fn(component)` for every live (enabled, active) component in update order.
-  template <class Fn>
-  void ForEachLive(Fn&& fn);
 
   /// Number of objects currently owned.
   size_t objectCount() const { return _objectCount; }
+  /// Copies of `t` made in this scene (by instantiating it) that are not yet removed.
+  int InstanceCount(const Template& t) const;
 
   // Used by GameObject, Component, Transform and Template.
   void Attach(GameObject& go);
@@ -74,8 +80,13 @@ class Scene {
   void SetActive(GameObject& go, bool active);
   void SetEnabled(Component& c, bool enabled);
   Component* AddComponent(GameObject& go, Component* c);
+  /// Keeps `count` spare object shells ready (up to the recycling limit), so a crowd that grows
+  /// past its last peak still finds storage without the heap. Allocates them now.
+  void ReserveShells(size_t count);
   /// Makes an object that is not yet attached (template cloning); attach it with Attach().
-  GameObject* NewDetachedObject(std::string_view name);
+  /// `children` is how many children it will get, so a recycled shell with room for them is
+  /// taken when there is one.
+  GameObject* NewDetachedObject(std::string_view name, size_t children = 0);
   /// Runs the creation and enable steps of everything active under `roots` as one batch.
   void ActivateBatch(std::span<GameObject* const> roots);
   void ActivateBatch(GameObject& root) {
@@ -93,13 +104,18 @@ class Scene {
   void AttachTrees(std::span<GameObject* const> roots);
   uint32_t StartCoroutine(Component& owner, Coroutine routine);
   void StopCoroutine(uint32_t id);
-  void StopCoroutines(const Component& owner);
+  /// Ends every routine of `owner` (they are freed at the next coroutine phase).
+  void StopCoroutines(Component& owner);
+  /// Counts `go` as a live instance of the template it names (Template sets it).
+  void CountInstance(GameObject& go);
 
  private:
+  // A fresh object with the room a typical one needs.
+  GameObject* NewShell();
   struct Routine {
     Coroutine::Handle handle;
     Ref<Component> owner;
-    const Component* ownerRaw;
+    uint32_t epoch;  // the owner's routine epoch at the start; a later one ends the routine
     uint32_t id;
     uint64_t frame;  // frame the current wait began in
     bool stopped;
@@ -116,25 +132,26 @@ class Scene {
                      std::vector<Component*>& becameInactive);
   void AddLive(Component& c);
   void RemoveLive(Component& c);
-  void CompactLive();
   GameObject* CloneNode(GameObject& src, Transform* parent, CloneContext& ctx,
                         std::vector<std::pair<Component*, Component*>>& pairs);
   void DestroyObjectNow(GameObject& go);
   void Recycle(GameObject& go);
   void DestroyComponentNow(Component& c);
   bool Resume(Routine& r);
-  template <class Hook>
-  void RunHook(Hook hook);
+  static bool Running(const Routine& r);
+  void RunHook(HookList& list, void (Component::*hook)());
 
   bool _live;
-  std::vector<GameObject*> _roots;
+  void CompactRoots() const;
+
+  // Root objects in scene order; a removed root leaves a hole (null) until the list is next
+  // read, so removing one of thousands costs no search and no shift.
+  mutable std::vector<GameObject*> _roots;
+  mutable size_t _rootHoles = 0;
   size_t _objectCount = 0;
   uint64_t _nextSequence = 1;
-  std::vector<Component*> _liveList;  // sorted by (priority, sequence); null holes while iterating
-  std::vector<Component*> _liveAdds;
-  std::vector<Component*> _liveAddsWork;  // _liveAdds being merged; kept for its storage
-  int _iterating = 0;
-  bool _liveHoles = false;
+  // Live (enabled, active) components by the hooks their class takes, in hook order.
+  HookList _fixedHooks, _updateHooks, _lateHooks, _pauseHooks;
   std::vector<Ref<Component>> _startQueue;
   std::vector<Ref<Object>> _destroyQueue;
   std::vector<Delayed> _delayed;
@@ -148,12 +165,18 @@ class Scene {
   CloneContext _cloneContext;
   std::vector<std::pair<Component*, Component*>> _clonePairs;
   std::vector<GameObject*> _recycled;
+  // Shells with room for more children than a new one has (planets, hulls), kept apart so the
+  // objects that need the room find it.
+  std::vector<GameObject*> _recycledWide;
+  // Live instances per template; a handful of entries, so a linear search serves.
+  std::vector<std::pair<const Template*, int>> _instances;
 };
 
 template <class T>
 void Scene::FindObjectsOfType(std::vector<T*>& out, bool includeInactive) const {
   std::vector<const Transform*> stack;
-  for (auto it = _roots.rbegin(); it != _roots.rend(); ++it) stack.push_back(&(*it)->transform());
+  const std::vector<GameObject*>& all = roots();
+  for (auto it = all.rbegin(); it != all.rend(); ++it) stack.push_back(&(*it)->transform());
   while (!stack.empty()) {
     const Transform* t = stack.back();
     stack.pop_back();
@@ -162,15 +185,4 @@ void Scene::FindObjectsOfType(std::vector<T*>& out, bool includeInactive) const 
     go.GetComponents(out);
     for (auto it = t->children().rbegin(); it != t->children().rend(); ++it) stack.push_back(*it);
   }
-}
-
-template <class Fn>
-void Scene::ForEachLive(Fn&& fn) {
-  ++_iterating;
-  size_t n = _liveList.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = _liveList[i];
-    if (c && c->_live && c->_started && !c->_destroyMarked) fn(*c);
-  }
-  if (--_iterating == 0) CompactLive();
 }

@@ -241,6 +241,7 @@ GameObject* Template::Instantiate(Scene& scene, Transform* parent, const Vec3* p
   // Built in place, so a recycled object's name keeps its storage.
   go->name.assign(_root->name).append("(Clone)");
   go->_template = this;
+  scene.CountInstance(*go);
   // Place the copy before its creation steps run, as they may read their pose.
   if (position) go->transform().SetPosition(*position);
   if (rotation) go->transform().SetRotation(*rotation);
@@ -255,7 +256,10 @@ void Template::InstantiateAsScene(Scene& scene) const {
   std::vector<GameObject*> roots(sources.size());
   scene.CloneTrees(sources, nullptr, roots);
   // The scene's roots come from this file: load-time checks name it.
-  for (GameObject* go : roots) go->_template = this;
+  for (GameObject* go : roots) {
+    go->_template = this;
+    scene.CountInstance(*go);
+  }
   scene.AttachTrees(roots);
 }
 

@@ -6,10 +6,23 @@
 #include "runtime/core/GameObject.h"
 #include "runtime/core/Scene.h"
 
-glm::mat4 Transform::localToWorldMatrix() const {
+const Transform::WorldPose& Transform::World() const {
+  WorldPose& w = _world;
+  const WorldPose* up = _parent ? &_parent->World() : nullptr;
+  if (w.localVersion == _localVersion && w.parent == _parent &&
+      (!up || w.parentVersion == up->version))
+    return w;
   glm::mat4 local = glm::translate(glm::mat4(1), _localPosition) * glm::mat4_cast(_localRotation) *
                     glm::scale(glm::mat4(1), _localScale);
-  return _parent ? _parent->localToWorldMatrix() * local : local;
+  w.matrix = up ? up->matrix * local : local;
+  w.rotation = up ? up->rotation * _localRotation : _localRotation;
+  w.scale = up ? up->scale * _localScale : _localScale;
+  w.localVersion = _localVersion;
+  w.parent = _parent;
+  w.parentVersion = up ? up->version : 0;
+  w.inverseMade = false;
+  ++w.version;
+  return w;
 }
 
 Vec3 Transform::position() const {
@@ -18,18 +31,20 @@ Vec3 Transform::position() const {
 
 void Transform::SetPosition(const Vec3& p) {
   _localPosition = _parent ? _parent->InverseTransformPoint(p) : p;
+  Changed();
 }
 
 Quat Transform::rotation() const {
-  return _parent ? _parent->rotation() * _localRotation : _localRotation;
+  return _parent ? World().rotation : _localRotation;
 }
 
 void Transform::SetRotation(const Quat& q) {
   _localRotation = _parent ? glm::normalize(glm::inverse(_parent->rotation()) * q) : q;
+  Changed();
 }
 
 Vec3 Transform::lossyScale() const {
-  return _parent ? _parent->lossyScale() * _localScale : _localScale;
+  return _parent ? World().scale : _localScale;
 }
 
 void Transform::LookAt(const Vec3& target, const Vec3& up) {
@@ -38,11 +53,16 @@ void Transform::LookAt(const Vec3& target, const Vec3& up) {
 }
 
 Vec3 Transform::TransformPoint(const Vec3& local) const {
-  return Vec3(localToWorldMatrix() * Vec4(local, 1.0f));
+  return Vec3(World().matrix * Vec4(local, 1.0f));
 }
 
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
-  return Vec3(glm::inverse(localToWorldMatrix()) * Vec4(world, 1.0f));
+  const WorldPose& w = World();
+  if (!w.inverseMade) {
+    _world.inverse = glm::inverse(w.matrix);
+    _world.inverseMade = true;
+  }
+  return Vec3(w.inverse * Vec4(world, 1.0f));
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {

@@ -1,6 +1,13 @@
 // Transform: an object's pose in its parent's space, and its place in the hierarchy.
+//
+// The world pose is computed through the parents on demand and kept: each transform remembers
+// its world matrix, rotation and scale with the versions of its own pose and of its parent's
+// world pose they were made from, so asking again costs a walk up the parents comparing
+// numbers until something changed. The figures are the ones the plain computation gives, bit
+// for bit.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -17,14 +24,26 @@ class Transform : public Object {
 
   // Local pose, relative to the parent.
   const Vec3& localPosition() const { return _localPosition; }
-  void SetLocalPosition(const Vec3& p) { _localPosition = p; }
+  void SetLocalPosition(const Vec3& p) {
+    _localPosition = p;
+    Changed();
+  }
   const Quat& localRotation() const { return _localRotation; }
-  void SetLocalRotation(const Quat& q) { _localRotation = q; }
+  void SetLocalRotation(const Quat& q) {
+    _localRotation = q;
+    Changed();
+  }
   const Vec3& localScale() const { return _localScale; }
-  void SetLocalScale(const Vec3& s) { _localScale = s; }
+  void SetLocalScale(const Vec3& s) {
+    _localScale = s;
+    Changed();
+  }
   /// Local rotation as Euler angles in degrees.
   Vec3 localEulerAngles() const { return mathf::EulerAngles(_localRotation); }
-  void SetLocalEulerAngles(const Vec3& e) { _localRotation = mathf::Euler(e); }
+  void SetLocalEulerAngles(const Vec3& e) {
+    _localRotation = mathf::Euler(e);
+    Changed();
+  }
 
   // World pose, computed through the parents on demand.
   Vec3 position() const;
@@ -49,9 +68,12 @@ class Transform : public Object {
   /// Moves by `delta` in world space.
   void Translate(const Vec3& delta) { SetPosition(position() + delta); }
   /// Rotates by Euler angles (degrees) about the local axes.
-  void Rotate(const Vec3& euler) { _localRotation = _localRotation * mathf::Euler(euler); }
+  void Rotate(const Vec3& euler) {
+    _localRotation = _localRotation * mathf::Euler(euler);
+    Changed();
+  }
 
-  glm::mat4 localToWorldMatrix() const;
+  const glm::mat4& localToWorldMatrix() const { return World().matrix; }
   Vec3 TransformPoint(const Vec3& local) const;
   Vec3 InverseTransformPoint(const Vec3& world) const;
   Vec3 TransformDirection(const Vec3& local) const { return rotation() * local; }
@@ -74,10 +96,29 @@ class Transform : public Object {
 
  private:
   friend class Scene;
+  // The world pose as last computed, and what it was computed from.
+  struct WorldPose {
+    glm::mat4 matrix{1};
+    glm::mat4 inverse{1};  // made on first use after each change
+    Quat rotation{1, 0, 0, 0};
+    Vec3 scale{1};
+    uint32_t version = 0;         // bumped each time the pose is recomputed
+    uint32_t localVersion = ~0u;  // _localVersion it was made from
+    uint32_t parentVersion = 0;   // the parent's version it was made from
+    const Transform* parent = nullptr;
+    bool inverseMade = false;
+  };
+  /// The local pose changed: the cached world pose of this transform and those below it is
+  /// recomputed when next asked.
+  void Changed() { ++_localVersion; }
+  const WorldPose& World() const;
+
   GameObject* _gameObject;
   Transform* _parent = nullptr;
   std::vector<Transform*> _children;
   Vec3 _localPosition{0};
   Quat _localRotation{1, 0, 0, 0};
   Vec3 _localScale{1};
+  uint32_t _localVersion = 0;
+  mutable WorldPose _world;
 };

@@ -62,6 +62,9 @@ class Collider : public Component {
   b2Body* _body = nullptr;  // the rigidbody's body, or one of its own when following
   b2Fixture* _fixture = nullptr;
   Rigidbody* _rigidbody = nullptr;
-  int _index = -1;       // slot in the world's collider list
+  int _index = -1;        // slot in the world's collider list
+  int _quietSteps = 0;    // steps its own body has kept still (no rigidbody)
+  int _listedLayer = -1;  // the layer list it is in, and its slot there
+  int _layerSlot = -1;
   bool _sensor = false;  // isTrigger as the fixture was built
 };

@@ -1,6 +1,7 @@
 #include "runtime/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "runtime/physics/Box2DConvert.h"
@@ -19,10 +20,15 @@ constexpr float MIN_HALF_EXTENT = 0.005f;
 constexpr float POSITION_TOLERANCE = 1e-5f;
 constexpr float ANGLE_TOLERANCE = 1e-5f;  // radians
 constexpr float YAW_TOLERANCE = 1e-3f;    // degrees
+// A sphere query whose mask holds at most this many colliders tests them one by one.
+constexpr int FEW_COLLIDERS = 8;
 // Shape changes below this (world units) keep the fixture as it is.
 constexpr float SHAPE_TOLERANCE = 1e-4f;
 constexpr int VELOCITY_ITERATIONS = 8;
 constexpr int POSITION_ITERATIONS = 3;
+// Physics steps a collider without a rigidbody stays still before its body turns static: a
+// static body costs the solver nothing, and a pickup or planet at rest stays so for long.
+constexpr int QUIET_STEPS = 30;
 
 bool Near(const b2Vec2& a, const b2Vec2& b, float tolerance) {
   return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance;
@@ -111,8 +117,9 @@ struct PhysicsWorld::Box2D final : b2ContactListener, b2ContactFilter {
   explicit Box2D(PhysicsWorld& owner) : owner(owner), world(b2Vec2(0, 0)) {
     world.SetContactListener(this);
     world.SetContactFilter(this);
-    // Asleep bodies skip contact updates and teleports do not wake them: keep all awake.
-    world.SetAllowSleeping(false);
+    // Rigidbodies at rest may sleep: every change code makes to one wakes it, and bodies that
+    // follow their transform never sleep (they turn static instead).
+    world.SetAllowSleeping(true);
   }
   // Called inside the step, with the world locked: record only.
   void BeginContact(b2Contact* contact) override { Record(contact, true); }
@@ -135,6 +142,7 @@ struct PhysicsWorld::Box2D final : b2ContactListener, b2ContactFilter {
 
 PhysicsWorld::PhysicsWorld(Runtime& runtime)
     : _runtime(runtime), _b2(std::make_unique<Box2D>(*this)) {
+  ObjectLayer::SetWatcher(&PhysicsWorld::OnLayerChanged);
   _records.reserve(256);
   _pairs.reserve(256);
   _outbox.reserve(64);
@@ -142,6 +150,8 @@ PhysicsWorld::PhysicsWorld(Runtime& runtime)
 
 PhysicsWorld::~PhysicsWorld() {
   for (Collider* c : _colliders) {
+    c->gameObject().layer.Unwatch();
+    c->_listedLayer = c->_layerSlot = -1;
     c->_world = nullptr;
     c->_body = nullptr;
     c->_fixture = nullptr;
@@ -162,6 +172,10 @@ PhysicsWorld* PhysicsWorld::Current() {
 
 int PhysicsWorld::bodyCount() const {
   return _b2->world.GetBodyCount();
+}
+
+int PhysicsWorld::contactCount() const {
+  return _b2->world.GetContactCount();
 }
 
 bool PhysicsWorld::Simulated(b2Body* body) {
@@ -207,12 +221,28 @@ void PhysicsWorld::SyncRigidbody(Rigidbody& rb) {
     moved = true;
     rb._hasMoveTarget = false;
   }
-  if (moved || turned)
+  // A turn of a body that cannot turn and whose shapes are circles on its centre changes no
+  // shape: the body keeps its angle, and its broad-phase boxes are not rebuilt each frame.
+  if (turned && !moved && rb.freezeRotation && TurnInvariant(body)) turned = false;
+  if (moved || turned) {
     body->SetTransform(moved ? ToB2(p) : body->GetPosition(),
                        turned ? AngleOfYaw(yaw) : body->GetAngle());
+    body->SetAwake(true);  // a teleport alone leaves a sleeping body's contacts as they were
+  }
   rb._syncedPosition = p;
   rb._syncedYaw = yaw;
   rb._syncedAngle = body->GetAngle();
+}
+
+bool PhysicsWorld::TurnInvariant(b2Body* body) {
+  for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+    const b2Shape* shape = f->GetShape();
+    if (shape->GetType() != b2Shape::e_circle) return false;
+    const b2Vec2& centre = static_cast<const b2CircleShape*>(shape)->m_p;
+    if (std::fabs(centre.x) > SHAPE_TOLERANCE || std::fabs(centre.y) > SHAPE_TOLERANCE)
+      return false;
+  }
+  return true;
 }
 
 void PhysicsWorld::SyncCollider(Collider& c) {
@@ -223,8 +253,10 @@ void PhysicsWorld::SyncCollider(Collider& c) {
   b2Body* body = c._body;
   if (c._rigidbody) {
     // Re-placing the body refreshes its broad-phase boxes after a refit.
-    if (UpdateShape(c, body->GetTransform()))
+    if (UpdateShape(c, body->GetTransform())) {
       body->SetTransform(body->GetPosition(), body->GetAngle());
+      body->SetAwake(true);
+    }
     return;
   }
   // A follower is teleported to its transform and never keeps what contacts gave it.
@@ -236,10 +268,47 @@ void PhysicsWorld::SyncCollider(Collider& c) {
                body->GetLinearVelocity().LengthSquared() > 0 || body->GetAngularVelocity() != 0;
   bool refit = UpdateShape(c, b2Transform(p, b2Rot(angle)));
   if (moved || refit) {
+    if (body->GetType() == b2_staticBody) Wake(c);
     body->SetTransform(p, angle);
     body->SetLinearVelocity(b2Vec2_zero);
     body->SetAngularVelocity(0);
+    c._quietSteps = 0;
+  } else if (body->GetType() != b2_staticBody && ++c._quietSteps >= QUIET_STEPS) {
+    Settle(c);
   }
+}
+
+// A follower at rest becomes a static body. Box2D reports no contact between two static
+// bodies, so the pairs this one holds with other static ones stay as they are (neither moves);
+// pairs with moving bodies wait for Box2D to report them touching again in the next step.
+void PhysicsWorld::Settle(Collider& c) {
+  b2Body* body = c._body;
+  body->SetType(b2_staticBody);  // drops its contacts without a callback
+  body->SetTransform(body->GetPosition(), body->GetAngle());  // contacts are found this step
+  for (TriggerPair& pair : _pairs) {
+    if (pair.a != &c && pair.b != &c) continue;
+    Collider* other = pair.a == &c ? pair.b : pair.a;
+    if (other->_body->GetType() == b2_staticBody) {
+      pair.unconfirmed = false;
+    } else {
+      pair.unconfirmed = true;
+      pair.unconfirmedSince = _stepCount;
+      other->_body->SetAwake(true);  // a sleeping body's contacts are not updated
+    }
+  }
+}
+
+// A static follower that moves (or changes shape) becomes a moving body again; Box2D
+// re-reports every pair it still touches in the next step.
+void PhysicsWorld::Wake(Collider& c) {
+  b2Body* body = c._body;
+  body->SetType(b2_dynamicBody);  // drops its contacts without a callback
+  ApplyMass(nullptr, body);
+  for (TriggerPair& pair : _pairs)
+    if (pair.a == &c || pair.b == &c) {
+      pair.unconfirmed = true;
+      pair.unconfirmedSince = _stepCount;
+    }
 }
 
 void PhysicsWorld::CopyBack(Rigidbody& rb) {
@@ -268,7 +337,38 @@ void PhysicsWorld::AddCollider(Collider& c) {
   c._world = this;
   c._index = static_cast<int>(_colliders.size());
   _colliders.push_back(&c);
+  c.gameObject().layer.Watch();
+  ListByLayer(c);
   AttachFixture(c);
+}
+
+void PhysicsWorld::ListByLayer(Collider& c) {
+  const int layer = c.gameObject().layer;
+  if (layer < 0 || layer >= 32) return;  // in no mask: never listed
+  std::vector<Collider*>& list = _byLayer[static_cast<size_t>(layer)];
+  c._listedLayer = layer;
+  c._layerSlot = static_cast<int>(list.size());
+  list.push_back(&c);
+  _occupiedLayers |= 1u << layer;
+}
+
+void PhysicsWorld::UnlistByLayer(Collider& c) {
+  if (c._listedLayer < 0) return;
+  std::vector<Collider*>& list = _byLayer[static_cast<size_t>(c._listedLayer)];
+  Collider* last = list.back();
+  list[static_cast<size_t>(c._layerSlot)] = last;
+  last->_layerSlot = c._layerSlot;
+  list.pop_back();
+  if (list.empty()) _occupiedLayers &= ~(1u << c._listedLayer);
+  c._listedLayer = c._layerSlot = -1;
+}
+
+void PhysicsWorld::OnLayerChanged(GameObject& go, int) {
+  for (Component* comp : go.components())
+    if (auto* c = dynamic_cast<Collider*>(comp); c && c->_world) {
+      c->_world->UnlistByLayer(*c);
+      c->_world->ListByLayer(*c);
+    }
 }
 
 void PhysicsWorld::RemoveCollider(Collider& c) {
@@ -276,6 +376,8 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
   // Exits are queued while the collider still knows its rigidbody, then delivered.
   ExitPairsOf(c);
   DetachFixture(c);
+  UnlistByLayer(c);
+  c.gameObject().layer.Unwatch();
   Collider* last = _colliders.back();
   _colliders[c._index] = last;
   last->_index = c._index;
@@ -352,11 +454,15 @@ void PhysicsWorld::AttachFixture(Collider& c) {
   } else {
     Transform& t = c.transform();
     b2BodyDef def;
-    def.type = b2_dynamicBody;  // so that Box2D reports its trigger pairs with anything
+    // Moving at first, so that Box2D finds its pairs with anything in the next step; it turns
+    // static once it has kept still (Settle).
+    def.type = b2_dynamicBody;
     def.position = ToB2(t.position());
     def.angle = AngleOfYaw(YawOf(t));
     def.fixedRotation = true;
+    def.allowSleep = false;
     c._body = _b2->world.CreateBody(&def);
+    c._quietSteps = 0;
   }
   ColliderShape s = c.WorldShape();
   const b2Transform& xf = c._body->GetTransform();
@@ -457,6 +563,7 @@ void PhysicsWorld::ApplySettings(Rigidbody& rb) {
   if (rb.isKinematic != rb._appliedKinematic) {
     rb._appliedKinematic = rb.isKinematic;
     for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
+    body->SetAwake(true);
     reweigh = true;
   }
   if (reweigh) {
@@ -580,9 +687,37 @@ void PhysicsWorld::Drain() {
 
 // ---- Queries ----------------------------------------------------------------------------------
 
+// Tests one by one the colliders of the mask's layers when there are few; returns how many
+// overlap (up to FEW_COLLIDERS, in `found`), or -1 when there are too many to test so.
+int PhysicsWorld::OverlapFew(const b2Vec2& center, float radius, Collider** found, uint32_t mask,
+                             bool includeTriggers) const {
+  uint32_t layers = mask & _occupiedLayers;
+  size_t total = 0;
+  for (uint32_t l = layers; l; l &= l - 1) {
+    total += _byLayer[static_cast<size_t>(std::countr_zero(l))].size();
+    if (total > FEW_COLLIDERS) return -1;
+  }
+  int n = 0;
+  for (uint32_t l = layers; l; l &= l - 1)
+    for (Collider* c : _byLayer[static_cast<size_t>(std::countr_zero(l))])
+      if (c->_fixture && PassesFilter(*c, mask, includeTriggers) &&
+          OverlapsCircle(*c->_fixture, center, radius))
+        found[n++] = c;
+  return n;
+}
+
 int PhysicsWorld::OverlapSphere(const Vec3& center, float radius, Collider** buffer, int capacity,
                                 LayerMask mask, bool includeTriggers) const {
   if (!buffer || capacity <= 0 || !(radius >= 0)) return 0;
+  // The same test as the broad phase's below; with two or more found, the broad phase's order
+  // decides which come first, so that walk runs instead.
+  Collider* few[FEW_COLLIDERS];
+  const int n = OverlapFew(ToB2(center), radius, few, mask.value, includeTriggers);
+  if (n == 0) return 0;
+  if (n == 1) {
+    buffer[0] = few[0];
+    return 1;
+  }
   // Lives on the stack: the query allocates nothing.
   struct Query final : b2QueryCallback {
     b2Vec2 center;

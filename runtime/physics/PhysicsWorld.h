@@ -6,8 +6,13 @@
 //   3. copies rigidbody poses back to their transforms
 //   4. delivers the trigger enters and exits recorded during the step
 // Box2D is never touched from its callbacks: contacts are recorded, then dispatched after the
-// step. Bodies that only follow their transform are dynamic bodies too, so Box2D reports every
-// trigger pair, even between two colliders without a Rigidbody.
+// step. A collider without a Rigidbody gets a body of its own that follows its transform: a
+// moving body while it moves (so Box2D reports its pairs with anything), a static one once it
+// has kept still for QUIET_STEPS steps (so the solver skips it). Box2D reports no pair of two
+// static bodies, and none is needed: such a pair cannot start or end while neither moves, so
+// the pairs a collider holds when it turns static are kept; when it moves again, Box2D reports
+// again every pair it still touches. Rigidbodies at rest may sleep; every change made to one by
+// code wakes it.
 //
 // Trigger hooks (OnTriggerEnter/Exit) go to every enabled component of the collider's object,
 // and of its rigidbody's object when that is another one; objects marked for destruction hear
@@ -16,9 +21,12 @@
 //
 // Layers: every layer meets every layer, so Box2D's (16-bit) filter bits are left alone; queries
 // read the object's layer (0..31) when they run, so a mask is exact even for a layer changed
-// since the last step.
+// since the last step. The world also lists its colliders by layer (told of every change), so
+// a query whose mask holds only a few colliders — the enemies' shots and scans looking for the
+// player's hull — tests those few rather than walking the broad phase.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -30,6 +38,7 @@
 #include "runtime/physics/Physics.h"
 
 class b2Body;
+struct b2Vec2;
 class b2Fixture;
 struct b2Transform;
 class Collider;
@@ -65,6 +74,8 @@ class PhysicsWorld : public RuntimeModule {
   int rigidbodyCount() const { return static_cast<int>(_bodies.size()); }
   /// Box2D bodies alive (one per rigidbody, one per collider that follows its transform).
   int bodyCount() const;
+  /// Contacts Box2D keeps (pairs whose boxes overlap, touching or not): what its step works on.
+  int contactCount() const;
   /// Trigger pairs touching now.
   int triggerPairCount() const { return static_cast<int>(_pairs.size()); }
   /// Physics steps run so far.
@@ -93,6 +104,12 @@ class PhysicsWorld : public RuntimeModule {
   // Registration, called by the components as they are enabled and disabled.
   void AddCollider(Collider& c);
   void RemoveCollider(Collider& c);
+  // The colliders of each layer.
+  void ListByLayer(Collider& c);
+  void UnlistByLayer(Collider& c);
+  static void OnLayerChanged(GameObject& go, int previous);
+  int OverlapFew(const b2Vec2& center, float radius, Collider** found, uint32_t mask,
+                 bool includeTriggers) const;
   void AddRigidbody(Rigidbody& rb);
   void RemoveRigidbody(Rigidbody& rb);
 
@@ -104,12 +121,15 @@ class PhysicsWorld : public RuntimeModule {
   void ApplySettings(Rigidbody& rb);
   bool UpdateShape(Collider& c, const b2Transform& xf);
   static bool Simulated(b2Body* body);
+  static bool TurnInvariant(b2Body* body);
   Rigidbody* FindAttachedRigidbody(GameObject& go) const;
   void RehomeColliders(GameObject& go);
 
   // Step phases.
   void SyncRigidbody(Rigidbody& rb);
   void SyncCollider(Collider& c);
+  void Settle(Collider& c);
+  void Wake(Collider& c);
   void CopyBack(Rigidbody& rb);
   void DispatchContacts();
 
@@ -127,6 +147,8 @@ class PhysicsWorld : public RuntimeModule {
   Runtime& _runtime;
   std::unique_ptr<Box2D> _b2;
   std::vector<Collider*> _colliders;
+  std::array<std::vector<Collider*>, 32> _byLayer;
+  uint32_t _occupiedLayers = 0;  // bit per layer with a collider listed
   std::vector<Rigidbody*> _bodies;
   std::vector<ContactRecord> _records;  // filled during the Box2D step only
   std::vector<TriggerPair> _pairs;

@@ -31,4 +31,8 @@ class WorldRenderer : public Component {
 
   /// Every renderer in the draw list, in the order they were enabled.
   static std::span<WorldRenderer* const> All();
+
+ private:
+  friend struct DrawList;
+  int _listIndex = -1;  // slot in the draw list while listed
 };

@@ -1,0 +1,223 @@
+// The stress scene: the real game (its scene, templates and components) played by the bot, with
+// the stress driver keeping 1,000 enemies chasing and firing, 5,000 shots in flight, 500 pickups
+// lying or being pulled and 20 planets while the waves run. After a 10-second warm-up, 600
+// frames are measured one by one:
+//   BM_StressFrame          simulation (everything but drawing): median and 99th percentile
+//                           milliseconds, heap blocks and bytes per frame, live objects
+//   BM_StressDraw           drawing the same frames into the headless surface (540 x 1170)
+//   BM_TypicalFrame         the simulation of a typical fight: 40 enemies, 300 shots
+//   BM_StressScaling/N      N enemies and 5 N shots for N = 125 ... 2,000; each size reports
+//                           its median frame and the ratio to the size half as big
+// Run it on one core: taskset -c 3 build/test/bench/bench_Stress
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "runtime/ads/AdMediation.h"
+#include "runtime/core/Assets.h"
+#include "runtime/core/Log.h"
+#include "runtime/core/Runtime.h"
+#include "runtime/core/Template.h"
+#include "runtime/platform/FrameMeter.h"
+#include "runtime/prefs/Preferences.h"
+#include "runtime/render/Renderer.h"
+#include "stress/StressDriver.h"
+#include "support/AllocationCounter.h"
+
+namespace {
+
+constexpr double STEP = 1.0 / 60;
+constexpr int WARM_UP_FRAMES = 600;   // 10 s of play
+constexpr int MEASURED_FRAMES = 600;  // 10 s more
+constexpr int WINDOW_WIDTH = 540;
+constexpr int WINDOW_HEIGHT = 1170;
+
+/// Populations the driver keeps, and its kill rate.
+struct Load {
+  int enemies = 1000;
+  int projectiles = 5000;
+  int pickups = 500;
+  int planets = 20;
+  float killsPerSecond = 5;
+};
+
+/// The game as `starwake --headless --stress` runs it, drawn only when asked.
+class StressGame {
+ public:
+  explicit StressGame(const Load& load)
+      : _folder(std::filesystem::temp_directory_path() / "starwake-bench-stress"),
+        _prefs((Fresh(_folder), _folder / "preferences.json")) {
+    Assets::SetRoot(STARWAKE_SOURCE_ASSETS);
+    Json layers = Assets::ReadJson("Config/Layers");
+    Layers::Set(layers["layers"].get<std::vector<std::string>>());
+    Preferences::SetCurrent(&_prefs);
+    _rt = std::make_unique<Runtime>(RuntimeOptions{.seed = 16});
+    _renderer = Renderer::AddHeadless(*_rt, WINDOW_WIDTH, WINDOW_HEIGHT);
+    _renderer->SetDrawEveryFrame(false);
+    if (AdMediation* ads = _rt->Get<AdMediation>()) ads->SetAutoClose(true);
+    Assets::TryLoadTemplate("Scenes/Main")->InstantiateAsScene(_rt->scene());
+    Instantiate(*Assets::TryLoadTemplate("Prefabs/AutoPilot"));
+    GameObject* stress = Instantiate(*Assets::TryLoadTemplate("Prefabs/Stress"));
+    _driver = stress->GetComponent<StressDriver>();
+    _driver->enemies = load.enemies;
+    _driver->projectiles = load.projectiles;
+    _driver->pickups = load.pickups;
+    _driver->planets = load.planets;
+    _driver->killsPerSecond = load.killsPerSecond;
+  }
+  ~StressGame() {
+    _rt.reset();
+    Preferences::SetCurrent(nullptr);
+    std::error_code ec;
+    std::filesystem::remove_all(_folder, ec);
+  }
+
+  void WarmUp() {
+    // STARWAKE_STRESS_WARM_UP (seconds) lengthens it, to look at later steady states.
+    int frames = WARM_UP_FRAMES;
+    if (const char* s = std::getenv("STARWAKE_STRESS_WARM_UP")) frames = std::atoi(s) * 60;
+    for (int i = 0; i < frames; ++i) _rt->Tick(STEP);
+  }
+  /// One frame's simulation, measured.
+  FrameSample Frame() {
+    allocations::Scope heap;
+    Stopwatch watch;
+    _rt->Tick(STEP);
+    FrameSample s;
+    s.simMs = watch.Ms();
+    s.allocations = heap.count();
+    s.bytes = heap.bytes();
+    return s;
+  }
+  /// Draws the current state, measured.
+  double Draw() {
+    Stopwatch watch;
+    _renderer->DrawFrame();
+    return watch.Ms();
+  }
+  StressCensus Census() const { return _driver->Census(); }
+
+ private:
+  static void Fresh(const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    std::filesystem::create_directories(folder, ec);
+  }
+
+  std::filesystem::path _folder;
+  Preferences _prefs;
+  std::unique_ptr<Runtime> _rt;
+  Renderer* _renderer = nullptr;
+  StressDriver* _driver = nullptr;
+};
+
+void ReportCensus(benchmark::State& state, const StressCensus& c) {
+  state.counters["enemies"] = c.enemies;
+  state.counters["projectiles"] = c.projectiles;
+  state.counters["pickups"] = c.pickups;
+  state.counters["planets"] = c.planets;
+  state.counters["objects"] = c.objects;
+  state.counters["colliders"] = c.colliders;
+  state.counters["bodies"] = c.bodies;
+  state.counters["contacts"] = c.contacts;
+}
+
+void ReportSimulation(benchmark::State& state, const FrameSummary& s) {
+  state.counters["sim_ms_median"] = s.simMedianMs;
+  state.counters["sim_ms_p99"] = s.simP99Ms;
+  state.counters["allocs_per_frame"] = s.allocationsPerFrame;
+  state.counters["bytes_per_frame"] = s.bytesPerFrame;
+  state.counters["frames_allocating"] = static_cast<double>(s.framesAllocating);
+}
+
+/// Warms `game` up, then measures MEASURED_FRAMES frames as the benchmark's iterations. With
+/// STARWAKE_TRAP_ALLOCATIONS set, an allocation in a measured frame stops a debugger there.
+FrameSummary MeasureSimulation(benchmark::State& state, StressGame& game) {
+  game.WarmUp();
+  FrameMeter meter(MEASURED_FRAMES);
+  const bool trap = std::getenv("STARWAKE_TRAP_ALLOCATIONS") != nullptr;
+  for (auto _ : state) {
+    allocations::SetTrap(trap);
+    FrameSample s = game.Frame();
+    allocations::SetTrap(false);
+    meter.Add(s);
+  }
+  return meter.Summarise();
+}
+
+void BM_StressFrame(benchmark::State& state) {
+  StressGame game{Load{}};
+  FrameSummary s = MeasureSimulation(state, game);
+  ReportSimulation(state, s);
+  ReportCensus(state, game.Census());
+}
+BENCHMARK(BM_StressFrame)->Iterations(MEASURED_FRAMES)->Unit(benchmark::kMillisecond);
+
+void BM_StressDraw(benchmark::State& state) {
+  StressGame game{Load{}};
+  game.WarmUp();
+  FrameMeter meter(MEASURED_FRAMES);
+  for (auto _ : state) {
+    state.PauseTiming();
+    FrameSample s = game.Frame();
+    state.ResumeTiming();
+    allocations::Scope heap;
+    s.drawMs = game.Draw();
+    s.allocations = heap.count();
+    s.bytes = heap.bytes();
+    meter.Add(s);
+  }
+  FrameSummary s = meter.Summarise();
+  state.counters["draw_ms_median"] = s.drawMedianMs;
+  state.counters["draw_ms_p99"] = s.drawP99Ms;
+  state.counters["draw_allocs_per_frame"] = s.allocationsPerFrame;
+  ReportCensus(state, game.Census());
+}
+BENCHMARK(BM_StressDraw)->Iterations(MEASURED_FRAMES)->Unit(benchmark::kMillisecond);
+
+void BM_TypicalFrame(benchmark::State& state) {
+  StressGame game{
+      Load{.enemies = 40, .projectiles = 300, .pickups = 50, .planets = 8, .killsPerSecond = 0.5f}};
+  FrameSummary s = MeasureSimulation(state, game);
+  ReportSimulation(state, s);
+  ReportCensus(state, game.Census());
+}
+BENCHMARK(BM_TypicalFrame)->Iterations(MEASURED_FRAMES)->Unit(benchmark::kMillisecond);
+
+void BM_StressScaling(benchmark::State& state) {
+  // Medians of the sizes measured so far in this program, for the ratio to half the size.
+  static std::map<int64_t, double> medians;
+  const int n = static_cast<int>(state.range(0));
+  StressGame game{Load{.enemies = n, .projectiles = 5 * n}};
+  FrameSummary s = MeasureSimulation(state, game);
+  medians[n] = s.simMedianMs;
+  ReportSimulation(state, s);
+  if (auto half = medians.find(n / 2); half != medians.end() && half->second > 0)
+    state.counters["vs_half_size"] = s.simMedianMs / half->second;
+  ReportCensus(state, game.Census());
+}
+BENCHMARK(BM_StressScaling)
+    ->Arg(125)
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Iterations(MEASURED_FRAMES)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Log::SetQuiet(true);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,70 @@
+// HookList: the components that take one per-frame hook (OnUpdate, say), kept in the order the
+// hook runs in — ascending class priority, then creation sequence — as one bucket per priority.
+//
+// Adding a component made since the last frame appends to its bucket; removing one punches a
+// hole that keeps its sequence, so both stay cheap with tens of thousands of entries: finding an
+// entry is a binary search, and holes are squeezed out in one pass before the next walk.
+// Additions while a walk runs wait until the outermost walk ends, so a walk never sees the list
+// move under it; removals during a walk take effect at once (the hole is skipped).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class Component;
+
+class HookList {
+ public:
+  /// Lists `c` with its class priority and creation sequence; no effect if already listed.
+  void Add(Component& c, int priority, uint64_t sequence);
+  /// Unlists `c` (listed with `priority` and `sequence`); no effect if not listed.
+  void Remove(Component& c, int priority, uint64_t sequence);
+  /// Entries listed, holes and waiting additions left out.
+  size_t size() const { return _count; }
+
+  /// Calls `fn(component)` for every listed component in hook order.
+  template <class Fn>
+  void ForEach(Fn&& fn);
+
+ private:
+  struct Entry {
+    uint64_t sequence;
+    Component* component;  // null: a hole left by a removal
+  };
+  struct Bucket {
+    int priority;
+    std::vector<Entry> entries;  // ascending sequence
+    bool holes = false;
+  };
+  struct Pending {
+    Component* component;
+    int priority;
+    uint64_t sequence;
+  };
+
+  Bucket& BucketOf(int priority);
+  Bucket* FindBucket(int priority);
+  void Insert(const Pending& p);
+  void Squeeze();
+  void Flush();
+
+  std::vector<Bucket> _buckets;  // ascending priority
+  std::vector<Pending> _pending;
+  int _walking = 0;
+  bool _holes = false;
+  size_t _count = 0;
+};
+
+template <class Fn>
+void HookList::ForEach(Fn&& fn) {
+  if (_walking == 0) Squeeze();
+  ++_walking;
+  // By index: additions wait, so no bucket grows or moves while it is walked.
+  for (size_t b = 0; b < _buckets.size(); ++b) {
+    const size_t n = _buckets[b].entries.size();
+    for (size_t i = 0; i < n; ++i)
+      if (Component* c = _buckets[b].entries[i].component) fn(*c);
+  }
+  if (--_walking == 0) Flush();
+}

@@ -1,0 +1,129 @@
+// Recycling: storage that comes back instead of going to the heap, for the things a busy frame
+// makes and drops by the hundred.
+//
+//   RecyclingAllocator<T>  an allocator whose single-object blocks return to a free list of
+//                          their size (std::allocate_shared with it recycles the shared block
+//                          of a timer or a stat map)
+//   VectorStore<T>         the buffers of vectors that are done (a destroyed component's
+//                          fields), handed to vectors about to be filled (a new copy's fields)
+//
+// Both keep what they hold per thread, for the life of the program; a store keeps at most
+// VectorStore<T>::LIMIT buffers.
+#pragma once
+
+#include <cstddef>
+#include <new>
+#include <utility>
+#include <vector>
+
+namespace detail {
+/// Free blocks of one size, per thread.
+template <std::size_t Size>
+struct FreeBlocks {
+  struct Block {
+    Block* next;
+  };
+  static Block*& Head() {
+    static thread_local Block* head = nullptr;
+    return head;
+  }
+};
+}  // namespace detail
+
+template <class T>
+struct RecyclingAllocator {
+  using value_type = T;
+
+  RecyclingAllocator() = default;
+  template <class U>
+  RecyclingAllocator(const RecyclingAllocator<U>&) {}
+
+  /// One object comes from the free list of its size when there is one.
+  T* allocate(std::size_t n) {
+    static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "over-aligned type");
+    if (n == 1) {
+      auto*& head = detail::FreeBlocks<Padded()>::Head();
+      if (head) {
+        void* block = head;
+        head = head->next;
+        return static_cast<T*>(block);
+      }
+      return static_cast<T*>(::operator new(Padded()));
+    }
+    return static_cast<T*>(::operator new(n * sizeof(T)));
+  }
+  /// One object goes back to the free list of its size.
+  void deallocate(T* p, std::size_t n) noexcept {
+    if (n != 1) {
+      ::operator delete(p);
+      return;
+    }
+    using Blocks = detail::FreeBlocks<Padded()>;
+    auto* block = reinterpret_cast<typename Blocks::Block*>(p);
+    block->next = Blocks::Head();
+    Blocks::Head() = block;
+  }
+  template <class U>
+  bool operator==(const RecyclingAllocator<U>&) const {
+    return true;
+  }
+
+ private:
+  // Room for the free-list link too.
+  static constexpr std::size_t Padded() {
+    return sizeof(T) < sizeof(void*) ? sizeof(void*) : sizeof(T);
+  }
+};
+
+template <class T>
+class VectorStore {
+ public:
+  /// Buffers kept per element type, size class and thread.
+  static constexpr std::size_t LIMIT = 1024;
+
+  /// Takes `v`'s buffer (its elements are destroyed first); `v` is left empty.
+  static void Put(std::vector<T>& v) {
+    if (v.capacity() == 0) return;
+    v.clear();
+    std::vector<std::vector<T>>& spares = Spares()[ClassOf(v.capacity())];
+    if (spares.size() >= LIMIT) return;
+    spares.push_back(std::move(v));
+    v = std::vector<T>();
+  }
+  /// Gives the empty `v` a kept buffer of at least `atLeast` elements, if one is kept; true if
+  /// it did.
+  static bool Take(std::vector<T>& v, std::size_t atLeast) {
+    std::vector<std::vector<T>>* classes = Spares();
+    // Buffers of a class hold at least 2^class elements; the class of `atLeast` itself may
+    // hold smaller ones, so it is searched from its newest, the larger classes taken at once.
+    std::size_t first = ClassOf(atLeast);
+    for (std::size_t c = first; c < CLASSES; ++c) {
+      std::vector<std::vector<T>>& spares = classes[c];
+      for (std::size_t i = spares.size(); i-- > 0;) {
+        if (spares[i].capacity() < atLeast) {
+          if (spares.size() - i > 8) break;  // a few looks, then a larger class
+          continue;
+        }
+        v.swap(spares[i]);
+        spares[i].swap(spares.back());
+        spares.pop_back();
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  static constexpr std::size_t CLASSES = 24;
+  static std::size_t ClassOf(std::size_t n) {
+    std::size_t c = 0;
+    while (c + 1 < CLASSES && (std::size_t{2} << c) <= n) ++c;
+    return c;
+  }
+  // Never destroyed: templates cached in statics hand their buffers back at exit, after the
+  // thread's own storage would be gone.
+  static std::vector<std::vector<T>>* Spares() {
+    static thread_local auto* spares = new std::vector<std::vector<T>>[CLASSES];
+    return spares;
+  }
+};

@@ -1,0 +1,198 @@
+#include "stress/StressDriver.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "combat/DamageHandler.h"
+#include "combat/Turret.h"
+#include "enemies/EnnemiesManager.h"
+#include "enemies/WavesManager.h"
+#include "game/Game.h"
+#include "loot/ItemSO.h"
+#include "loot/ItemSpawner.h"
+#include "planets/APlanet.h"
+#include "planets/PlanetManager.h"
+#include "player/Player.h"
+#include "player/Spaceship.h"
+#include "runtime/core/Random.h"
+#include "runtime/core/Scene.h"
+#include "runtime/core/Template.h"
+#include "runtime/core/Time.h"
+#include "runtime/physics/PhysicsWorld.h"
+
+REGISTER_COMPONENT(StressDriver, 0);
+
+namespace {
+constexpr int ENEMY_KINDS = 4;
+// A last-shot time that makes any fire interval look passed.
+constexpr float NEVER = -1e9f;
+}  // namespace
+
+void StressDriver::Describe(Fields& f) {
+  f.Range("enemies", enemies, 0, 100000);
+  f.Range("projectiles", projectiles, 0, 100000);
+  f.Range("pickups", pickups, 0, 100000);
+  f.Range("planets", planets, 0, 1000);
+  f.Range("enemiesPerFrame", enemiesPerFrame, 0, 10000);
+  f.Range("shotsPerFrame", shotsPerFrame, 0, 10000);
+  f.Range("pickupsPerFrame", pickupsPerFrame, 0, 10000);
+  f.Range("planetsPerFrame", planetsPerFrame, 0, 100);
+  f.Range("killsPerSecond", killsPerSecond, 0, 10000);
+  f.Range("playerHealth", playerHealth, 1, 1e30);
+  f("pickupRing", pickupRing);
+  f("pickupDrops", pickupDrops);
+  f("shots", shots);
+  f.Range("spareObjects", spareObjects, 0, 100000);
+}
+
+void StressDriver::OnStart() {
+  _field = gameObject().scene().FindObjectOfType<PlanetManager>();
+}
+
+void StressDriver::OnUpdate() {
+  Game* g = game();
+  if (!g || g->state() != Game::States::Playing) return;
+  ToughenPlayer();
+  Kill(Time::deltaTime());
+  const StressCensus now = Census();
+  AddEnemies(std::min(enemiesPerFrame, enemies - now.enemies));
+  AddShots(std::min(shotsPerFrame, projectiles - now.projectiles));
+  AddPickups(std::min(pickupsPerFrame, pickups - now.pickups));
+  AddPlanets(std::min(planetsPerFrame, planets - now.planets));
+  // Once the crowd stands, the spare shells go on top of it (made earlier, the crowd would
+  // have used them).
+  if (!_sparesReady && now.enemies >= enemies && now.projectiles >= projectiles) {
+    gameObject().scene().ReserveShells(static_cast<size_t>(spareObjects));
+    _sparesReady = true;
+  }
+}
+
+void StressDriver::ToughenPlayer() {
+  Player* p = player();
+  Spaceship* ship = p ? p->spaceship() : nullptr;
+  if (!ship) return;
+  // A new hull (level-up exchange) comes with its own health: make it tough again.
+  if (ship->maxHealth < playerHealth) ship->maxHealth = playerHealth;
+  if (ship->health() < playerHealth / 2) ship->SetHealth(playerHealth);
+}
+
+void StressDriver::Kill(float dt) {
+  EnnemiesManager* registry = EnnemiesManager::Instance();
+  Player* p = player();
+  Spaceship* killer = p ? p->spaceship() : nullptr;
+  if (!registry || !killer) return;
+  _killDebt += killsPerSecond * dt;
+  const std::vector<Ref<AEnemy>>& list = registry->currentEnnemies();
+  for (int tries = 0; _killDebt >= 1 && !list.empty() && tries < 8; ++tries) {
+    AEnemy* enemy =
+        list[static_cast<size_t>(Random::Range(0, static_cast<int>(list.size())))].Get();
+    Spaceship* hull = enemy ? enemy->ship.Get() : nullptr;
+    if (!hull || hull->health() <= 0) continue;
+    DamageHandler::Damage(killer, hull, hull->health() * 10, Damage::Type::Normal);
+    _killDebt -= 1;
+  }
+  _killDebt = std::min(_killDebt, 1.0f);  // no backlog while there is nothing to kill
+}
+
+void StressDriver::AddEnemies(int count) {
+  EnnemiesManager* registry = EnnemiesManager::Instance();
+  WavesManager* waves = WavesManager::Instance();
+  if (!registry || !waves) return;
+  for (int i = 0; i < count; ++i) {
+    auto kind = static_cast<AEnemy::TypeEnemy>(Random::Range(0, ENEMY_KINDS));
+    const Vec3 at = waves->GetRandomPointInMap();
+    AEnemy* enemy = registry->SpawnEnemy(kind);
+    if (!enemy) return;
+    enemy->transform().SetPosition(at);
+    enemy->transform().SetLocalEulerAngles(Vec3(0, Random::Range(0.0f, 360.0f), 0));
+  }
+}
+
+void StressDriver::AddShots(int count) {
+  EnnemiesManager* registry = EnnemiesManager::Instance();
+  if (!registry || count <= 0) return;
+  const std::vector<Ref<AEnemy>>& list = registry->currentEnnemies();
+  if (list.empty()) return;
+  // Each pick fires every gun of one enemy at once, as its own volley would.
+  for (int fired = 0, tries = 0; fired < count && tries < count * 2; ++tries) {
+    AEnemy* enemy =
+        list[static_cast<size_t>(Random::Range(0, static_cast<int>(list.size())))].Get();
+    Spaceship* ship = enemy ? enemy->ship.Get() : nullptr;
+    if (!ship) continue;
+    for (const Ref<Turret>& ref : ship->turrets) {
+      Turret* gun = ref.Get();
+      if (!gun) continue;
+      gun->lastShoot = NEVER;
+      gun->Shoot();
+      fired += std::max(gun->bulletNb, 1);
+    }
+  }
+}
+
+void StressDriver::AddPickups(int count) {
+  ItemSpawner* spawner = ItemSpawner::Instance();
+  Player* p = player();
+  if (!spawner || !p || pickupDrops.empty()) return;
+  const Vec3 centre = p->transform().position();
+  _oneDrop.resize(1);
+  for (int i = 0; i < count; ++i) {
+    const float angle = Random::Range(0.0f, 2 * mathf::PI);
+    const float d = Random::Range(pickupRing.x, pickupRing.y);
+    const Vec3 at = centre + Vec3(std::sin(angle) * d, 0, std::cos(angle) * d);
+    _oneDrop[0] =
+        pickupDrops[static_cast<size_t>(Random::Range(0, static_cast<int>(pickupDrops.size())))];
+    spawner->Spawn(_oneDrop, at);
+  }
+}
+
+void StressDriver::AddPlanets(int count) {
+  PlanetManager* field = count > 0 ? _field.Get() : nullptr;
+  for (int i = 0; field && i < count; ++i) field->SpawnPlanet();
+}
+
+StressCensus StressDriver::Census() const {
+  StressCensus c;
+  c.enemies = CountEnemies();
+  c.projectiles = CountShots();
+  c.pickups = CountPickups();
+  c.planets = CountPlanets();
+  c.objects = static_cast<int>(gameObject().scene().objectCount());
+  if (PhysicsWorld* world = PhysicsWorld::Current()) {
+    c.colliders = world->colliderCount();
+    c.bodies = world->bodyCount();
+    c.contacts = world->contactCount();
+  }
+  return c;
+}
+
+int StressDriver::CountEnemies() const {
+  EnnemiesManager* registry = EnnemiesManager::Instance();
+  if (!registry) return 0;
+  int n = 0;
+  for (const Ref<AEnemy>& e : registry->currentEnnemies()) n += e ? 1 : 0;
+  return n;
+}
+
+int StressDriver::CountShots() const {
+  const Scene& scene = gameObject().scene();
+  int n = 0;
+  for (const Template* t : shots)
+    if (t) n += scene.InstanceCount(*t);
+  return n;
+}
+
+int StressDriver::CountPickups() const {
+  const Scene& scene = gameObject().scene();
+  int n = 0;
+  for (const Drop& d : pickupDrops)
+    if (d.item && d.item->prefab) n += scene.InstanceCount(*d.item->prefab.value);
+  return n;
+}
+
+int StressDriver::CountPlanets() const {
+  const PlanetManager* field = _field.Get();
+  if (!field) return 0;
+  int n = 0;
+  for (const Ref<APlanet>& planet : field->currentPlanets()) n += planet ? 1 : 0;
+  return n;
+}

@@ -1,0 +1,90 @@
+// StressDriver: keeps the real game at a stress load while it plays — the player's hull made
+// too tough to die, and the populations topped up each frame to their targets: enemies on the
+// waves' spawn ring, shots fired from the enemies' own turrets, pickups scattered by the item
+// spawner around the ship, planets placed by the planet field. Everything else (the waves'
+// trickle, the fight, deaths, loot, pulls, effects) runs as in any game; the driver only adds
+// what is missing, at most a few of each a frame, so the load builds up over the first seconds.
+// `--stress` and the stress benchmark put it in the scene (assets/Prefabs/Stress.json).
+#pragma once
+
+#include <vector>
+
+#include "foundation/VTBehaviour.h"
+#include "loot/Droptable.h"
+#include "runtime/core/Fields.h"
+
+class PlanetManager;
+class Template;
+
+/// What is alive now.
+struct StressCensus {
+  int enemies = 0;
+  /// Shots of the templates the driver counts (StressDriver::shots).
+  int projectiles = 0;
+  /// Pickups of the kinds the driver scatters (lying, sliding or pulled).
+  int pickups = 0;
+  int planets = 0;
+  /// Objects in the scene, colliders and Box2D bodies in the physics world.
+  int objects = 0;
+  int colliders = 0;
+  int bodies = 0;
+  /// Box2D contacts: pairs of overlapping boxes.
+  int contacts = 0;
+};
+
+class StressDriver : public VTBehaviour {
+  COMPONENT(StressDriver)
+
+ public:
+  /// Targets: live enemies, shots in flight, pickups and planets.
+  int enemies = 1000;
+  int projectiles = 5000;
+  int pickups = 500;
+  int planets = 20;
+  /// Most enemies, shots, pickups and planets added in one frame.
+  int enemiesPerFrame = 40;
+  int shotsPerFrame = 150;
+  int pickupsPerFrame = 20;
+  int planetsPerFrame = 2;
+  /// Enemies the player's hull destroys each second through the damage path (as its shots
+  /// would), so deaths, wrecks, loot and replacements keep coming.
+  float killsPerSecond = 5;
+  /// Health the player's hull is kept at (refilled when below half).
+  float playerHealth = 1e9f;
+  /// Pickups appear between these distances from the ship, world units.
+  Vec2 pickupRing{6, 60};
+  /// The kinds scattered, one pickup per entry drawn (amountRange [0, 0]).
+  std::vector<Drop> pickupDrops;
+  /// Shot templates counted as projectiles in flight.
+  std::vector<const Template*> shots;
+  /// Object shells made ready, once the populations are first reached, beyond what they use:
+  /// their ups and downs (and the loot the bot leaves lying) are served by recycled storage.
+  int spareObjects = 0;
+
+  void Describe(Fields& f) override;
+  /// Finds the planet field.
+  void OnStart() override;
+  /// Tops up the populations while the game plays; the first time they stand, makes the spare
+  /// shells ready.
+  void OnUpdate() override;
+
+  /// Counts what is alive now. Allocates nothing.
+  StressCensus Census() const;
+
+ private:
+  void ToughenPlayer();
+  void AddEnemies(int count);
+  void AddShots(int count);
+  void AddPickups(int count);
+  void AddPlanets(int count);
+  void Kill(float dt);
+  int CountEnemies() const;
+  int CountPlanets() const;
+  int CountPickups() const;
+  int CountShots() const;
+
+  Ref<PlanetManager> _field;
+  bool _sparesReady = false;
+  float _killDebt = 0;         // kills owed, carried from frame to frame
+  std::vector<Drop> _oneDrop;  // the one drop handed to the spawner, reused
+};
