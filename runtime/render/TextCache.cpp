@@ -21,11 +21,15 @@ const std::vector<uint8_t>* FileBytes(const fs::path& file) {
   static std::map<std::string, std::unique_ptr<std::vector<uint8_t>>> files;
   auto it = files.find(file.string());
   if (it != files.end()) return it->second.get();
-  std::ifstream in(file, std::ios::binary);
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
   if (!in) return nullptr;
-  auto bytes = std::make_unique<std::vector<uint8_t>>(std::istreambuf_iterator<char>(in),
-                                                      std::istreambuf_iterator<char>());
-  if (bytes->empty()) return nullptr;
+  // One read of the whole file: the fallback font is 5 MB, and reading it through a stream
+  // iterator a byte at a time was a large part of start-up.
+  const std::streamoff size = in.tellg();
+  if (size <= 0) return nullptr;
+  auto bytes = std::make_unique<std::vector<uint8_t>>(static_cast<size_t>(size));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(bytes->data()), size)) return nullptr;
   return files.emplace(file.string(), std::move(bytes)).first->second.get();
 }
 
