@@ -24,6 +24,7 @@
 #include "runtime/physics/SphereCollider.h"
 #include "runtime/prefs/Preferences.h"
 #include "support/AllocationCounter.h"
+#include "support/QuietMain.h"
 
 namespace {
 
@@ -182,10 +183,5 @@ BENCHMARK(BM_FightFrame200EnemiesAnd1000Shots)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  Log::SetQuiet(true);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return RunQuietBenchmarks(argc, argv);
 }

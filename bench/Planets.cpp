@@ -19,6 +19,7 @@
 #include "runtime/core/Template.h"
 #include "runtime/physics/SphereCollider.h"
 #include "support/AllocationCounter.h"
+#include "support/QuietMain.h"
 
 namespace {
 
@@ -103,10 +104,5 @@ BENCHMARK(BM_PlacementTest20PlanetsAmong1000Colliders);
 }  // namespace
 
 int main(int argc, char** argv) {
-  Log::SetQuiet(true);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return RunQuietBenchmarks(argc, argv);
 }

@@ -29,6 +29,7 @@
 #include "runtime/render/Renderer.h"
 #include "stress/StressDriver.h"
 #include "support/AllocationCounter.h"
+#include "support/QuietMain.h"
 
 namespace {
 
@@ -214,10 +215,5 @@ BENCHMARK(BM_StressScaling)
 }  // namespace
 
 int main(int argc, char** argv) {
-  Log::SetQuiet(true);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return RunQuietBenchmarks(argc, argv);
 }

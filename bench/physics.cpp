@@ -14,6 +14,7 @@
 #include "runtime/physics/Rigidbody.h"
 #include "runtime/physics/SphereCollider.h"
 #include "support/AllocationCounter.h"
+#include "support/QuietMain.h"
 
 namespace {
 
@@ -69,10 +70,5 @@ BENCHMARK(BM_PhysicsStep500MovingBodies)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  Log::SetQuiet(true);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return RunQuietBenchmarks(argc, argv);
 }

@@ -12,6 +12,8 @@ class FuzzInput {
   explicit FuzzInput(std::string_view bytes) : _in(bytes) {}
 
   bool Empty() const { return _in.empty(); }
+  /// Bytes not taken yet.
+  size_t Left() const { return _in.size(); }
   uint8_t Byte() {
     if (_in.empty()) return 0;
     const uint8_t b = static_cast<uint8_t>(_in.front());

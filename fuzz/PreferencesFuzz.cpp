@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "FuzzCheck.h"
+#include "FuzzInput.h"
 #include "runtime/prefs/PreferencesCodec.h"
 
 namespace {
@@ -69,38 +70,22 @@ class ValueReader {
  public:
   explicit ValueReader(std::string_view in) : _in(in) {}
   bool Next(std::string* key, Value* value) {
-    if (_in.size() < 2) return false;
-    const uint8_t kind = Byte() % 3;
-    *key = Text();
+    if (_in.Left() < 2) return false;
+    const uint8_t kind = _in.Byte() % 3;
+    *key = _in.Text(KEY_BYTES);
     if (kind == 0) {
-      *value = static_cast<int>(Word());
+      *value = _in.Int();
     } else if (kind == 1) {
-      *value = std::bit_cast<float>(Word());
+      *value = _in.Float();
     } else {
-      *value = Text();
+      *value = _in.Text(KEY_BYTES);
     }
     return true;
   }
 
  private:
-  uint8_t Byte() {
-    if (_in.empty()) return 0;
-    const uint8_t b = static_cast<uint8_t>(_in.front());
-    _in.remove_prefix(1);
-    return b;
-  }
-  uint32_t Word() {
-    uint32_t w = 0;
-    for (int i = 0; i < 4; ++i) w = (w << 8) | Byte();
-    return w;
-  }
-  std::string Text() {
-    const size_t n = std::min<size_t>(Byte() % 32, _in.size());
-    std::string s(_in.substr(0, n));
-    _in.remove_prefix(n);
-    return s;
-  }
-  std::string_view _in;
+  static constexpr size_t KEY_BYTES = 31;
+  FuzzInput _in;
 };
 
 bool IsUtf8(const std::string& s) {
