@@ -88,21 +88,21 @@ std::shared_ptr<const AudioClip> AudioClip::Load(const std::filesystem::path& fi
 // converts them to 16-bit samples here.
 std::shared_ptr<const AudioClip> AudioClip::Decode(const std::filesystem::path& file,
                                                    std::string* why) {
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec wav{};
   Uint8* data = nullptr;
   Uint32 bytes = 0;
-  if (!SDL_LoadWAV(file.c_str(), &spec, &data, &bytes)) {
+  if (!SDL_LoadWAV(file.c_str(), &wav, &data, &bytes)) {
     *why = SDL_GetError();
     return nullptr;
   }
   std::unique_ptr<Uint8, decltype(&SDL_FreeWAV)> owned(data, &SDL_FreeWAV);
-  if (spec.channels < 1 || spec.channels > 2) {
-    *why = std::to_string(spec.channels) + " channels (only mono and stereo play)";
+  if (wav.channels < 1 || wav.channels > 2) {
+    *why = std::to_string(wav.channels) + " channels (only mono and stereo play)";
     return nullptr;
   }
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, spec.channels,
-                        spec.freq) < 0) {
+  if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_S16SYS, wav.channels,
+                        wav.freq) < 0) {
     *why = SDL_GetError();
     return nullptr;
   }
@@ -115,19 +115,19 @@ std::shared_ptr<const AudioClip> AudioClip::Decode(const std::filesystem::path& 
     return nullptr;
   }
   const size_t count = static_cast<size_t>(cvt.needed ? cvt.len_cvt : cvt.len) / sizeof(int16_t);
-  if (count / static_cast<size_t>(spec.channels) >
-      static_cast<size_t>(MAX_SECONDS * static_cast<float>(spec.freq))) {
+  if (count / static_cast<size_t>(wav.channels) >
+      static_cast<size_t>(MAX_SECONDS * static_cast<float>(wav.freq))) {
     *why = "longer than " + std::to_string(static_cast<int>(MAX_SECONDS)) + " seconds";
     return nullptr;
   }
-  std::vector<int16_t> samples(count - count % static_cast<size_t>(spec.channels));
+  std::vector<int16_t> samples(count - count % static_cast<size_t>(wav.channels));
   std::memcpy(samples.data(), buffer.data(), samples.size() * sizeof(int16_t));
   if (samples.empty()) {
     *why = "it holds no sound";
     return nullptr;
   }
   return std::shared_ptr<const AudioClip>(
-      new AudioClip(file.stem().string(), spec.channels, spec.freq, std::move(samples)));
+      new AudioClip(file.stem().string(), wav.channels, wav.freq, std::move(samples)));
 }
 #else
 std::shared_ptr<const AudioClip> AudioClip::Decode(const std::filesystem::path& file,
