@@ -19,39 +19,18 @@
 #include "runtime/input/Input.h"
 #include "runtime/input/InputScript.h"
 #include "runtime/ui/Button.h"
+#include "tests/support/ScriptedPlay.h"
 #include "ui/BInteract.h"
 #include "ui/HealthHealUI.h"
 #include "ui/MenuPlanet.h"
 
 namespace {
 
-constexpr double FRAME = 1.0 / 60;
+using scripted::FRAME;
+using scripted::RunUntil;
 
-/// Plays `lines` (one JSON object each) from now on: every "rt" is taken relative to now.
 void PlayScript(const std::vector<std::string>& lines) {
-  std::ostringstream text;
-  double now = Time::unscaledTime();
-  for (const std::string& line : lines) {
-    // Lines are written as {"in": seconds, ...}: turned into real-clock lines.
-    size_t at = line.find("\"in\":");
-    size_t end = line.find(',', at);
-    double in = std::stod(line.substr(at + 5, end - at - 5));
-    text << "{\"rt\":" << now + in << line.substr(end) << "\n";
-  }
-  std::string error;
-  auto script = InputScript::Parse(text.str(), "landing.jsonl", error);
-  ASSERT_TRUE(script) << error;
-  Input::current()->Play(std::move(*script));
-}
-
-/// Runs frames until `done()` holds, for at most `seconds` of real time; true if it held.
-template <class Done>
-bool RunUntil(RealScene& scene, double seconds, Done done) {
-  for (int i = 0; i < static_cast<int>(seconds / FRAME); ++i) {
-    if (done()) return true;
-    scene.runtime().Tick(FRAME);
-  }
-  return done();
+  scripted::PlayScript(lines, "landing.jsonl");
 }
 
 HealingPlanet* NearestHealingPlanet(const PlanetManager& manager, const Vec3& from) {

@@ -23,6 +23,7 @@
 #include "runtime/input/InputScript.h"
 #include "runtime/ui/Button.h"
 #include "runtime/ui/Text.h"
+#include "tests/support/ScriptedPlay.h"
 #include "ui/BDash.h"
 #include "ui/MenuPlanet.h"
 #include "ui/UpgradeUI.h"
@@ -32,31 +33,11 @@
 
 namespace {
 
-constexpr double FRAME = 1.0 / 60;
+using scripted::FRAME;
+using scripted::RunUntil;
 
-/// Plays `lines` ({"in": seconds from now, ...}) on the real clock.
 void PlayScript(const std::vector<std::string>& lines) {
-  std::ostringstream text;
-  double now = Time::unscaledTime();
-  for (const std::string& line : lines) {
-    size_t at = line.find("\"in\":");
-    size_t end = line.find(',', at);
-    double in = std::stod(line.substr(at + 5, end - at - 5));
-    text << "{\"rt\":" << now + in << line.substr(end) << "\n";
-  }
-  std::string error;
-  auto script = InputScript::Parse(text.str(), "shop.jsonl", error);
-  ASSERT_TRUE(script) << error;
-  Input::current()->Play(std::move(*script));
-}
-
-template <class Done>
-bool RunUntil(RealScene& scene, double seconds, Done done) {
-  for (int i = 0; i < static_cast<int>(seconds / FRAME); ++i) {
-    if (done()) return true;
-    scene.runtime().Tick(FRAME);
-  }
-  return done();
+  scripted::PlayScript(lines, "shop.jsonl");
 }
 
 std::string AimAt(const Vec3& from, const Vec3& target) {
