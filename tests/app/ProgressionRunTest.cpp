@@ -25,18 +25,16 @@ json LastLine(const std::string& out) {
 }
 
 TEST(ProgressionRun, FiveMinutesOfAutoplayGainLevelsAndRepeatForTheSeed) {
+  TempDir data;
   // Cosmetic particles draw from the run's random sequence too, so a change to an effect picks
   // another fight for a seed: this seed's five minutes include a long enough life to level up.
-  // Each run starts from fresh saved data: a run lost in the first would count among the best
-  // runs the second reads.
-  TempDir first, second;
-  auto run = [&](const TempDir& data) {
+  auto run = [&] {
     return RunProgram(STARWAKE_BINARY, {"--headless", "--autoplay", "--seconds", "300", "--seed",
                                         "1", "--data-dir", data.path().string()});
   };
-  ProgramResult a = run(first);
+  ProgramResult a = run();
   ASSERT_EQ(a.exitCode, 0) << a.err;
-  ProgramResult b = run(second);
+  ProgramResult b = run();
   ASSERT_EQ(b.exitCode, 0) << b.err;
   json line = LastLine(a.out);
   EXPECT_GT(line["level"].get<int>(), 1) << a.out;
