@@ -22,6 +22,7 @@
 #include "runtime/core/Template.h"
 #include "runtime/input/Input.h"
 #include "runtime/input/InputScript.h"
+#include "runtime/physics/PhysicsConfig.h"
 #include "runtime/platform/Display.h"
 #include "runtime/platform/DisplaySettings.h"
 #include "runtime/platform/StopSignals.h"
@@ -70,6 +71,7 @@ void Program::SetUpAssets() {
     if (names.size() > 32) ctx.Fail("at most 32 layer names");
     Layers::Set(names);
   }
+  PhysicsConfig::LoadAsset();
 }
 
 void Program::SetUpPreferences() {

@@ -24,6 +24,7 @@
 #include "runtime/core/Log.h"
 #include "runtime/core/Runtime.h"
 #include "runtime/core/Template.h"
+#include "runtime/physics/PhysicsConfig.h"
 #include "runtime/platform/FrameMeter.h"
 #include "runtime/prefs/Preferences.h"
 #include "runtime/render/Renderer.h"
@@ -57,6 +58,7 @@ class StressGame {
     Assets::SetRoot(STARWAKE_SOURCE_ASSETS);
     Json layers = Assets::ReadJson("Config/Layers");
     Layers::Set(layers["layers"].get<std::vector<std::string>>());
+    PhysicsConfig::LoadAsset();
     Preferences::SetCurrent(&_prefs);
     _rt = std::make_unique<Runtime>(RuntimeOptions{.seed = 16});
     _renderer = Renderer::AddHeadless(*_rt, WINDOW_WIDTH, WINDOW_HEIGHT);

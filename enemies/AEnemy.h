@@ -53,6 +53,8 @@ class AEnemy : public VTBehaviour {
   const Vec3& lookPos() const { return _lookPos; }
 
  private:
+  void Turn(Transform& t, const Vec3& towards, float dt) const;
+  static float YawOf(const Quat& q);
   void OnLifeChanged(float health);
   void OnDetection(DamagableList* list);
   Ref<Transform> _target;

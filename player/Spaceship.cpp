@@ -56,6 +56,8 @@ void Spaceship::OnUpdate() {
   float phase =
       _status == Status_e::Moving ? settings->accelerationSpeed : settings->decelerationSpeed;
   if (_timer < phase) _timer = std::min(phase, _timer + Time::deltaTime());
+  // Enemy hulls have no exhausts: a thousand of them need not weigh their speed each frame.
+  if (exhausts.empty()) return;
   const float thrust = Thrust();
   for (Ref<ParticleSystem>& exhaust : exhausts)
     if (ParticleSystem* p = exhaust.Get()) p->rateScale = thrust;

@@ -25,7 +25,7 @@ struct ColliderShape {
   Kind kind = Kind::Circle;
   /// World centre of the shape.
   Vec3 center{0};
-  /// Yaw of the box's forward (local +z) axis, degrees.
+  /// Yaw of the box's forward (local +z) axis, degrees; 0 for a circle.
   float yaw = 0;
   /// Box half sizes along its right (local x) and forward (local z) axes, world units.
   Vec2 halfExtents{0};

@@ -66,4 +66,28 @@ class Physics {
   /// Whether queries asked with UseGlobal return triggers (true at start).
   static bool queriesHitTriggers();
   static void SetQueriesHitTriggers(bool hit);
+
+  /// Whether colliders of layers `a` and `b` make contacts (pushes, trigger enters and exits).
+  /// Queries ignore this. Every pair meets at start; a layer outside 0..31 meets every layer.
+  static bool LayersMeet(int a, int b);
+  /// Stops (or restores) contacts between layers `a` and `b` (0..31, both directions). Pairs
+  /// already touching end at the next step, with their trigger exits.
+  static void IgnoreLayerCollision(int a, int b, bool ignore = true);
+  /// The layers that `layer` meets, one bit per layer.
+  static LayerMask MeetingMask(int layer);
+
+  /// Solver passes per step: more is stiffer contact between pushing bodies, and slower.
+  struct SolverIterations {
+    int velocity = 8;
+    int position = 3;
+  };
+  static SolverIterations solverIterations();
+  /// Sets the solver passes per step (each at least 1).
+  static void SetSolverIterations(SolverIterations iterations);
+
+  /// Makes the current layer table and solver passes what every new runtime starts with (the
+  /// program's authored settings); otherwise each runtime starts from the defaults.
+  static void KeepAsStartSettings();
+  /// Back to the defaults for every new runtime: every pair meets, 8 and 3 passes.
+  static void ClearStartSettings();
 };

@@ -24,8 +24,6 @@ constexpr float YAW_TOLERANCE = 1e-3f;    // degrees
 constexpr int FEW_COLLIDERS = 8;
 // Shape changes below this (world units) keep the fixture as it is.
 constexpr float SHAPE_TOLERANCE = 1e-4f;
-constexpr int VELOCITY_ITERATIONS = 8;
-constexpr int POSITION_ITERATIONS = 3;
 // Physics steps a collider without a rigidbody stays still before its body turns static: a
 // static body costs the solver nothing, and a pickup or planet at rest stays so for long.
 constexpr int QUIET_STEPS = 30;
@@ -105,6 +103,13 @@ void SendTrigger(GameObject& go, Collider& other, bool enter) {
   }
 }
 
+// The last runtime asked for and its world: every shot's query asks, and the module search
+// is a walk of dynamic casts. Set by the world itself, cleared when it goes.
+struct CurrentWorld {
+  const Runtime* runtime = nullptr;
+  PhysicsWorld* world = nullptr;
+};
+CurrentWorld g_current;
 std::unique_ptr<RuntimeModule> MakePhysicsWorld(Runtime& runtime) {
   return std::make_unique<PhysicsWorld>(runtime);
 }
@@ -129,9 +134,11 @@ struct PhysicsWorld::Box2D final : b2ContactListener, b2ContactFilter {
     b2Fixture* b = contact->GetFixtureB();
     if (a->IsSensor() || b->IsSensor()) owner.RecordContact(a, b, begin);
   }
-  // Triggers meet everything; solid shapes push each other only when a simulated rigidbody is
-  // one of them.
+  // Layers that never meet make no contact at all (Box2D asks when a pair first overlaps and
+  // after a refilter). Triggers meet everything else; solid shapes push each other only when a
+  // simulated rigidbody is one of them.
   bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
+    if (!LayersMeet(a, b)) return false;
     if (a->IsSensor() || b->IsSensor()) return true;
     return Simulated(a->GetBody()) || Simulated(b->GetBody());
   }
@@ -142,6 +149,7 @@ struct PhysicsWorld::Box2D final : b2ContactListener, b2ContactFilter {
 
 PhysicsWorld::PhysicsWorld(Runtime& runtime)
     : _runtime(runtime), _b2(std::make_unique<Box2D>(*this)) {
+  g_current = {&runtime, this};
   ObjectLayer::SetWatcher(&PhysicsWorld::OnLayerChanged);
   _records.reserve(256);
   _pairs.reserve(256);
@@ -149,6 +157,7 @@ PhysicsWorld::PhysicsWorld(Runtime& runtime)
 }
 
 PhysicsWorld::~PhysicsWorld() {
+  if (g_current.world == this) g_current = {};
   for (Collider* c : _colliders) {
     c->gameObject().layer.Unwatch();
     c->_listedLayer = c->_layerSlot = -1;
@@ -167,7 +176,9 @@ PhysicsWorld::~PhysicsWorld() {
 
 PhysicsWorld* PhysicsWorld::Current() {
   Runtime* rt = Runtime::Current();
-  return rt ? rt->Get<PhysicsWorld>() : nullptr;
+  if (!rt) return nullptr;
+  if (rt == g_current.runtime) return g_current.world;
+  return rt->Get<PhysicsWorld>();
 }
 
 int PhysicsWorld::bodyCount() const {
@@ -176,6 +187,16 @@ int PhysicsWorld::bodyCount() const {
 
 int PhysicsWorld::contactCount() const {
   return _b2->world.GetContactCount();
+}
+
+bool PhysicsWorld::LayersMeet(b2Fixture* a, b2Fixture* b) {
+  return Physics::LayersMeet(ColliderOf(a)->_listedLayer, ColliderOf(b)->_listedLayer);
+}
+
+void PhysicsWorld::RefilterLayers(int a, int b) {
+  for (int layer : {a, b})
+    for (Collider* c : _byLayer[static_cast<size_t>(layer)])
+      if (c->_fixture) c->_fixture->Refilter();
 }
 
 bool PhysicsWorld::Simulated(b2Body* body) {
@@ -191,7 +212,8 @@ void PhysicsWorld::PhysicsStep(float dt) {
   SyncTransforms();
   // 2. The step itself; the listener only records.
   _recording = true;
-  _b2->world.Step(dt, VELOCITY_ITERATIONS, POSITION_ITERATIONS);
+  const Physics::SolverIterations passes = Physics::solverIterations();
+  _b2->world.Step(dt, passes.velocity, passes.position);
   _recording = false;
   ++_stepCount;
   // 3. Rigidbody poses back to their transforms.
@@ -368,6 +390,8 @@ void PhysicsWorld::OnLayerChanged(GameObject& go, int) {
     if (auto* c = dynamic_cast<Collider*>(comp); c && c->_world) {
       c->_world->UnlistByLayer(*c);
       c->_world->ListByLayer(*c);
+      // Box2D asks the filter again for its pairs: contacts the new layer does not make end.
+      if (c->_fixture) c->_fixture->Refilter();
     }
 }
 

@@ -19,11 +19,13 @@
 // nothing, and after Runtime::Quit nobody does. Each side of a pair hears the enter once and
 // the exit once.
 //
-// Layers: every layer meets every layer, so Box2D's (16-bit) filter bits are left alone; queries
-// read the object's layer (0..31) when they run, so a mask is exact even for a layer changed
-// since the last step. The world also lists its colliders by layer (told of every change), so
-// a query whose mask holds only a few colliders — the enemies' shots and scans looking for the
-// player's hull — tests those few rather than walking the broad phase.
+// Layers: pairs of layers set apart by Physics::IgnoreLayerCollision make no Box2D contact (no
+// push, no trigger hook, nothing for the solver); the world's contact filter reads the
+// colliders' layers (all 32, which Box2D's 16-bit filter bits could not hold). Queries ignore
+// that table and read the object's layer (0..31) when they run, so a mask is exact even for a
+// layer changed since the last step. The world also lists its colliders by layer (told of every
+// change), so a query whose mask holds only a few colliders — the enemies' shots and scans looking
+// for the player's hull — tests those few rather than walking the broad phase.
 #pragma once
 
 #include <array>
@@ -78,6 +80,8 @@ class PhysicsWorld : public RuntimeModule {
   int contactCount() const;
   /// Trigger pairs touching now.
   int triggerPairCount() const { return static_cast<int>(_pairs.size()); }
+  /// Makes Box2D ask its filter again for every pair of a collider on layer `a` or `b`.
+  void RefilterLayers(int a, int b);
   /// Physics steps run so far.
   uint64_t stepCount() const { return _stepCount; }
 
@@ -121,6 +125,7 @@ class PhysicsWorld : public RuntimeModule {
   void ApplySettings(Rigidbody& rb);
   bool UpdateShape(Collider& c, const b2Transform& xf);
   static bool Simulated(b2Body* body);
+  static bool LayersMeet(b2Fixture* a, b2Fixture* b);
   static bool TurnInvariant(b2Body* body);
   Rigidbody* FindAttachedRigidbody(GameObject& go) const;
   void RehomeColliders(GameObject& go);

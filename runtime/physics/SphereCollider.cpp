@@ -16,7 +16,7 @@ ColliderShape SphereCollider::WorldShape() const {
   ColliderShape s;
   s.kind = ColliderShape::Kind::Circle;
   s.center = t.TransformPoint(center);
-  s.yaw = mathf::Yaw(t.forward());
+  s.yaw = 0;  // a circle has no heading: every physics step asks for this shape
   s.radius = std::fabs(radius) * std::max(scale.x, scale.z);
   s.halfHeight = s.radius;
   return s;

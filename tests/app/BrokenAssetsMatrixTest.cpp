@@ -57,6 +57,7 @@ const char* const SCENE = "Scenes/Main.json";               // the scene
 const char* const MAP = "Maps/Map0.json";                   // a map template
 const char* const LAYERS = "Config/Layers.json";            // configuration
 const char* const KIT = "Config/VTConfig.json";             // the kit's configuration
+const char* const PHYSICS = "Config/Physics.json";          // layer pairs and solver passes
 
 const BrokenAsset CASES[] = {
     // Data assets.
@@ -132,6 +133,12 @@ const BrokenAsset CASES[] = {
             for (int i = 0; i < 40; ++i) j["layers"].push_back("L" + std::to_string(i));
           }),
      LAYERS, "/layers", "at most 32 layer names"},
+    {"physics unknown layer",
+     Edit(PHYSICS, [](json& j) { j["ignoreCollisions"]["Pickup"].push_back("Asteroid"); }), PHYSICS,
+     "/ignoreCollisions/Pickup", "a layer name from Config/Layers, found \"Asteroid\""},
+    {"physics solver passes out of range",
+     Edit(PHYSICS, [](json& j) { j["velocityIterations"] = 0; }), PHYSICS, "/velocityIterations",
+     "a whole number from 1 to 100, found 0"},
     {"kit configuration wrong type", Edit(KIT, [](json& j) { j["gameVtId"] = {{1}}; }), KIT,
      "/gameVtId", "a string"},
     {"kit configuration truncated", Bytes(KIT, "{\"type\": \"VTConfig\", \"Name\": \"Star"), KIT,

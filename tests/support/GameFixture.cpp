@@ -9,6 +9,8 @@
 #include "runtime/core/Template.h"
 #include "runtime/input/Input.h"
 #include "runtime/input/InputScript.h"
+#include "runtime/physics/Physics.h"
+#include "runtime/physics/PhysicsConfig.h"
 #include "runtime/prefs/Preferences.h"
 #include "runtime/render/Renderer.h"
 #include "runtime/ui/Button.h"
@@ -20,6 +22,7 @@ RealScene::RealScene(uint64_t seed, const std::filesystem::path& dataDir) {
   Assets::Clear();
   Json layers = Assets::ReadJson("Config/Layers");
   Layers::Set(layers["layers"].get<std::vector<std::string>>());
+  PhysicsConfig::LoadAsset();
   _prefs = std::make_unique<Preferences>((dataDir.empty() ? _data.path() : dataDir) /
                                          "preferences.json");
   Preferences::SetCurrent(_prefs.get());
@@ -35,6 +38,7 @@ RealScene::RealScene(uint64_t seed, const std::filesystem::path& dataDir) {
 RealScene::~RealScene() {
   _runtime.reset();
   Preferences::SetCurrent(nullptr);
+  Physics::ClearStartSettings();  // the next test's runtime starts from the defaults
 }
 
 Game& RealScene::game() {
