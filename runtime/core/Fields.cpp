@@ -226,7 +226,12 @@ void FieldTraits<bool>::Load(const Json& j, bool& v, LoadContext& ctx) {
 namespace detail {
 
 bool FitsInteger(const Json& j, int64_t min, int64_t max) {
-  if (j.is_number_unsigned()) return max >= 0 && j.get<uint64_t>() <= static_cast<uint64_t>(max);
+  // The reader keeps non-negative numbers unsigned: the minimum still applies to them.
+  if (j.is_number_unsigned()) {
+    const uint64_t u = j.get<uint64_t>();
+    return max >= 0 && u <= static_cast<uint64_t>(max) &&
+           (min <= 0 || u >= static_cast<uint64_t>(min));
+  }
   if (!j.is_number_integer()) return false;
   int64_t i = j.get<int64_t>();
   return i >= min && i <= max;
