@@ -208,7 +208,8 @@ class Fields {
   /// A list the component fills while it runs (never loaded or copied) whose buffer should
   /// outlive the component: it goes back for reuse when the component is deleted, and a new
   /// copy of the component starts with a kept buffer, so its creation step's reserve is free.
-  /// A new copy starts with a kept buffer of at least `atLeast` elements when one is kept.
+  /// A new copy starts with a buffer of at least `atLeast` elements: a kept one when there is
+  /// one, else a new one of that size.
   template <class T>
   void Keep(std::vector<T>& storage, size_t atLeast = 1) {
     KeptStorage(&storage, &KeepOps<T>::recycle, &KeepOps<T>::reuse, atLeast);
@@ -433,7 +434,10 @@ void Fields::KeepOps<T>::recycle(void* v) {
 template <class T>
 void Fields::KeepOps<T>::reuse(void* v, size_t atLeast) {
   auto& list = *static_cast<std::vector<T>*>(v);
-  if (list.empty() && list.capacity() < atLeast) VectorStore<T>::Take(list, atLeast);
+  if (!list.empty() || list.capacity() >= atLeast) return;
+  // With none kept, the buffer is made at its full size now: grown element by element it would
+  // go back too small for the next copy's `atLeast`, and every copy would take the heap again.
+  if (!VectorStore<T>::Take(list, atLeast)) list.reserve(atLeast);
 }
 
 template <class T>

@@ -26,11 +26,14 @@ std::string_view Trim(std::string_view s) {
   return s.substr(b, e - b + 1);
 }
 
-bool HasLabel(const GameObject& go, std::string_view label) {
-  if (const Text* t = go.GetComponent<Text>(); t && t->isActiveAndEnabled())
-    if (Trim(t->PlainText()) == label) return true;
+// `scratch` holds each text read, so a search by label (the bot's taps, every frame) reuses it.
+bool HasLabel(const GameObject& go, std::string_view label, std::string& scratch) {
+  if (const Text* t = go.GetComponent<Text>(); t && t->isActiveAndEnabled()) {
+    t->PlainTextInto(scratch);
+    if (Trim(scratch) == label) return true;
+  }
   for (const Transform* child : go.transform().children())
-    if (child->gameObject().activeInHierarchy() && HasLabel(child->gameObject(), label))
+    if (child->gameObject().activeInHierarchy() && HasLabel(child->gameObject(), label, scratch))
       return true;
   return false;
 }
@@ -171,7 +174,7 @@ Button* EventSystem::FindButton(std::string_view nameOrLabel) const {
       if (found) return false;
       Button* b = go.GetComponent<Button>();
       if (b && b->isActiveAndEnabled() && OnScreen(frame.ScreenRect()) &&
-          (go.name == wanted || HasLabel(go, wanted)))
+          (go.name == wanted || HasLabel(go, wanted, _labelScratch)))
         found = b;
       return !found;
     });
