@@ -30,7 +30,7 @@ void SortByPriority(std::vector<T>& list) {
 constexpr size_t MAX_RECYCLED_OBJECTS = 16384;
 // Component and child slots, and name characters, a new object starts with.
 constexpr size_t SHELL_COMPONENTS = 6;
-constexpr size_t SHELL_CHILDREN = 6;
+constexpr size_t SHELL_CHILDREN = 8;
 constexpr size_t SHELL_NAME = 63;
 }  // namespace
 
@@ -267,11 +267,9 @@ void Scene::ActivateBatch(std::span<GameObject* const> roots) {
   }
 }
 
-GameObject* Scene::CloneNode(GameObject& src, Transform* parent, size_t children,
-                             CloneContext& ctx,
+GameObject* Scene::CloneNode(GameObject& src, Transform* parent, size_t children, CloneContext& ctx,
                              std::vector<std::pair<Component*, Component*>>& pairs) {
-  GameObject* go =
-      NewDetachedObject(src.name, std::max(children, src._transform._children.size()));
+  GameObject* go = NewDetachedObject(src.name, std::max(children, src._transform._children.size()));
   go->layer = src.layer;
   go->_activeSelf = src._activeSelf;
   Transform& t = go->_transform;

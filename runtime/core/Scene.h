@@ -171,7 +171,7 @@ class Scene {
   std::vector<Ref<Object>> _destroyWork;
   CloneContext _cloneContext;
   std::vector<std::pair<Component*, Component*>> _clonePairs;
-  // Recycled shells by the room of their child list (class c holds up to 6 * 2^c children), so
+  // Recycled shells by the room of their child list (class c holds up to 8 * 2^c children), so
   // an object that needs the room (planets, hulls with their effects) finds a shell that has it
   // and a small one does not take it away.
   static constexpr size_t SHELL_CLASSES = 6;
