@@ -19,6 +19,9 @@ std::unique_ptr<RuntimeModule> MakeEventSystem(Runtime&) {
   return std::make_unique<EventSystem>();
 }
 
+// Characters of label text the search's buffer holds from the start.
+constexpr size_t LABEL_ROOM = 256;
+
 std::string_view Trim(std::string_view s) {
   size_t b = s.find_first_not_of(" \t\r\n");
   if (b == std::string_view::npos) return {};
@@ -168,6 +171,8 @@ bool EventSystem::IsVisible(const Button& button) {
 Button* EventSystem::FindButton(std::string_view nameOrLabel) const {
   std::string_view wanted = Trim(nameOrLabel);
   Button* found = nullptr;
+  // Room for a long label from the first search on, so later ones never grow it.
+  if (_labelScratch.capacity() < LABEL_ROOM) _labelScratch.reserve(LABEL_ROOM);
   Canvas::ListCanvases(_canvases);
   for (auto it = _canvases.rbegin(); it != _canvases.rend() && !found; ++it) {
     (*it)->VisitHierarchy([&](GameObject& go, const UiFrame& frame) {
