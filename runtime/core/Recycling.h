@@ -87,6 +87,9 @@ class VectorStore {
     v.clear();
     std::vector<std::vector<T>>& spares = Spares()[ClassOf(v.capacity())];
     if (spares.size() >= LIMIT) return;
+    // The list of spares gets room for a busy scene's worth at once, so handing buffers back
+    // rarely grows it.
+    if (spares.capacity() == 0) spares.reserve(LIMIT / 4);
     spares.push_back(std::move(v));
     v = std::vector<T>();
   }
@@ -94,16 +97,14 @@ class VectorStore {
   /// it did.
   static bool Take(std::vector<T>& v, std::size_t atLeast) {
     std::vector<std::vector<T>>* classes = Spares();
-    // Buffers of a class hold at least 2^class elements; the class of `atLeast` itself may
-    // hold smaller ones, so it is searched from its newest, the larger classes taken at once.
-    std::size_t first = ClassOf(atLeast);
+    // Small buffers are kept by their exact size, so every one of a class fits a request of
+    // that size; larger ones by powers of two, where a class may hold buffers smaller than the
+    // request and is searched from its newest. A larger class serves when its own is empty.
+    const std::size_t first = ClassOf(atLeast);
     for (std::size_t c = first; c < CLASSES; ++c) {
       std::vector<std::vector<T>>& spares = classes[c];
-      for (std::size_t i = spares.size(); i-- > 0;) {
-        if (spares[i].capacity() < atLeast) {
-          if (spares.size() - i > 8) break;  // a few looks, then a larger class
-          continue;
-        }
+      for (std::size_t i = spares.size(), looks = 0; i-- > 0 && looks < 8; ++looks) {
+        if (spares[i].capacity() < atLeast) continue;
         v.swap(spares[i]);
         spares[i].swap(spares.back());
         spares.pop_back();
@@ -114,10 +115,13 @@ class VectorStore {
   }
 
  private:
-  static constexpr std::size_t CLASSES = 24;
+  // Capacities below EXACT have a class each; then one class per power of two.
+  static constexpr std::size_t EXACT = 16;
+  static constexpr std::size_t CLASSES = EXACT + 20;
   static std::size_t ClassOf(std::size_t n) {
-    std::size_t c = 0;
-    while (c + 1 < CLASSES && (std::size_t{2} << c) <= n) ++c;
+    if (n < EXACT) return n;
+    std::size_t c = EXACT;
+    for (std::size_t room = EXACT * 2; c + 1 < CLASSES && room <= n; room *= 2) ++c;
     return c;
   }
   // Never destroyed: templates cached in statics hand their buffers back at exit, after the

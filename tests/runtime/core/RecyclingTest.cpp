@@ -1,0 +1,71 @@
+// Kept vector buffers: what comes back is empty, large enough, and never blocked by smaller
+// buffers handed back later.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "runtime/core/Recycling.h"
+
+namespace {
+
+// Each test keeps buffers of its own element type, so no test sees another's.
+struct Held {
+  std::shared_ptr<int> owner;
+};
+struct Small {
+  int value = 0;
+};
+struct Missing {
+  int value = 0;
+};
+
+TEST(VectorStoreTest, AKeptBufferComesBackEmptyWithItsElementsDestroyed) {
+  auto token = std::make_shared<int>(7);
+  std::vector<Held> done(5, Held{token});
+  const Held* storage = done.data();
+  ASSERT_EQ(token.use_count(), 6);
+  VectorStore<Held>::Put(done);
+  EXPECT_EQ(token.use_count(), 1) << "the elements are destroyed when the buffer is kept";
+  EXPECT_TRUE(done.empty());
+  EXPECT_EQ(done.capacity(), 0u);
+
+  std::vector<Held> next;
+  ASSERT_TRUE(VectorStore<Held>::Take(next, 5));
+  EXPECT_TRUE(next.empty()) << "nothing of the earlier list";
+  EXPECT_GE(next.capacity(), 5u);
+  EXPECT_EQ(next.data(), storage) << "the same storage, reused";
+}
+
+TEST(VectorStoreTest, ALargeEnoughBufferIsFoundBehindManySmallerOnes) {
+  std::vector<Small> three;
+  three.reserve(3);
+  VectorStore<Small>::Put(three);
+  for (int i = 0; i < 12; ++i) {
+    std::vector<Small> two;
+    two.reserve(2);
+    VectorStore<Small>::Put(two);
+  }
+  std::vector<Small> wanted;
+  ASSERT_TRUE(VectorStore<Small>::Take(wanted, 3));
+  EXPECT_GE(wanted.capacity(), 3u);
+  for (int i = 0; i < 12; ++i) {
+    std::vector<Small> two;
+    ASSERT_TRUE(VectorStore<Small>::Take(two, 2)) << "buffer " << i;
+    EXPECT_GE(two.capacity(), 2u);
+  }
+  std::vector<Small> none;
+  EXPECT_FALSE(VectorStore<Small>::Take(none, 1)) << "every kept buffer was handed out";
+}
+
+TEST(VectorStoreTest, TooSmallBuffersAreNotHandedOut) {
+  std::vector<Missing> one;
+  one.reserve(1);
+  VectorStore<Missing>::Put(one);
+  std::vector<Missing> v;
+  EXPECT_FALSE(VectorStore<Missing>::Take(v, 40));
+  EXPECT_EQ(v.capacity(), 0u);
+  EXPECT_TRUE(VectorStore<Missing>::Take(v, 1)) << "still kept for a request it fits";
+}
+
+}  // namespace
