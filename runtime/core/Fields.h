@@ -420,7 +420,7 @@ struct FieldTraits<std::vector<T>> {
   static void Load(const Json& j, std::vector<T>& v, LoadContext& ctx);
   static void Copy(std::vector<T>& d, const std::vector<T>& s, CloneContext& ctx) {
     // A new copy's list takes a buffer a destroyed one left, when one is large enough.
-    if (d.capacity() < s.size() && d.empty()) VectorStore<T>::Take(d, s.size());
+    if (d.empty()) VectorStore<T>::Fit(d, s.size());
     d.resize(s.size());
     for (size_t i = 0; i < s.size(); ++i) FieldTraits<T>::Copy(d[i], s[i], ctx);
   }
@@ -434,10 +434,9 @@ void Fields::KeepOps<T>::recycle(void* v) {
 template <class T>
 void Fields::KeepOps<T>::reuse(void* v, size_t atLeast) {
   auto& list = *static_cast<std::vector<T>*>(v);
-  if (!list.empty() || list.capacity() >= atLeast) return;
   // With none kept, the buffer is made at its full size now: grown element by element it would
   // go back too small for the next copy's `atLeast`, and every copy would take the heap again.
-  if (!VectorStore<T>::Take(list, atLeast)) list.reserve(atLeast);
+  if (list.empty()) VectorStore<T>::Fit(list, atLeast);
 }
 
 template <class T>

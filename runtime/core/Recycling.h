@@ -113,6 +113,17 @@ class VectorStore {
     }
     return false;
   }
+  /// Gives the empty `v` room for `atLeast` elements: a kept buffer when one fits, else a new
+  /// one. Small new buffers are rounded up to a power of two, so the lists of one field that
+  /// hold 1, 2 or 3 elements (a ship's turrets) share their buffers: the busiest size of the
+  /// moment then never runs out while others lie unused.
+  static void Fit(std::vector<T>& v, std::size_t atLeast) {
+    if (atLeast == 0 || v.capacity() >= atLeast || Take(v, atLeast)) return;
+    std::size_t room = atLeast;
+    if (atLeast <= EXACT)
+      for (room = 4; room < atLeast;) room *= 2;
+    v.reserve(room);
+  }
 
  private:
   // Capacities below EXACT have a class each; then one class per power of two.

@@ -32,6 +32,8 @@ constexpr size_t MAX_RECYCLED_OBJECTS = 16384;
 constexpr size_t SHELL_COMPONENTS = 6;
 constexpr size_t SHELL_CHILDREN = 8;
 constexpr size_t SHELL_NAME = 63;
+// Shells a recycling class has room for before its list grows.
+constexpr size_t SHELL_LIST_ROOM = 1024;
 }  // namespace
 
 Scene::Scene(bool live) : _live(live) {}
@@ -116,7 +118,10 @@ GameObject* Scene::TakeShell(size_t children) {
 }
 
 void Scene::KeepShell(GameObject& go) {
-  _shells[ShellClassOf(go._transform._children.capacity())].push_back(&go);
+  std::vector<GameObject*>& shells = _shells[ShellClassOf(go._transform._children.capacity())];
+  // Room for a crowd's worth at once, so keeping shells rarely grows the list.
+  if (shells.capacity() == 0) shells.reserve(SHELL_LIST_ROOM);
+  shells.push_back(&go);
   ++_shellCount;
 }
 

@@ -19,6 +19,9 @@ struct Small {
 struct Missing {
   int value = 0;
 };
+struct Fitted {
+  int value = 0;
+};
 
 TEST(VectorStoreTest, AKeptBufferComesBackEmptyWithItsElementsDestroyed) {
   auto token = std::make_shared<int>(7);
@@ -66,6 +69,31 @@ TEST(VectorStoreTest, TooSmallBuffersAreNotHandedOut) {
   EXPECT_FALSE(VectorStore<Missing>::Take(v, 40));
   EXPECT_EQ(v.capacity(), 0u);
   EXPECT_TRUE(VectorStore<Missing>::Take(v, 1)) << "still kept for a request it fits";
+}
+
+TEST(VectorStoreTest, FitRoundsSmallNewBuffersUpSoOneServesEverySmallSize) {
+  std::vector<Fitted> three;
+  VectorStore<Fitted>::Fit(three, 3);
+  EXPECT_EQ(three.capacity(), 4u) << "nothing kept: a new buffer, rounded up";
+  three.assign(3, Fitted{9});
+  const Fitted* storage = three.data();
+  VectorStore<Fitted>::Put(three);
+
+  std::vector<Fitted> one;
+  VectorStore<Fitted>::Fit(one, 1);
+  EXPECT_EQ(one.data(), storage) << "a list of one takes the kept buffer of four";
+  EXPECT_TRUE(one.empty());
+  VectorStore<Fitted>::Put(one);
+  std::vector<Fitted> four;
+  VectorStore<Fitted>::Fit(four, 4);
+  EXPECT_EQ(four.data(), storage) << "and so does a list of four";
+
+  std::vector<Fitted> big;
+  VectorStore<Fitted>::Fit(big, 40);
+  EXPECT_EQ(big.capacity(), 40u) << "larger lists get their own size";
+  std::vector<Fitted> none;
+  VectorStore<Fitted>::Fit(none, 0);
+  EXPECT_EQ(none.capacity(), 0u);
 }
 
 }  // namespace
