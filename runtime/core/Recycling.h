@@ -42,13 +42,12 @@ struct RecyclingAllocator {
   T* allocate(std::size_t n) {
     static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "over-aligned type");
     if (n == 1) {
-      auto*& head = detail::FreeBlocks<Padded()>::Head();
-      if (head) {
-        void* block = head;
-        head = head->next;
-        return static_cast<T*>(block);
-      }
-      return static_cast<T*>(::operator new(Padded()));
+      using Blocks = detail::FreeBlocks<Padded()>;
+      auto*& head = Blocks::Head();
+      if (!head) Refill();
+      void* block = head;
+      head = head->next;
+      return static_cast<T*>(block);
     }
     return static_cast<T*>(::operator new(n * sizeof(T)));
   }
@@ -69,9 +68,25 @@ struct RecyclingAllocator {
   }
 
  private:
-  // Room for the free-list link too.
+  // Room for the free-list link too, and every block of a slab aligned as the heap's are.
   static constexpr std::size_t Padded() {
-    return sizeof(T) < sizeof(void*) ? sizeof(void*) : sizeof(T);
+    constexpr std::size_t align = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+    constexpr std::size_t size = sizeof(T) < sizeof(void*) ? sizeof(void*) : sizeof(T);
+    return (size + align - 1) / align * align;
+  }
+  // An empty free list gets a slab of blocks at once, so a growing crowd (timers, stat maps)
+  // takes the heap once per slab rather than once per object. Slabs are never given back, as
+  // blocks are not.
+  static void Refill() {
+    using Blocks = detail::FreeBlocks<Padded()>;
+    constexpr std::size_t SLAB_BYTES = 16 * 1024;
+    constexpr std::size_t count = SLAB_BYTES / Padded() > 0 ? SLAB_BYTES / Padded() : 1;
+    auto* slab = static_cast<unsigned char*>(::operator new(count* Padded()));
+    for (std::size_t i = count; i-- > 0;) {
+      auto* block = reinterpret_cast<typename Blocks::Block*>(slab + i * Padded());
+      block->next = Blocks::Head();
+      Blocks::Head() = block;
+    }
   }
 };
 

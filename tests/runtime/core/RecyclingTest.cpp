@@ -22,6 +22,11 @@ struct Missing {
 struct Fitted {
   int value = 0;
 };
+struct Countdown {
+  double remaining = 1.5;
+  int loops = 3;
+  bool stopped = false;
+};
 
 TEST(VectorStoreTest, AKeptBufferComesBackEmptyWithItsElementsDestroyed) {
   auto token = std::make_shared<int>(7);
@@ -94,6 +99,29 @@ TEST(VectorStoreTest, FitRoundsSmallNewBuffersUpSoOneServesEverySmallSize) {
   std::vector<Fitted> none;
   VectorStore<Fitted>::Fit(none, 0);
   EXPECT_EQ(none.capacity(), 0u);
+}
+
+TEST(RecyclingAllocatorTest, ARecycledBlockHoldsAFreshlyMadeObject) {
+  auto first = std::allocate_shared<Countdown>(RecyclingAllocator<Countdown>{});
+  first->remaining = -2;
+  first->loops = 0;
+  first->stopped = true;
+  const void* storage = first.get();
+  first.reset();  // its block goes back to the free list of its size
+
+  auto next = std::allocate_shared<Countdown>(RecyclingAllocator<Countdown>{});
+  EXPECT_EQ(static_cast<const void*>(next.get()), storage) << "the same block, reused";
+  EXPECT_EQ(next->remaining, 1.5);
+  EXPECT_EQ(next->loops, 3);
+  EXPECT_FALSE(next->stopped);
+
+  // Many at once come from the same slabs and never overlap.
+  std::vector<std::shared_ptr<Countdown>> crowd;
+  for (int i = 0; i < 2000; ++i) {
+    crowd.push_back(std::allocate_shared<Countdown>(RecyclingAllocator<Countdown>{}));
+    crowd.back()->loops = i;
+  }
+  for (int i = 0; i < 2000; ++i) EXPECT_EQ(crowd[static_cast<size_t>(i)]->loops, i);
 }
 
 }  // namespace
