@@ -76,11 +76,14 @@ GameObject* Scene::NewShell() {
   return go;
 }
 
-void Scene::ReserveShells(size_t count) {
+void Scene::ReserveShells(size_t count, size_t children) {
+  const size_t room = std::max(children, SHELL_CHILDREN);
+  std::vector<GameObject*>& shells = _shells[ShellClassOf(room)];
   count = std::min(count, MAX_RECYCLED_OBJECTS);
-  _shells[0].reserve(count);
-  while (_shellCount < count) {
+  shells.reserve(count);
+  while (shells.size() < count && _shellCount < MAX_RECYCLED_OBJECTS) {
     GameObject* go = NewShell();
+    go->_transform._children.reserve(room);
     go->ReleaseHandle();
     go->_transform.ReleaseHandle();
     KeepShell(*go);

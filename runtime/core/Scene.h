@@ -84,9 +84,10 @@ class Scene {
   void SetActive(GameObject& go, bool active);
   void SetEnabled(Component& c, bool enabled);
   Component* AddComponent(GameObject& go, Component* c);
-  /// Keeps `count` spare object shells ready (up to the recycling limit), so a crowd that grows
-  /// past its last peak still finds storage without the heap. Allocates them now.
-  void ReserveShells(size_t count);
+  /// Keeps `count` spare object shells with room for `children` children ready (up to the
+  /// recycling limit), so a crowd that grows past its last peak still finds storage without the
+  /// heap. Allocates them now.
+  void ReserveShells(size_t count, size_t children = 0);
   /// Makes an object that is not yet attached (template cloning); attach it with Attach().
   /// `children` is how many children it will get, so a recycled shell with room for them is
   /// taken when there is one.
