@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "runtime/core/AllocationCounter.h"
 #include "runtime/core/Assets.h"
@@ -28,7 +29,8 @@ double Rounded(double ms) {
 StressRun::StressRun(double seconds, double step)
     : _warmUp(std::min(WARM_UP_SECONDS, seconds / 2)),
       _meter(static_cast<size_t>(
-          std::max(seconds - std::min(WARM_UP_SECONDS, seconds / 2), 0.0) / step + 2)) {}
+          std::max(seconds - std::min(WARM_UP_SECONDS, seconds / 2), 0.0) / step + 2)),
+      _trap(std::getenv("STARWAKE_TRAP_ALLOCATIONS") != nullptr) {}
 
 void StressRun::AddTo(Runtime& runtime, bool botPresent) {
   if (!botPresent) Load(AUTOPILOT).Instantiate(runtime.scene());
@@ -43,7 +45,9 @@ void StressRun::Frame(Runtime& runtime, Renderer* renderer, double dt) {
   if (measured && _wallStart < 0) _wallStart = _wall.Ms();
   allocations::Scope heap;
   Stopwatch watch;
+  allocations::SetTrap(_trap && measured);
   runtime.Tick(dt);
+  allocations::SetTrap(false);
   FrameSample s;
   s.simMs = watch.Ms();
   s.allocations = heap.count();

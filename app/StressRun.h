@@ -39,4 +39,7 @@ class StressRun {
   double _wallStart = -1;
   FrameMeter _meter;
   Ref<StressDriver> _driver;
+  // STARWAKE_TRAP_ALLOCATIONS set: each block a measured frame's simulation takes stops a
+  // debugger there (see allocations::SetTrap), to list who still allocates.
+  bool _trap = false;
 };

@@ -4,6 +4,7 @@
 // the "kind" authored data gives.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "combat/StatType.h"
 #include "foundation/Action.h"
 #include "runtime/core/Fields.h"
+#include "runtime/core/Object.h"
 
 class Effect;
 class Entity;
@@ -23,6 +25,12 @@ class Timer;
 class EffectComponent {
  public:
   virtual ~EffectComponent() = default;
+  /// Kinds are made with every effect applied (a hit, a heal), so they share the recycled
+  /// blocks of scene objects instead of taking the heap each time.
+  static void* operator new(std::size_t size) { return Object::operator new(size); }
+  static void operator delete(void* p, std::size_t size) noexcept {
+    Object::operator delete(p, size);
+  }
   /// The kind's name, as authored in "kind".
   virtual const char* Kind() const = 0;
   /// Lists the authored fields.

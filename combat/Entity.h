@@ -17,7 +17,10 @@ class Template;
 class Timer;
 
 /// An entity's stats: one StatModifier per StatType once the stat tables have filled it.
-using StatMap = std::map<StatType, StatModifier>;
+// Its nodes come from recycled storage: enemies get a fresh map each (and each wave), so the
+// heap would otherwise serve every spawn.
+using StatMap = std::map<StatType, StatModifier, std::less<StatType>,
+                         RecyclingAllocator<std::pair<const StatType, StatModifier>>>;
 
 class Entity : public ADamagable {
   COMPONENT(Entity)
@@ -34,7 +37,9 @@ class Entity : public ADamagable {
   std::shared_ptr<StatMap> statModifiers =
       std::allocate_shared<StatMap>(RecyclingAllocator<StatMap>{});
   /// Live effects on this entity by name. Entries of effects destroyed meanwhile read as none.
-  std::map<std::string, Ref<Effect>> effects;
+  std::map<std::string, Ref<Effect>, std::less<std::string>,
+           RecyclingAllocator<std::pair<const std::string, Ref<Effect>>>>
+      effects;
 
   /// If health is above 0: lowers it, and calls Die() when that takes it to 0 or below.
   /// Does nothing once health is 0 or below, so Die() runs once.

@@ -19,6 +19,7 @@
 #include "foundation/Singleton.h"
 #include "runtime/core/Curve.h"
 #include "runtime/core/Fields.h"
+#include "runtime/core/Recycling.h"
 
 class Entity;
 
@@ -41,7 +42,10 @@ struct BaseStatsEntities {
 };
 
 /// The stats of one entity (see Entity::statModifiers).
-using StatMap = std::map<StatType, StatModifier>;
+// Its nodes come from recycled storage: enemies get a fresh map each (and each wave), so the
+// heap would otherwise serve every spawn.
+using StatMap = std::map<StatType, StatModifier, std::less<StatType>,
+                         RecyclingAllocator<std::pair<const StatType, StatModifier>>>;
 
 class StatsManager : public Singleton<StatsManager> {
   COMPONENT(StatsManager)

@@ -43,6 +43,7 @@ void StressDriver::Describe(Fields& f) {
   f("pickupDrops", pickupDrops);
   f("shots", shots);
   f.Range("spareObjects", spareObjects, 0, 100000);
+  f.Range("spareRoomyObjects", spareRoomyObjects, 0, 100000);
 }
 
 void StressDriver::OnStart() {
@@ -62,7 +63,9 @@ void StressDriver::OnUpdate() {
   // Once the crowd stands, the spare shells go on top of it (made earlier, the crowd would
   // have used them).
   if (!_sparesReady && now.enemies >= enemies && now.projectiles >= projectiles) {
-    gameObject().scene().ReserveShells(static_cast<size_t>(spareObjects));
+    Scene& scene = gameObject().scene();
+    scene.ReserveShells(static_cast<size_t>(spareObjects));
+    scene.ReserveShells(static_cast<size_t>(spareRoomyObjects), ROOMY_CHILDREN);
     _sparesReady = true;
   }
 }

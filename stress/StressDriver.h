@@ -60,6 +60,10 @@ class StressDriver : public VTBehaviour {
   /// Object shells made ready, once the populations are first reached, beyond what they use:
   /// their ups and downs (and the loot the bot leaves lying) are served by recycled storage.
   int spareObjects = 0;
+  /// Beyond them, shells with room for ROOMY_CHILDREN children: wrecks, and hulls with the effects
+  /// hung under them, need them; their numbers wander with the kinds the waves draw.
+  int spareRoomyObjects = 0;
+  static constexpr size_t ROOMY_CHILDREN = 16;
 
   void Describe(Fields& f) override;
   /// Finds the planet field.

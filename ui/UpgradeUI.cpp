@@ -1,5 +1,7 @@
 #include "ui/UpgradeUI.h"
 
+#include <algorithm>
+
 #include "foundation/Texts.h"
 
 #include "player/Player.h"
@@ -58,6 +60,7 @@ void UpgradeUI::SetupUpgradeUI(const UpgradeSO* upgradeSO) {
 
 void UpgradeUI::SetupNumberStars(int tier, int tierMax) {
   Transform* parent = parentStars.Get();
+  _stars.reserve(static_cast<size_t>(std::max(tierMax, 0)));  // one block, not one per growth
   for (int i = 0; i < tierMax; ++i) {
     if (static_cast<int>(_stars.size()) < i + 1 && prefabStarUI && parent) {
       GameObject* go = Instantiate(*prefabStarUI, parent);

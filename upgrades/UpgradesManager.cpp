@@ -1,5 +1,7 @@
 #include "upgrades/UpgradesManager.h"
 
+#include <algorithm>
+
 #include "game/Game.h"
 #include "game/ResourcesManager.h"
 #include "runtime/core/Assets.h"
@@ -62,12 +64,16 @@ std::vector<const UpgradeSO*> UpgradesManager::GetRandomUpgrades(UpgradeSO::Upgr
 
 std::vector<const UpgradeSO*> UpgradesManager::GetRandomUpgrades(UpgradeSO::UpgradeType typeUpgrade,
                                                                  int number, const Draw& draw) {
-  std::vector<const UpgradeSO*> candidates;
+  // The candidates live in a list kept between offers, so a planet visit takes no heap for them.
+  std::vector<const UpgradeSO*>& candidates = _candidates;
+  candidates.clear();
+  candidates.reserve(_possibleUpgrades.size());
   for (const UpgradeSO* u : _possibleUpgrades)
     if (u->typeUpgrade == typeUpgrade) candidates.push_back(u);
 
   // Forced phase: forced candidates move to the result in candidate order.
   std::vector<const UpgradeSO*> result;
+  result.reserve(static_cast<size_t>(std::max(number, 0)));
   for (size_t i = 0; i < candidates.size() && static_cast<int>(result.size()) < number;) {
     if (IsForced(candidates[i])) {
       result.push_back(candidates[i]);

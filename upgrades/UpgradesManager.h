@@ -66,4 +66,5 @@ class UpgradesManager : public Singleton<UpgradesManager> {
   bool IsForced(const UpgradeSO* upgrade) const;
 
   std::vector<const UpgradeSO*> _possibleUpgrades;
+  std::vector<const UpgradeSO*> _candidates;  // scratch of GetRandomUpgrades
 };

@@ -17,7 +17,7 @@ Curve::Curve(std::vector<CurveKey> keys) : _keys(std::move(keys)) {
 Curve Curve::Linear(float t0, float v0, float t1, float v1) {
   float slope = t1 != t0 ? (v1 - v0) / (t1 - t0) : 0;
   std::vector<CurveKey> keys;
-  VectorStore<CurveKey>::Take(keys, 2);
+  VectorStore<CurveKey>::Fit(keys, 2);
   keys.push_back({t0, v0, slope, slope});
   keys.push_back({t1, v1, slope, slope});
   return Curve(std::move(keys));
@@ -25,7 +25,7 @@ Curve Curve::Linear(float t0, float v0, float t1, float v1) {
 
 Curve Curve::Constant(float value) {
   std::vector<CurveKey> keys;
-  VectorStore<CurveKey>::Take(keys, 1);
+  VectorStore<CurveKey>::Fit(keys, 1);
   keys.push_back({0, value, 0, 0});
   return Curve(std::move(keys));
 }

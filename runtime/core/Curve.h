@@ -44,8 +44,8 @@ struct FieldTraits<Curve> {
   /// A copy's keys take a kept buffer when theirs is too small.
   static void Copy(Curve& d, const Curve& s, CloneContext&) {
     if (d._keys.capacity() < s._keys.size()) {
-      d._keys.clear();
-      VectorStore<CurveKey>::Take(d._keys, s._keys.size());
+      VectorStore<CurveKey>::Put(d._keys);  // too small here; another copy may use it
+      VectorStore<CurveKey>::Fit(d._keys, s._keys.size());
     }
     d._keys.assign(s._keys.begin(), s._keys.end());
   }

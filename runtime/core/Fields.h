@@ -208,7 +208,8 @@ class Fields {
   /// A list the component fills while it runs (never loaded or copied) whose buffer should
   /// outlive the component: it goes back for reuse when the component is deleted, and a new
   /// copy of the component starts with a kept buffer, so its creation step's reserve is free.
-  /// A new copy starts with a kept buffer of at least `atLeast` elements when one is kept.
+  /// A new copy starts with a buffer of at least `atLeast` elements: a kept one when there is
+  /// one, else a new one of that size.
   template <class T>
   void Keep(std::vector<T>& storage, size_t atLeast = 1) {
     KeptStorage(&storage, &KeepOps<T>::recycle, &KeepOps<T>::reuse, atLeast);
@@ -419,7 +420,7 @@ struct FieldTraits<std::vector<T>> {
   static void Load(const Json& j, std::vector<T>& v, LoadContext& ctx);
   static void Copy(std::vector<T>& d, const std::vector<T>& s, CloneContext& ctx) {
     // A new copy's list takes a buffer a destroyed one left, when one is large enough.
-    if (d.capacity() < s.size() && d.empty()) VectorStore<T>::Take(d, s.size());
+    if (d.empty()) VectorStore<T>::Fit(d, s.size());
     d.resize(s.size());
     for (size_t i = 0; i < s.size(); ++i) FieldTraits<T>::Copy(d[i], s[i], ctx);
   }
@@ -433,7 +434,9 @@ void Fields::KeepOps<T>::recycle(void* v) {
 template <class T>
 void Fields::KeepOps<T>::reuse(void* v, size_t atLeast) {
   auto& list = *static_cast<std::vector<T>*>(v);
-  if (list.empty() && list.capacity() < atLeast) VectorStore<T>::Take(list, atLeast);
+  // With none kept, the buffer is made at its full size now: grown element by element it would
+  // go back too small for the next copy's `atLeast`, and every copy would take the heap again.
+  if (list.empty()) VectorStore<T>::Fit(list, atLeast);
 }
 
 template <class T>

@@ -42,13 +42,12 @@ struct RecyclingAllocator {
   T* allocate(std::size_t n) {
     static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "over-aligned type");
     if (n == 1) {
-      auto*& head = detail::FreeBlocks<Padded()>::Head();
-      if (head) {
-        void* block = head;
-        head = head->next;
-        return static_cast<T*>(block);
-      }
-      return static_cast<T*>(::operator new(Padded()));
+      using Blocks = detail::FreeBlocks<Padded()>;
+      auto*& head = Blocks::Head();
+      if (!head) Refill();
+      void* block = head;
+      head = head->next;
+      return static_cast<T*>(block);
     }
     return static_cast<T*>(::operator new(n * sizeof(T)));
   }
@@ -69,9 +68,25 @@ struct RecyclingAllocator {
   }
 
  private:
-  // Room for the free-list link too.
+  // Room for the free-list link too, and every block of a slab aligned as the heap's are.
   static constexpr std::size_t Padded() {
-    return sizeof(T) < sizeof(void*) ? sizeof(void*) : sizeof(T);
+    constexpr std::size_t align = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+    constexpr std::size_t size = sizeof(T) < sizeof(void*) ? sizeof(void*) : sizeof(T);
+    return (size + align - 1) / align * align;
+  }
+  // An empty free list gets a slab of blocks at once, so a growing crowd (timers, stat maps)
+  // takes the heap once per slab rather than once per object. Slabs are never given back, as
+  // blocks are not.
+  static void Refill() {
+    using Blocks = detail::FreeBlocks<Padded()>;
+    constexpr std::size_t SLAB_BYTES = 16 * 1024;
+    constexpr std::size_t count = SLAB_BYTES / Padded() > 0 ? SLAB_BYTES / Padded() : 1;
+    auto* slab = static_cast<unsigned char*>(::operator new(count* Padded()));
+    for (std::size_t i = count; i-- > 0;) {
+      auto* block = reinterpret_cast<typename Blocks::Block*>(slab + i * Padded());
+      block->next = Blocks::Head();
+      Blocks::Head() = block;
+    }
   }
 };
 
@@ -87,6 +102,9 @@ class VectorStore {
     v.clear();
     std::vector<std::vector<T>>& spares = Spares()[ClassOf(v.capacity())];
     if (spares.size() >= LIMIT) return;
+    // The list of spares gets room for a busy scene's worth at once, so handing buffers back
+    // rarely grows it.
+    if (spares.capacity() == 0) spares.reserve(LIMIT / 4);
     spares.push_back(std::move(v));
     v = std::vector<T>();
   }
@@ -94,16 +112,14 @@ class VectorStore {
   /// it did.
   static bool Take(std::vector<T>& v, std::size_t atLeast) {
     std::vector<std::vector<T>>* classes = Spares();
-    // Buffers of a class hold at least 2^class elements; the class of `atLeast` itself may
-    // hold smaller ones, so it is searched from its newest, the larger classes taken at once.
-    std::size_t first = ClassOf(atLeast);
+    // Small buffers are kept by their exact size, so every one of a class fits a request of
+    // that size; larger ones by powers of two, where a class may hold buffers smaller than the
+    // request and is searched from its newest. A larger class serves when its own is empty.
+    const std::size_t first = ClassOf(atLeast);
     for (std::size_t c = first; c < CLASSES; ++c) {
       std::vector<std::vector<T>>& spares = classes[c];
-      for (std::size_t i = spares.size(); i-- > 0;) {
-        if (spares[i].capacity() < atLeast) {
-          if (spares.size() - i > 8) break;  // a few looks, then a larger class
-          continue;
-        }
+      for (std::size_t i = spares.size(), looks = 0; i-- > 0 && looks < 8; ++looks) {
+        if (spares[i].capacity() < atLeast) continue;
         v.swap(spares[i]);
         spares[i].swap(spares.back());
         spares.pop_back();
@@ -112,12 +128,26 @@ class VectorStore {
     }
     return false;
   }
+  /// Gives the empty `v` room for `atLeast` elements: a kept buffer when one fits, else a new
+  /// one. Small new buffers are rounded up to a power of two, so the lists of one field that
+  /// hold 1, 2 or 3 elements (a ship's turrets) share their buffers: the busiest size of the
+  /// moment then never runs out while others lie unused.
+  static void Fit(std::vector<T>& v, std::size_t atLeast) {
+    if (atLeast == 0 || v.capacity() >= atLeast || Take(v, atLeast)) return;
+    std::size_t room = atLeast;
+    if (atLeast <= EXACT)
+      for (room = 4; room < atLeast;) room *= 2;
+    v.reserve(room);
+  }
 
  private:
-  static constexpr std::size_t CLASSES = 24;
+  // Capacities below EXACT have a class each; then one class per power of two.
+  static constexpr std::size_t EXACT = 16;
+  static constexpr std::size_t CLASSES = EXACT + 20;
   static std::size_t ClassOf(std::size_t n) {
-    std::size_t c = 0;
-    while (c + 1 < CLASSES && (std::size_t{2} << c) <= n) ++c;
+    if (n < EXACT) return n;
+    std::size_t c = EXACT;
+    for (std::size_t room = EXACT * 2; c + 1 < CLASSES && room <= n; room *= 2) ++c;
     return c;
   }
   // Never destroyed: templates cached in statics hand their buffers back at exit, after the

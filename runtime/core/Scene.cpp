@@ -30,16 +30,18 @@ void SortByPriority(std::vector<T>& list) {
 constexpr size_t MAX_RECYCLED_OBJECTS = 16384;
 // Component and child slots, and name characters, a new object starts with.
 constexpr size_t SHELL_COMPONENTS = 6;
-constexpr size_t SHELL_CHILDREN = 6;
+constexpr size_t SHELL_CHILDREN = 8;
 constexpr size_t SHELL_NAME = 63;
+// Shells a recycling class has room for before its list grows.
+constexpr size_t SHELL_LIST_ROOM = 1024;
 }  // namespace
 
 Scene::Scene(bool live) : _live(live) {}
 
 Scene::~Scene() {
   Clear();
-  for (GameObject* shell : _recycled) delete shell;
-  for (GameObject* shell : _recycledWide) delete shell;
+  for (std::vector<GameObject*>& shells : _shells)
+    for (GameObject* shell : shells) delete shell;
 }
 
 GameObject* Scene::CreateGameObject(std::string_view name, Transform* parent) {
@@ -51,19 +53,15 @@ GameObject* Scene::CreateGameObject(std::string_view name, Transform* parent) {
 }
 
 GameObject* Scene::NewDetachedObject(std::string_view name, size_t children) {
-  GameObject* go;
-  const bool wide = children > SHELL_CHILDREN;
-  std::vector<GameObject*>& first = wide ? _recycledWide : _recycled;
-  std::vector<GameObject*>& other = wide ? _recycled : _recycledWide;
-  std::vector<GameObject*>* pool = !first.empty() ? &first : !other.empty() ? &other : nullptr;
-  if (pool) {
-    go = pool->back();
-    pool->pop_back();
+  GameObject* go = TakeShell(children);
+  if (go) {
     go->AcquireHandle();
     go->_transform.AcquireHandle();
   } else {
     go = NewShell();
   }
+  // Made at the size needed in one step: growing child by child would take the heap each time.
+  if (go->_transform._children.capacity() < children) go->_transform._children.reserve(children);
   go->name = name;
   ++_objectCount;
   return go;
@@ -78,15 +76,56 @@ GameObject* Scene::NewShell() {
   return go;
 }
 
-void Scene::ReserveShells(size_t count) {
+void Scene::ReserveShells(size_t count, size_t children) {
+  const size_t room = std::max(children, SHELL_CHILDREN);
+  std::vector<GameObject*>& shells = _shells[ShellClassOf(room)];
   count = std::min(count, MAX_RECYCLED_OBJECTS);
-  _recycled.reserve(count);
-  while (_recycled.size() + _recycledWide.size() < count) {
+  shells.reserve(count);
+  while (shells.size() < count && _shellCount < MAX_RECYCLED_OBJECTS) {
     GameObject* go = NewShell();
+    go->_transform._children.reserve(room);
     go->ReleaseHandle();
     go->_transform.ReleaseHandle();
-    _recycled.push_back(go);
+    KeepShell(*go);
   }
+}
+
+// 0 up to SHELL_CHILDREN children, then one class per doubling.
+size_t Scene::ShellClassOf(size_t children) {
+  size_t c = 0;
+  for (size_t room = SHELL_CHILDREN; children > room && c + 1 < SHELL_CLASSES; room *= 2) ++c;
+  return c;
+}
+
+GameObject* Scene::TakeShell(size_t children) {
+  if (_shellCount == 0) return nullptr;
+  const size_t need = ShellClassOf(children);
+  std::vector<GameObject*>* from = nullptr;
+  // A shell of the needed class may still be a little short (a few looks find one that is
+  // not); one of a larger class never is; failing both, the largest smaller one grows once.
+  std::vector<GameObject*>& own = _shells[need];
+  for (size_t i = own.size(), looks = 0; i-- > 0 && looks < 8; ++looks)
+    if (own[i]->_transform._children.capacity() >= children) {
+      std::swap(own[i], own.back());
+      from = &own;
+      break;
+    }
+  for (size_t c = need + 1; !from && c < SHELL_CLASSES; ++c)
+    if (!_shells[c].empty()) from = &_shells[c];
+  for (size_t c = need + 1; !from && c-- > 0;)
+    if (!_shells[c].empty()) from = &_shells[c];
+  GameObject* go = from->back();
+  from->pop_back();
+  --_shellCount;
+  return go;
+}
+
+void Scene::KeepShell(GameObject& go) {
+  std::vector<GameObject*>& shells = _shells[ShellClassOf(go._transform._children.capacity())];
+  // Room for a crowd's worth at once, so keeping shells rarely grows the list.
+  if (shells.capacity() == 0) shells.reserve(SHELL_LIST_ROOM);
+  shells.push_back(&go);
+  ++_shellCount;
 }
 
 // Takes an object that was removed from the hierarchy apart for reuse: its handles read as none
@@ -96,7 +135,7 @@ void Scene::Recycle(GameObject& go) {
     RecycleFields(*c);  // its lists' buffers serve the next copies
     delete c;
   }
-  if (_recycled.size() + _recycledWide.size() >= MAX_RECYCLED_OBJECTS) {
+  if (_shellCount >= MAX_RECYCLED_OBJECTS) {
     go._components.clear();
     delete &go;
     return;
@@ -117,7 +156,7 @@ void Scene::Recycle(GameObject& go) {
   t._localRotation = Quat(1, 0, 0, 0);
   t._localScale = Vec3(1);
   t.Changed();
-  (t._children.capacity() > SHELL_CHILDREN ? _recycledWide : _recycled).push_back(&go);
+  KeepShell(go);
 }
 
 void Scene::Attach(GameObject& go) {
@@ -236,9 +275,9 @@ void Scene::ActivateBatch(std::span<GameObject* const> roots) {
   }
 }
 
-GameObject* Scene::CloneNode(GameObject& src, Transform* parent, CloneContext& ctx,
+GameObject* Scene::CloneNode(GameObject& src, Transform* parent, size_t children, CloneContext& ctx,
                              std::vector<std::pair<Component*, Component*>>& pairs) {
-  GameObject* go = NewDetachedObject(src.name, src._transform._children.size());
+  GameObject* go = NewDetachedObject(src.name, std::max(children, src._transform._children.size()));
   go->layer = src.layer;
   go->_activeSelf = src._activeSelf;
   Transform& t = go->_transform;
@@ -257,16 +296,18 @@ GameObject* Scene::CloneNode(GameObject& src, Transform* parent, CloneContext& c
     pairs.emplace_back(copy, c);
   }
   for (Transform* child : src._transform._children) {
-    GameObject* cc = CloneNode(*child->_gameObject, &t, ctx, pairs);
+    GameObject* cc = CloneNode(*child->_gameObject, &t, 0, ctx, pairs);
     t._children.push_back(&cc->_transform);
   }
   return go;
 }
 
-GameObject* Scene::CloneTree(GameObject& source, Transform* parent) {
-  GameObject* src = &source;
-  GameObject* out = nullptr;
-  CloneTrees(std::span<GameObject* const>(&src, 1), parent, std::span<GameObject*>(&out, 1));
+GameObject* Scene::CloneTree(GameObject& source, Transform* parent, size_t rootChildren) {
+  CloneContext& ctx = _cloneContext;
+  ctx.Clear();
+  _clonePairs.clear();
+  GameObject* out = CloneNode(source, parent, rootChildren, ctx, _clonePairs);
+  CopyClonedFields();
   return out;
 }
 
@@ -277,14 +318,20 @@ void Scene::CloneTrees(std::span<GameObject* const> sources, Transform* parent,
   auto& pairs = _clonePairs;
   ctx.Clear();
   pairs.clear();
-  for (size_t i = 0; i < sources.size(); ++i) out[i] = CloneNode(*sources[i], parent, ctx, pairs);
+  for (size_t i = 0; i < sources.size(); ++i)
+    out[i] = CloneNode(*sources[i], parent, 0, ctx, pairs);
+  CopyClonedFields();
+}
+
+void Scene::CopyClonedFields() {
   // Fields are copied once every tree exists, so references between them find their copies.
+  CloneContext& ctx = _cloneContext;
   ctx.Seal();
-  for (auto& [copy, src] : pairs) {
+  for (auto& [copy, src] : _clonePairs) {
     CopyFields(*copy, *src, ctx);
     ReuseKeptStorage(*copy);
   }
-  pairs.clear();
+  _clonePairs.clear();
 }
 
 void Scene::AttachTrees(std::span<GameObject* const> roots) {
@@ -559,8 +606,11 @@ void Scene::DestroyObjectNow(GameObject& go) {
   for (Component* c : go._components)
     if (_live && c->_created) c->OnDestroy();
   if (go._template) {
-    for (auto& [t, n] : _instances)
-      if (t == go._template) --n;
+    for (Instances& i : _instances)
+      if (i.source == go._template) {
+        --i.live;
+        i.childRoom = std::max(i.childRoom, go._transform._children.capacity());
+      }
   }
   Detach(go);
   go._transform._parent = nullptr;
@@ -594,17 +644,23 @@ void Scene::Clear() {
 
 void Scene::CountInstance(GameObject& go) {
   if (!go._template) return;
-  for (auto& [t, n] : _instances)
-    if (t == go._template) {
-      ++n;
+  for (Instances& i : _instances)
+    if (i.source == go._template) {
+      ++i.live;
       return;
     }
-  _instances.emplace_back(go._template, 1);
+  _instances.push_back({go._template, 1, 0});
 }
 
 int Scene::InstanceCount(const Template& t) const {
-  for (const auto& [known, n] : _instances)
-    if (known == &t) return n;
+  for (const Instances& i : _instances)
+    if (i.source == &t) return i.live;
+  return 0;
+}
+
+size_t Scene::ChildRoomOf(const Template& t) const {
+  for (const Instances& i : _instances)
+    if (i.source == &t) return i.childRoom;
   return 0;
 }
 

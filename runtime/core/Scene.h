@@ -5,6 +5,7 @@
 // cloned, but no hook of theirs ever runs.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -71,6 +72,9 @@ class Scene {
   size_t objectCount() const { return _objectCount; }
   /// Copies of `t` made in this scene (by instantiating it) that are not yet removed.
   int InstanceCount(const Template& t) const;
+  /// Child slots the removed copies of `t` had grown to (effects hung under a ship as it dies),
+  /// so the next copy starts with that room instead of growing again.
+  size_t ChildRoomOf(const Template& t) const;
 
   // Used by GameObject, Component, Transform and Template.
   void Attach(GameObject& go);
@@ -80,9 +84,10 @@ class Scene {
   void SetActive(GameObject& go, bool active);
   void SetEnabled(Component& c, bool enabled);
   Component* AddComponent(GameObject& go, Component* c);
-  /// Keeps `count` spare object shells ready (up to the recycling limit), so a crowd that grows
-  /// past its last peak still finds storage without the heap. Allocates them now.
-  void ReserveShells(size_t count);
+  /// Keeps `count` spare object shells with room for `children` children ready (up to the
+  /// recycling limit), so a crowd that grows past its last peak still finds storage without the
+  /// heap. Allocates them now.
+  void ReserveShells(size_t count, size_t children = 0);
   /// Makes an object that is not yet attached (template cloning); attach it with Attach().
   /// `children` is how many children it will get, so a recycled shell with room for them is
   /// taken when there is one.
@@ -95,7 +100,9 @@ class Scene {
   }
   /// Deep-copies `source` (of any scene) into this scene as a detached tree whose root will hang
   /// under `parent`; component fields are copied with references re-pointed inside the copy.
-  GameObject* CloneTree(GameObject& source, Transform* parent);
+  /// `rootChildren`: children the copy's root is expected to hold at its busiest (see
+  /// ChildRoomOf), so it gets a shell with room for them.
+  GameObject* CloneTree(GameObject& source, Transform* parent, size_t rootChildren = 0);
   /// The same for several trees at once (copies into `out`, one per source); references between
   /// them are re-pointed too.
   void CloneTrees(std::span<GameObject* const> sources, Transform* parent,
@@ -132,8 +139,9 @@ class Scene {
                      std::vector<Component*>& becameInactive);
   void AddLive(Component& c);
   void RemoveLive(Component& c);
-  GameObject* CloneNode(GameObject& src, Transform* parent, CloneContext& ctx,
+  GameObject* CloneNode(GameObject& src, Transform* parent, size_t children, CloneContext& ctx,
                         std::vector<std::pair<Component*, Component*>>& pairs);
+  void CopyClonedFields();
   void DestroyObjectNow(GameObject& go);
   void Recycle(GameObject& go);
   void DestroyComponentNow(Component& c);
@@ -164,12 +172,23 @@ class Scene {
   std::vector<Ref<Object>> _destroyWork;
   CloneContext _cloneContext;
   std::vector<std::pair<Component*, Component*>> _clonePairs;
-  std::vector<GameObject*> _recycled;
-  // Shells with room for more children than a new one has (planets, hulls), kept apart so the
-  // objects that need the room find it.
-  std::vector<GameObject*> _recycledWide;
-  // Live instances per template; a handful of entries, so a linear search serves.
-  std::vector<std::pair<const Template*, int>> _instances;
+  // Recycled shells by the room of their child list (class c holds up to 8 * 2^c children), so
+  // an object that needs the room (planets, hulls with their effects) finds a shell that has it
+  // and a small one does not take it away.
+  static constexpr size_t SHELL_CLASSES = 6;
+  std::array<std::vector<GameObject*>, SHELL_CLASSES> _shells;
+  size_t _shellCount = 0;
+  static size_t ShellClassOf(size_t children);
+  GameObject* TakeShell(size_t children);
+  void KeepShell(GameObject& go);
+  // Live instances per template, and the child room their removed copies had grown to; a
+  // handful of entries, so a linear search serves.
+  struct Instances {
+    const Template* source;
+    int live;
+    size_t childRoom;
+  };
+  std::vector<Instances> _instances;
 };
 
 template <class T>

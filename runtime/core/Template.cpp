@@ -237,7 +237,7 @@ std::unique_ptr<Template> Template::FromJson(const Json& json, const std::string
 
 GameObject* Template::Instantiate(Scene& scene, Transform* parent, const Vec3* position,
                                   const Quat* rotation) const {
-  GameObject* go = scene.CloneTree(*_root, parent);
+  GameObject* go = scene.CloneTree(*_root, parent, scene.ChildRoomOf(*this));
   // Built in place, so a recycled object's name keeps its storage.
   go->name.assign(_root->name).append("(Clone)");
   go->_template = this;

@@ -19,6 +19,9 @@ std::unique_ptr<RuntimeModule> MakeEventSystem(Runtime&) {
   return std::make_unique<EventSystem>();
 }
 
+// Characters of label text the search's buffer holds from the start.
+constexpr size_t LABEL_ROOM = 256;
+
 std::string_view Trim(std::string_view s) {
   size_t b = s.find_first_not_of(" \t\r\n");
   if (b == std::string_view::npos) return {};
@@ -26,11 +29,14 @@ std::string_view Trim(std::string_view s) {
   return s.substr(b, e - b + 1);
 }
 
-bool HasLabel(const GameObject& go, std::string_view label) {
-  if (const Text* t = go.GetComponent<Text>(); t && t->isActiveAndEnabled())
-    if (Trim(t->PlainText()) == label) return true;
+// `scratch` holds each text read, so a search by label (the bot's taps, every frame) reuses it.
+bool HasLabel(const GameObject& go, std::string_view label, std::string& scratch) {
+  if (const Text* t = go.GetComponent<Text>(); t && t->isActiveAndEnabled()) {
+    t->PlainTextInto(scratch);
+    if (Trim(scratch) == label) return true;
+  }
   for (const Transform* child : go.transform().children())
-    if (child->gameObject().activeInHierarchy() && HasLabel(child->gameObject(), label))
+    if (child->gameObject().activeInHierarchy() && HasLabel(child->gameObject(), label, scratch))
       return true;
   return false;
 }
@@ -165,13 +171,15 @@ bool EventSystem::IsVisible(const Button& button) {
 Button* EventSystem::FindButton(std::string_view nameOrLabel) const {
   std::string_view wanted = Trim(nameOrLabel);
   Button* found = nullptr;
+  // Room for a long label from the first search on, so later ones never grow it.
+  if (_labelScratch.capacity() < LABEL_ROOM) _labelScratch.reserve(LABEL_ROOM);
   Canvas::ListCanvases(_canvases);
   for (auto it = _canvases.rbegin(); it != _canvases.rend() && !found; ++it) {
     (*it)->VisitHierarchy([&](GameObject& go, const UiFrame& frame) {
       if (found) return false;
       Button* b = go.GetComponent<Button>();
       if (b && b->isActiveAndEnabled() && OnScreen(frame.ScreenRect()) &&
-          (go.name == wanted || HasLabel(go, wanted)))
+          (go.name == wanted || HasLabel(go, wanted, _labelScratch)))
         found = b;
       return !found;
     });

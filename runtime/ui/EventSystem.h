@@ -11,6 +11,7 @@
 // One per runtime; find it with EventSystem::current(). Main thread only.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -112,5 +113,6 @@ class EventSystem : public RuntimeModule {
   Ref<Button> _focused;
   bool _focusVisible = false;
   mutable std::vector<Canvas*> _canvases;    // scratch
+  mutable std::string _labelScratch;         // scratch of FindButton's label reads
   mutable std::vector<Button*> _candidates;  // scratch of focusedButton
 };

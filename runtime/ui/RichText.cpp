@@ -132,11 +132,28 @@ std::vector<RichTextLine> RichText::Parse(std::string_view source, bool tags) {
 
 std::string RichText::Strip(std::string_view source) {
   std::string out;
-  bool first = true;
-  for (const RichTextLine& line : Parse(source)) {
-    if (!first) out.push_back('\n');
-    first = false;
-    for (const RichTextRun& run : line.runs) out += run.text;
-  }
+  StripInto(source, out);
   return out;
+}
+
+void RichText::StripInto(std::string_view source, std::string& out) {
+  // The same reading as Parse, keeping only the characters: a colour tag is dropped where Parse
+  // would start or end a run with it, and every other character (line breaks included) stays.
+  out.clear();
+  size_t open = 0;
+  for (size_t i = 0; i < source.size();) {
+    const char c = source[i];
+    if (c == '<') {
+      size_t length = 0;
+      Color color;
+      const TagKind kind = ReadTag(source, i, length, color);
+      if (kind == TagKind::Open || (kind == TagKind::Close && open > 0)) {
+        open = kind == TagKind::Open ? open + 1 : open - 1;
+        i += length;
+        continue;
+      }
+    }
+    out.push_back(c);
+    ++i;
+  }
 }

@@ -34,6 +34,9 @@ class RichText {
   static std::vector<RichTextLine> Parse(std::string_view source, bool tags = true);
   /// The text a reader sees: tags removed, lines joined by '\n'.
   static std::string Strip(std::string_view source);
+  /// The same into `out` (cleared first), keeping its storage: once `out` is large enough this
+  /// takes nothing from the heap, so per-frame lookups by label stay allocation-free.
+  static void StripInto(std::string_view source, std::string& out);
   /// Reads "#RRGGBB", "#RRGGBBAA" or a colour name; false when it is none of them.
   static bool ParseColor(std::string_view value, Color& out);
 };

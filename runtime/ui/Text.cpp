@@ -19,6 +19,13 @@ std::string Text::PlainText() const {
   return RichText::Strip(text);
 }
 
+void Text::PlainTextInto(std::string& out) const {
+  if (richText)
+    RichText::StripInto(text, out);
+  else
+    out.assign(text);
+}
+
 const std::vector<RichTextLine>& Text::lines() {
   if (!_parsed || _parsedRich != richText || _parsedText != text) {
     _lines = RichText::Parse(text, richText);

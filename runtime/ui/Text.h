@@ -31,6 +31,8 @@ class Text : public Graphic {
 
   /// What a reader sees: the text with its tags removed.
   std::string PlainText() const;
+  /// The same into `out`, keeping its storage (no allocation once it is large enough).
+  void PlainTextInto(std::string& out) const;
   /// The parsed lines of the current text (parsed again only when the text changes).
   const std::vector<RichTextLine>& lines();
 

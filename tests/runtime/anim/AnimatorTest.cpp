@@ -68,4 +68,32 @@ TEST(AnimatorTest, FrameClipsStepThroughTheirPictures) {
   EXPECT_EQ(r->sprite, one);
 }
 
+TEST(AnimatorTest, ACopyMadeFromARemovedOnesStorageStartsWithNoParameters) {
+  Runtime rt;
+  auto t = Template::FromJson(nlohmann::json::parse(R"({ "name": "Gun", "components": [
+      { "type": "Animator", "clips": [
+        { "parameter": "Shooting", "target": "Barrel", "property": "LocalPosition",
+          "offset": [0, 0, -1], "duration": 0.5 } ] } ],
+      "children": [ { "name": "Barrel", "position": [0, 0, 2] } ] })"),
+                              "Gun");
+  GameObject* first = t->Instantiate(rt.scene());
+  rt.Tick(1.0 / 60);
+  first->GetComponent<Animator>()->SetBool("Shooting", true);
+  first->GetComponent<Animator>()->SetBool("Aiming", true);
+  rt.Tick(1.0 / 60);
+  Destroy(first);
+  rt.Tick(1.0 / 60);  // the copy is removed and its storage kept for the next one
+
+  GameObject* next = t->Instantiate(rt.scene());
+  auto* a = next->GetComponent<Animator>();
+  EXPECT_FALSE(a->GetBool("Shooting"));
+  EXPECT_FALSE(a->GetBool("Aiming"));
+  rt.Tick(0.25);
+  EXPECT_FLOAT_EQ(next->transform().Find("Barrel")->localPosition().z, 2)
+      << "no clip plays on a parameter the removed copy had set";
+  a->SetBool("Shooting", true);
+  rt.Tick(0.25);
+  EXPECT_NEAR(next->transform().Find("Barrel")->localPosition().z, 1.5f, 0.02f);
+}
+
 }  // namespace

@@ -472,4 +472,38 @@ TEST_F(TemplateTest, DataAssetOfTheWrongTypeIsReported) {
   EXPECT_EQ(Assets::TryLoad<ShipSettingsSO>("Ships/Missing"), nullptr);
 }
 
+TEST_F(TemplateTest, ACopyOnARecycledRoomyShellLooksFreshlyMadeAndKeepsTheRoom) {
+  auto hull = Template::FromJson(nlohmann::json::parse(R"({ "name": "Hull",
+      "children": [ { "name": "Left", "position": [-1, 0, 0] }, { "name": "Right" } ] })"),
+                                 "Hull");
+  Scene& scene = rt.scene();
+  GameObject* first = hull->Instantiate(scene);
+  // Effects hung under the hull while it lives grow its child list past a new shell's room.
+  for (int i = 0; i < 14; ++i) scene.CreateGameObject("Effect", &first->transform());
+  first->transform().SetLocalPosition(Vec3(5, 6, 7));
+  first->layer = 3;
+  first->SetActive(false);
+  const Vec3 rest = hull->root().transform().localPosition();
+  Destroy(first);
+  rt.Tick(1.0 / 60);
+  EXPECT_EQ(scene.InstanceCount(*hull), 0);
+  EXPECT_GE(scene.ChildRoomOf(*hull), 16u);
+
+  GameObject* next = hull->Instantiate(scene);
+  EXPECT_EQ(next->name, "Hull(Clone)");
+  EXPECT_TRUE(next->activeSelf());
+  EXPECT_EQ(next->layer, 0);
+  EXPECT_EQ(next->transform().localPosition(), rest);
+  ASSERT_EQ(next->transform().children().size(), 2u) << "only the template's own children";
+  EXPECT_EQ(next->transform().children()[0]->gameObject().name, "Left");
+  EXPECT_EQ(next->transform().children()[0]->localPosition(), Vec3(-1, 0, 0));
+  EXPECT_GE(next->transform().children().capacity(), 16u) << "room for its effects again";
+
+  // A plain object made now takes a small shell: it has no children and a fresh pose.
+  GameObject* plain = scene.CreateGameObject("Plain");
+  EXPECT_TRUE(plain->transform().children().empty());
+  EXPECT_EQ(plain->transform().localPosition(), Vec3(0));
+  EXPECT_EQ(plain->sourceTemplate(), nullptr);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "runtime/ui/RichText.h"
 
@@ -68,6 +69,10 @@ TEST_P(RichTextTest, ParsesRunsAndStripsTags) {
   const Case& c = GetParam();
   EXPECT_EQ(Describe(RichText::Parse(c.source)), c.runs) << "source: " << c.source;
   EXPECT_EQ(RichText::Strip(c.source), c.plain) << "source: " << c.source;
+  // A reused buffer keeps nothing of what it held.
+  std::string reused = "<color=red>left over from an earlier label";
+  RichText::StripInto(c.source, reused);
+  EXPECT_EQ(reused, c.plain) << "source: " << c.source;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RichTextTest, ::testing::ValuesIn(CASES),

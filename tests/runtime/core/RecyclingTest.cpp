@@ -1,0 +1,127 @@
+// Kept vector buffers: what comes back is empty, large enough, and never blocked by smaller
+// buffers handed back later.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "runtime/core/Recycling.h"
+
+namespace {
+
+// Each test keeps buffers of its own element type, so no test sees another's.
+struct Held {
+  std::shared_ptr<int> owner;
+};
+struct Small {
+  int value = 0;
+};
+struct Missing {
+  int value = 0;
+};
+struct Fitted {
+  int value = 0;
+};
+struct Countdown {
+  double remaining = 1.5;
+  int loops = 3;
+  bool stopped = false;
+};
+
+TEST(VectorStoreTest, AKeptBufferComesBackEmptyWithItsElementsDestroyed) {
+  auto token = std::make_shared<int>(7);
+  std::vector<Held> done(5, Held{token});
+  const Held* storage = done.data();
+  ASSERT_EQ(token.use_count(), 6);
+  VectorStore<Held>::Put(done);
+  EXPECT_EQ(token.use_count(), 1) << "the elements are destroyed when the buffer is kept";
+  EXPECT_TRUE(done.empty());
+  EXPECT_EQ(done.capacity(), 0u);
+
+  std::vector<Held> next;
+  ASSERT_TRUE(VectorStore<Held>::Take(next, 5));
+  EXPECT_TRUE(next.empty()) << "nothing of the earlier list";
+  EXPECT_GE(next.capacity(), 5u);
+  EXPECT_EQ(next.data(), storage) << "the same storage, reused";
+}
+
+TEST(VectorStoreTest, ALargeEnoughBufferIsFoundBehindManySmallerOnes) {
+  std::vector<Small> three;
+  three.reserve(3);
+  VectorStore<Small>::Put(three);
+  for (int i = 0; i < 12; ++i) {
+    std::vector<Small> two;
+    two.reserve(2);
+    VectorStore<Small>::Put(two);
+  }
+  std::vector<Small> wanted;
+  ASSERT_TRUE(VectorStore<Small>::Take(wanted, 3));
+  EXPECT_GE(wanted.capacity(), 3u);
+  for (int i = 0; i < 12; ++i) {
+    std::vector<Small> two;
+    ASSERT_TRUE(VectorStore<Small>::Take(two, 2)) << "buffer " << i;
+    EXPECT_GE(two.capacity(), 2u);
+  }
+  std::vector<Small> none;
+  EXPECT_FALSE(VectorStore<Small>::Take(none, 1)) << "every kept buffer was handed out";
+}
+
+TEST(VectorStoreTest, TooSmallBuffersAreNotHandedOut) {
+  std::vector<Missing> one;
+  one.reserve(1);
+  VectorStore<Missing>::Put(one);
+  std::vector<Missing> v;
+  EXPECT_FALSE(VectorStore<Missing>::Take(v, 40));
+  EXPECT_EQ(v.capacity(), 0u);
+  EXPECT_TRUE(VectorStore<Missing>::Take(v, 1)) << "still kept for a request it fits";
+}
+
+TEST(VectorStoreTest, FitRoundsSmallNewBuffersUpSoOneServesEverySmallSize) {
+  std::vector<Fitted> three;
+  VectorStore<Fitted>::Fit(three, 3);
+  EXPECT_EQ(three.capacity(), 4u) << "nothing kept: a new buffer, rounded up";
+  three.assign(3, Fitted{9});
+  const Fitted* storage = three.data();
+  VectorStore<Fitted>::Put(three);
+
+  std::vector<Fitted> one;
+  VectorStore<Fitted>::Fit(one, 1);
+  EXPECT_EQ(one.data(), storage) << "a list of one takes the kept buffer of four";
+  EXPECT_TRUE(one.empty());
+  VectorStore<Fitted>::Put(one);
+  std::vector<Fitted> four;
+  VectorStore<Fitted>::Fit(four, 4);
+  EXPECT_EQ(four.data(), storage) << "and so does a list of four";
+
+  std::vector<Fitted> big;
+  VectorStore<Fitted>::Fit(big, 40);
+  EXPECT_EQ(big.capacity(), 40u) << "larger lists get their own size";
+  std::vector<Fitted> none;
+  VectorStore<Fitted>::Fit(none, 0);
+  EXPECT_EQ(none.capacity(), 0u);
+}
+
+TEST(RecyclingAllocatorTest, ARecycledBlockHoldsAFreshlyMadeObject) {
+  auto first = std::allocate_shared<Countdown>(RecyclingAllocator<Countdown>{});
+  first->remaining = -2;
+  first->loops = 0;
+  first->stopped = true;
+  const void* storage = first.get();
+  first.reset();  // its block goes back to the free list of its size
+
+  auto next = std::allocate_shared<Countdown>(RecyclingAllocator<Countdown>{});
+  EXPECT_EQ(static_cast<const void*>(next.get()), storage) << "the same block, reused";
+  EXPECT_EQ(next->remaining, 1.5);
+  EXPECT_EQ(next->loops, 3);
+  EXPECT_FALSE(next->stopped);
+
+  // Many at once come from the same slabs and never overlap.
+  std::vector<std::shared_ptr<Countdown>> crowd;
+  for (int i = 0; i < 2000; ++i) {
+    crowd.push_back(std::allocate_shared<Countdown>(RecyclingAllocator<Countdown>{}));
+    crowd.back()->loops = i;
+  }
+  for (int i = 0; i < 2000; ++i) EXPECT_EQ(crowd[static_cast<size_t>(i)]->loops, i);
+}
+
+}  // namespace
