@@ -6,6 +6,7 @@
 #include "runtime/core/Log.h"
 #include "runtime/platform/Images.h"
 #include "runtime/render/Sprite.h"
+#include "runtime/render/SurfaceRasterizer.h"
 #include "runtime/render/TextCache.h"
 
 namespace {
@@ -40,16 +41,21 @@ SDL_Color ToSdlColor(Color c) {
 }
 
 SdlPainter::SdlPainter(SDL_Renderer* renderer, int width, int height,
-                       const std::filesystem::path& assetsRoot)
+                       const std::filesystem::path& assetsRoot, SDL_Surface* surface)
     : _renderer(renderer),
       _width(width),
       _height(height),
       _text(std::make_unique<TextCache>(renderer, assetsRoot)) {
+  if (surface && surface->format->format == SDL_PIXELFORMAT_ARGB8888)
+    _raster = std::make_unique<SurfaceRasterizer>(surface);
   _verts.reserve(1024);
   _indices.reserve(3072);
   _scratchVerts.reserve(1024);
   _scratchIndices.reserve(3072);
+  _batchVerts.reserve(16384);
+  _batchIndices.reserve(49152);
   _spriteTextures.reserve(64);
+  _pixelsOf.reserve(64);
 }
 
 SdlPainter::~SdlPainter() {
@@ -57,6 +63,7 @@ SdlPainter::~SdlPainter() {
     if (tex) SDL_DestroyTexture(tex);
   for (SDL_Texture* t : _builtin)
     if (t) SDL_DestroyTexture(t);
+  for (auto& [tex, pixels] : _pixelsOf) SDL_FreeSurface(pixels);
 }
 
 void SdlPainter::SetSize(int width, int height) {
@@ -66,6 +73,8 @@ void SdlPainter::SetSize(int width, int height) {
 
 void SdlPainter::Clear(Color c) {
   ClearClip();
+  _sdlDrew = true;
+  ++_drawCalls;
   SDL_Color s = ToSdlColor(c);
   SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(_renderer, s.r, s.g, s.b, 255);
@@ -122,23 +131,56 @@ void SdlPainter::SetDrawBlend(BlendMode mode) {
   SDL_SetRenderDrawBlendMode(_renderer, ToSdl(mode));
 }
 
+int SdlPainter::Batch(SDL_Texture* texture, BlendMode mode) {
+  if (!_batchIndices.empty() && (texture != _batchTexture || mode != _batchMode)) Flush();
+  _batchTexture = texture;
+  _batchMode = mode;
+  return static_cast<int>(_batchVerts.size());
+}
+
 void SdlPainter::Submit(SDL_Texture* texture, BlendMode mode) {
   if (!_clipEmpty && !_indices.empty()) {
-    if (texture)
-      SDL_SetTextureBlendMode(texture, ToSdl(mode));
-    else
-      SetDrawBlend(mode);
-    SDL_RenderGeometry(_renderer, texture, _verts.data(), static_cast<int>(_verts.size()),
-                       _indices.data(), static_cast<int>(_indices.size()));
+    int base = Batch(texture, mode);
+    _batchVerts.insert(_batchVerts.end(), _verts.begin(), _verts.end());
+    for (int i : _indices) _batchIndices.push_back(base + i);
   }
   _verts.clear();
   _indices.clear();
+}
+
+void SdlPainter::Flush() {
+  if (_batchIndices.empty()) return;
+  ++_drawCalls;
+  if (_raster) {
+    // SDL's queue runs first so that what it drew stays under these triangles.
+    if (_sdlDrew) SDL_RenderFlush(_renderer);
+    _sdlDrew = false;
+    SDL_Surface* pixels = nullptr;
+    if (_batchTexture) {
+      auto it = _pixelsOf.find(_batchTexture);
+      pixels = it == _pixelsOf.end() ? nullptr : it->second;
+    }
+    if (pixels || !_batchTexture) _raster->Draw(pixels, _batchVerts, _batchIndices, _batchMode);
+  } else {
+    if (_batchTexture)
+      SDL_SetTextureBlendMode(_batchTexture, ToSdl(_batchMode));
+    else
+      SetDrawBlend(_batchMode);
+    SDL_RenderGeometry(_renderer, _batchTexture, _batchVerts.data(),
+                       static_cast<int>(_batchVerts.size()), _batchIndices.data(),
+                       static_cast<int>(_batchIndices.size()));
+  }
+  _batchVerts.clear();
+  _batchIndices.clear();
 }
 
 // ---- Painter ---------------------------------------------------------------------------------
 
 void SdlPainter::FillRect(const Rect& r, Color c, BlendMode mode) {
   if (_clipEmpty || r.w <= 0 || r.h <= 0) return;
+  Flush();
+  _sdlDrew = true;
+  ++_drawCalls;
   SDL_Color s = ToSdlColor(c);
   SetDrawBlend(mode);
   SDL_SetRenderDrawColor(_renderer, s.r, s.g, s.b, s.a);
@@ -273,6 +315,9 @@ void SdlPainter::DrawText(std::string_view utf8, Vec2 topLeft, float size, Color
   if (_clipEmpty || c.a <= 0) return;
   const TextCache::Line* line = _text->Get(utf8, size);
   if (!line) return;
+  Flush();
+  _sdlDrew = true;
+  ++_drawCalls;
   SDL_Color s = ToSdlColor(c);
   SDL_SetTextureColorMod(line->texture, s.r, s.g, s.b);
   SDL_SetTextureAlphaMod(line->texture, s.a);
@@ -283,46 +328,47 @@ void SdlPainter::DrawText(std::string_view utf8, Vec2 topLeft, float size, Color
 }
 
 void SdlPainter::SetClip(const Rect& r) {
+  Flush();
   int x0 = static_cast<int>(std::floor(r.x)), y0 = static_cast<int>(std::floor(r.y));
   int x1 = static_cast<int>(std::ceil(r.x + r.w)), y1 = static_cast<int>(std::ceil(r.y + r.h));
   _clipEmpty = x1 <= x0 || y1 <= y0;
   if (_clipEmpty) return;
   SDL_Rect clip{x0, y0, x1 - x0, y1 - y0};
   SDL_RenderSetClipRect(_renderer, &clip);
+  if (_raster) _raster->SetClip(&clip);
 }
 
 void SdlPainter::ClearClip() {
+  Flush();
   _clipEmpty = false;
   SDL_RenderSetClipRect(_renderer, nullptr);
+  if (_raster) _raster->SetClip(nullptr);
 }
 
 // ---- Renderer-side calls ---------------------------------------------------------------------
 
 void SdlPainter::FillTriangles(std::span<const Vec2> points, std::span<const int> indices, Color c,
                                BlendMode mode) {
+  if (_clipEmpty || indices.empty()) return;
   SDL_Color s = ToSdlColor(c);
-  for (Vec2 p : points) AddVertex(p, s);
-  _indices.insert(_indices.end(), indices.begin(), indices.end());
-  Submit(nullptr, mode);
+  int base = Batch(nullptr, mode);
+  for (Vec2 p : points) _batchVerts.push_back(SDL_Vertex{{p.x, p.y}, s, {0, 0}});
+  for (int i : indices) _batchIndices.push_back(base + i);
 }
 
 void SdlPainter::DrawTexturedTriangles(SDL_Texture* texture, std::span<const SDL_Vertex> vertices,
                                        std::span<const int> indices, BlendMode mode) {
   if (!texture || _clipEmpty || indices.empty()) return;
-  SDL_SetTextureBlendMode(texture, ToSdl(mode));
-  SDL_RenderGeometry(_renderer, texture, vertices.data(), static_cast<int>(vertices.size()),
-                     indices.data(), static_cast<int>(indices.size()));
+  int base = Batch(texture, mode);
+  _batchVerts.insert(_batchVerts.end(), vertices.begin(), vertices.end());
+  for (int i : indices) _batchIndices.push_back(base + i);
 }
 
 SDL_Texture* SdlPainter::TextureOf(const Sprite& sprite) {
   if (auto it = _spriteTextures.find(sprite.id()); it != _spriteTextures.end()) return it->second;
-  SDL_Texture* tex =
-      sprite.surface() ? SDL_CreateTextureFromSurface(_renderer, sprite.surface()) : nullptr;
-  if (!tex) {
+  SDL_Texture* tex = sprite.surface() ? Keep(sprite.surface()) : nullptr;
+  if (!tex)
     Log::Warning("render: no texture for sprite \"" + sprite.path() + "\": " + SDL_GetError());
-  } else {
-    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-  }
   // A failure is remembered too, so it is reported once.
   _spriteTextures.emplace(sprite.id(), tex);
   return tex;
@@ -334,9 +380,20 @@ SDL_Texture* SdlPainter::Builtin(BuiltinTexture which) {
   SDL_Surface* s =
       which == BuiltinTexture::Glow ? images::MakeSoftCircle(128, 1.5f) : images::MakeDisc(64);
   if (!s) return nullptr;
-  tex = SDL_CreateTextureFromSurface(_renderer, s);
+  tex = Keep(s);
   SDL_FreeSurface(s);
-  if (tex) SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+  return tex;
+}
+
+// A texture of `surface`; the rasteriser keeps a copy of its pixels (the caller keeps `surface`).
+SDL_Texture* SdlPainter::Keep(SDL_Surface* surface) {
+  SDL_Texture* tex = SDL_CreateTextureFromSurface(_renderer, surface);
+  if (!tex) return nullptr;
+  SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+  if (_raster) {
+    SDL_Surface* copy = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (copy) _pixelsOf.emplace(tex, copy);
+  }
   return tex;
 }
 

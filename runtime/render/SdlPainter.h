@@ -1,7 +1,13 @@
-// SdlPainter: the Painter over an SDL_Renderer. Shapes are triangle lists sent through
-// SDL_RenderGeometry (circles and rings get a one-pixel soft rim), glows are a generated radial
-// texture drawn additively, sprites become textures on first draw, text comes from TextCache.
-// Vertex and index buffers are kept between calls, so steady frames allocate nothing.
+// SdlPainter: the Painter over an SDL_Renderer. Shapes are triangle lists (circles and rings get
+// a one-pixel soft rim), glows are a generated radial texture drawn additively, sprites become
+// textures on first draw, text comes from TextCache.
+//
+// Triangles are gathered into one batch while the texture and blend mode stay the same, and the
+// batch goes out in one call when either changes, before a rectangle, text or clip change, and at
+// the end of the frame: a busy frame is a few hundred draw calls instead of tens of thousands, and
+// order (hence blending) is kept. Over a headless surface, batches are rasterised straight into it
+// (SurfaceRasterizer) instead of through SDL's software renderer. Vertex and index buffers are
+// kept between frames, so steady frames allocate nothing.
 // Runtime-internal: the world renderers and the frame loop use the extra triangle calls.
 #pragma once
 
@@ -15,6 +21,7 @@
 
 #include "runtime/render/Painter.h"
 
+class SurfaceRasterizer;
 class TextCache;
 
 /// Built-in textures for soft and round dots.
@@ -22,15 +29,22 @@ enum class BuiltinTexture { Glow, Disc };
 
 class SdlPainter final : public Painter {
  public:
-  /// Draws with `renderer` into a `width` × `height` surface; fonts come from `assetsRoot`.
-  SdlPainter(SDL_Renderer* renderer, int width, int height,
-             const std::filesystem::path& assetsRoot);
+  /// Draws with `renderer` into a `width` × `height` view; fonts come from `assetsRoot`. With
+  /// `surface` (the ARGB8888 surface a software `renderer` draws into), triangles are rasterised
+  /// into it directly.
+  SdlPainter(SDL_Renderer* renderer, int width, int height, const std::filesystem::path& assetsRoot,
+             SDL_Surface* surface = nullptr);
   ~SdlPainter() override;
 
   /// Changes the surface size (the window was resized).
   void SetSize(int width, int height);
   /// Fills the whole surface with `c` and lifts any clip.
   void Clear(Color c);
+  /// Sends the triangles gathered so far; call before presenting or reading pixels.
+  void Flush();
+  /// Draw calls sent since the last ResetDrawCalls() (batches, rectangles, text lines).
+  int drawCalls() const { return _drawCalls; }
+  void ResetDrawCalls() { _drawCalls = 0; }
 
   int width() const override { return _width; }
   int height() const override { return _height; }
@@ -69,7 +83,12 @@ class SdlPainter final : public Painter {
 
  private:
   void SetDrawBlend(BlendMode mode);
+  /// Moves the shape built in _verts/_indices into the batch.
   void Submit(SDL_Texture* texture, BlendMode mode);
+  /// Readies the batch for triangles of `texture` and `mode` (flushing another kind first);
+  /// returns the index of the next vertex.
+  int Batch(SDL_Texture* texture, BlendMode mode);
+  SDL_Texture* Keep(SDL_Surface* surface);
   void AddVertex(Vec2 p, SDL_Color c, Vec2 uv = {0, 0});
   void AddDisc(Vec2 center, float radius, SDL_Color c);
   void AddBand(Vec2 center, float inner, float outer, SDL_Color cInner, SDL_Color cOuter,
@@ -82,8 +101,17 @@ class SdlPainter final : public Painter {
   std::unique_ptr<TextCache> _text;
   std::unordered_map<uint64_t, SDL_Texture*> _spriteTextures;
   SDL_Texture* _builtin[2] = {nullptr, nullptr};
-  std::vector<SDL_Vertex> _verts, _scratchVerts;
+  std::vector<SDL_Vertex> _verts, _scratchVerts;  // one shape; the caller's scratch
   std::vector<int> _indices, _scratchIndices;
+  std::vector<SDL_Vertex> _batchVerts;
+  std::vector<int> _batchIndices;
+  SDL_Texture* _batchTexture = nullptr;
+  BlendMode _batchMode = BlendMode::Alpha;
+  // Headless: the rasteriser and, for each texture, the pixels it was made from (owned).
+  std::unique_ptr<SurfaceRasterizer> _raster;
+  std::unordered_map<SDL_Texture*, SDL_Surface*> _pixelsOf;
+  bool _sdlDrew = false;  // SDL may hold queued drawing the rasteriser must not overtake
+  int _drawCalls = 0;
   bool _clipEmpty = false;  // SDL treats an empty clip as none; we draw nothing instead
 };
 
