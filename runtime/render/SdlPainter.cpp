@@ -25,6 +25,31 @@ SDL_Color Faded(SDL_Color c, float k) {
   return {c.r, c.g, c.b, static_cast<Uint8>(static_cast<float>(c.a) * std::clamp(k, 0.0f, 1.0f))};
 }
 
+// Colour times its alpha; additive light keeps no alpha, so it darkens nothing under it.
+SDL_Color Premultiplied(SDL_Color c, bool additive) {
+  auto mul = [](int v, int a) {
+    int t = v * a + 128;
+    return static_cast<Uint8>((t + (t >> 8)) >> 8);
+  };
+  return {mul(c.r, c.a), mul(c.g, c.a), mul(c.b, c.a), additive ? Uint8(0) : c.a};
+}
+
+// Multiplies every pixel of an ARGB8888 surface by its alpha, in place.
+void Premultiply(SDL_Surface* s) {
+  if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
+  for (int y = 0; y < s->h; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x) {
+      Uint32 p = row[x];
+      SDL_Color c = Premultiplied({static_cast<Uint8>(p >> 16), static_cast<Uint8>(p >> 8),
+                                   static_cast<Uint8>(p), static_cast<Uint8>(p >> 24)},
+                                  false);
+      row[x] = (Uint32(c.a) << 24) | (Uint32(c.r) << 16) | (Uint32(c.g) << 8) | c.b;
+    }
+  }
+  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+}
+
 SDL_BlendMode ToSdl(BlendMode mode) {
   return mode == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
 }
@@ -56,6 +81,7 @@ SdlPainter::SdlPainter(SDL_Renderer* renderer, int width, int height,
   _batchIndices.reserve(49152);
   _spriteTextures.reserve(64);
   _pixelsOf.reserve(64);
+  MakeAtlas();
 }
 
 SdlPainter::~SdlPainter() {
@@ -63,6 +89,7 @@ SdlPainter::~SdlPainter() {
     if (tex) SDL_DestroyTexture(tex);
   for (SDL_Texture* t : _builtin)
     if (t) SDL_DestroyTexture(t);
+  if (_atlas) SDL_DestroyTexture(_atlas);
   for (auto& [tex, pixels] : _pixelsOf) SDL_FreeSurface(pixels);
 }
 
@@ -132,18 +159,36 @@ void SdlPainter::SetDrawBlend(BlendMode mode) {
 }
 
 int SdlPainter::Batch(SDL_Texture* texture, BlendMode mode) {
+  if (_premultiplied) mode = BlendMode::Alpha;  // one blend serves both modes
   if (!_batchIndices.empty() && (texture != _batchTexture || mode != _batchMode)) Flush();
   _batchTexture = texture;
   _batchMode = mode;
   return static_cast<int>(_batchVerts.size());
 }
 
-void SdlPainter::Submit(SDL_Texture* texture, BlendMode mode) {
-  if (!_clipEmpty && !_indices.empty()) {
-    int base = Batch(texture, mode);
-    _batchVerts.insert(_batchVerts.end(), _verts.begin(), _verts.end());
-    for (int i : _indices) _batchIndices.push_back(base + i);
+void SdlPainter::Append(SDL_Texture* texture, BlendMode mode, std::span<const SDL_Vertex> vertices,
+                        std::span<const int> indices) {
+  if (_clipEmpty || indices.empty()) return;
+  // With premultiplied colours, plain colours and the built-in dots come from the atlas, so the
+  // whole world shares one texture and one blend.
+  const SDL_FRect* region = nullptr;
+  if (_atlas) {
+    int k = !texture ? ATLAS_WHITE : texture == _builtin[0] ? 0 : texture == _builtin[1] ? 1 : -1;
+    if (k >= 0) texture = _atlas, region = &_atlasRegions[k];
   }
+  int base = Batch(texture, mode);
+  bool additive = mode == BlendMode::Additive;
+  for (SDL_Vertex v : vertices) {
+    if (_premultiplied) v.color = Premultiplied(v.color, additive);
+    if (region)
+      v.tex_coord = {region->x + v.tex_coord.x * region->w, region->y + v.tex_coord.y * region->h};
+    _batchVerts.push_back(v);
+  }
+  for (int i : indices) _batchIndices.push_back(base + i);
+}
+
+void SdlPainter::Submit(SDL_Texture* texture, BlendMode mode) {
+  Append(texture, mode, _verts, _indices);
   _verts.clear();
   _indices.clear();
 }
@@ -160,12 +205,13 @@ void SdlPainter::Flush() {
       auto it = _pixelsOf.find(_batchTexture);
       pixels = it == _pixelsOf.end() ? nullptr : it->second;
     }
-    if (pixels || !_batchTexture) _raster->Draw(pixels, _batchVerts, _batchIndices, _batchMode);
+    if (pixels || !_batchTexture) _raster->Draw(pixels, _batchVerts, _batchIndices);
   } else {
+    SDL_BlendMode blend = _premultiplied ? _premultipliedBlend : ToSdl(_batchMode);
     if (_batchTexture)
-      SDL_SetTextureBlendMode(_batchTexture, ToSdl(_batchMode));
+      SDL_SetTextureBlendMode(_batchTexture, blend);
     else
-      SetDrawBlend(_batchMode);
+      SDL_SetRenderDrawBlendMode(_renderer, blend);
     SDL_RenderGeometry(_renderer, _batchTexture, _batchVerts.data(),
                        static_cast<int>(_batchVerts.size()), _batchIndices.data(),
                        static_cast<int>(_batchIndices.size()));
@@ -351,17 +397,15 @@ void SdlPainter::FillTriangles(std::span<const Vec2> points, std::span<const int
                                BlendMode mode) {
   if (_clipEmpty || indices.empty()) return;
   SDL_Color s = ToSdlColor(c);
-  int base = Batch(nullptr, mode);
-  for (Vec2 p : points) _batchVerts.push_back(SDL_Vertex{{p.x, p.y}, s, {0, 0}});
-  for (int i : indices) _batchIndices.push_back(base + i);
+  for (Vec2 p : points) AddVertex(p, s);
+  _indices.insert(_indices.end(), indices.begin(), indices.end());
+  Submit(nullptr, mode);
 }
 
 void SdlPainter::DrawTexturedTriangles(SDL_Texture* texture, std::span<const SDL_Vertex> vertices,
                                        std::span<const int> indices, BlendMode mode) {
-  if (!texture || _clipEmpty || indices.empty()) return;
-  int base = Batch(texture, mode);
-  _batchVerts.insert(_batchVerts.end(), vertices.begin(), vertices.end());
-  for (int i : indices) _batchIndices.push_back(base + i);
+  if (!texture) return;
+  Append(texture, mode, vertices, indices);
 }
 
 SDL_Texture* SdlPainter::TextureOf(const Sprite& sprite) {
@@ -385,16 +429,70 @@ SDL_Texture* SdlPainter::Builtin(BuiltinTexture which) {
   return tex;
 }
 
-// A texture of `surface`; the rasteriser keeps a copy of its pixels (the caller keeps `surface`).
+// A texture of `surface` (premultiplied when the painter blends so); the rasteriser keeps a copy
+// of its pixels. The caller keeps `surface`.
 SDL_Texture* SdlPainter::Keep(SDL_Surface* surface) {
-  SDL_Texture* tex = SDL_CreateTextureFromSurface(_renderer, surface);
-  if (!tex) return nullptr;
-  SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-  if (_raster) {
-    SDL_Surface* copy = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-    if (copy) _pixelsOf.emplace(tex, copy);
+  SDL_Surface* copy = _premultiplied || _raster
+                          ? SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0)
+                          : nullptr;
+  if (copy && _premultiplied) Premultiply(copy);
+  SDL_Texture* tex = SDL_CreateTextureFromSurface(_renderer, copy ? copy : surface);
+  if (tex) SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+  if (tex && _raster && copy) {
+    _pixelsOf.emplace(tex, copy);
+    copy = nullptr;
   }
+  SDL_FreeSurface(copy);
   return tex;
+}
+
+// One texture holding a white patch and the built-in dots, for the premultiplied window path;
+// off (each kind its own texture and blend) when the renderer cannot blend premultiplied colours.
+void SdlPainter::MakeAtlas() {
+  _premultipliedBlend = SDL_ComposeCustomBlendMode(
+      SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+      SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+  if (_raster) {
+    _premultiplied = true;  // the rasteriser blends so itself and needs no atlas
+    return;
+  }
+  constexpr int GLOW = 128, DISC = 64, PAD = 2, WHITE = 6;
+  constexpr int W = PAD + GLOW + PAD + DISC + PAD + WHITE + PAD, H = PAD + GLOW + PAD;
+  SDL_Surface* atlas = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* glow = images::MakeSoftCircle(GLOW, 1.5f);
+  SDL_Surface* disc = images::MakeDisc(DISC);
+  if (atlas && glow && disc) {
+    SDL_FillRect(atlas, nullptr, 0);
+    SDL_SetSurfaceBlendMode(glow, SDL_BLENDMODE_NONE);
+    SDL_SetSurfaceBlendMode(disc, SDL_BLENDMODE_NONE);
+    SDL_Rect at{PAD, PAD, GLOW, GLOW};
+    SDL_BlitSurface(glow, nullptr, atlas, &at);
+    at = {PAD + GLOW + PAD, PAD, DISC, DISC};
+    SDL_BlitSurface(disc, nullptr, atlas, &at);
+    SDL_Rect white{at.x + DISC + PAD, PAD, WHITE, WHITE};
+    SDL_FillRect(atlas, &white, 0xFFFFFFFFu);
+    Premultiply(atlas);
+    _atlas = SDL_CreateTextureFromSurface(_renderer, atlas);
+    auto region = [](float x, float y, float w, float h) {
+      return SDL_FRect{x / W, y / H, w / W, h / H};
+    };
+    _atlasRegions[0] = region(PAD, PAD, GLOW, GLOW);
+    _atlasRegions[1] = region(PAD + GLOW + PAD, PAD, DISC, DISC);
+    // Every plain-colour vertex samples the middle of the white patch.
+    float wx = static_cast<float>(white.x) + WHITE * 0.5f, wy = PAD + WHITE * 0.5f;
+    _atlasRegions[ATLAS_WHITE] = region(wx, wy, 0, 0);
+  }
+  SDL_FreeSurface(atlas);
+  SDL_FreeSurface(glow);
+  SDL_FreeSurface(disc);
+  if (_atlas) {
+    SDL_SetTextureScaleMode(_atlas, SDL_ScaleModeLinear);
+    _premultiplied = SDL_SetTextureBlendMode(_atlas, _premultipliedBlend) == 0;
+  }
+  if (!_premultiplied && _atlas) {
+    SDL_DestroyTexture(_atlas);
+    _atlas = nullptr;
+  }
 }
 
 std::vector<SDL_Vertex>& SdlPainter::ScratchVertices() {

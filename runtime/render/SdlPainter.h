@@ -88,7 +88,12 @@ class SdlPainter final : public Painter {
   /// Readies the batch for triangles of `texture` and `mode` (flushing another kind first);
   /// returns the index of the next vertex.
   int Batch(SDL_Texture* texture, BlendMode mode);
+  /// Adds triangles to the batch, premultiplying colours and mapping built-in textures into the
+  /// atlas when the painter blends that way.
+  void Append(SDL_Texture* texture, BlendMode mode, std::span<const SDL_Vertex> vertices,
+              std::span<const int> indices);
   SDL_Texture* Keep(SDL_Surface* surface);
+  void MakeAtlas();
   void AddVertex(Vec2 p, SDL_Color c, Vec2 uv = {0, 0});
   void AddDisc(Vec2 center, float radius, SDL_Color c);
   void AddBand(Vec2 center, float inner, float outer, SDL_Color cInner, SDL_Color cOuter,
@@ -110,6 +115,14 @@ class SdlPainter final : public Painter {
   // Headless: the rasteriser and, for each texture, the pixels it was made from (owned).
   std::unique_ptr<SurfaceRasterizer> _raster;
   std::unordered_map<SDL_Texture*, SDL_Surface*> _pixelsOf;
+  // Premultiplied colours under one blend (ONE, ONE_MINUS_SRC_ALPHA): additive light is alpha 0,
+  // so alpha and additive triangles share batches. The window draws plain colours and the
+  // built-in dots from one atlas texture (regions: glow, disc, white texel).
+  static constexpr int ATLAS_WHITE = 2;
+  bool _premultiplied = false;
+  SDL_BlendMode _premultipliedBlend = SDL_BLENDMODE_BLEND;
+  SDL_Texture* _atlas = nullptr;
+  SDL_FRect _atlasRegions[3] = {};
   bool _sdlDrew = false;  // SDL may hold queued drawing the rasteriser must not overtake
   int _drawCalls = 0;
   bool _clipEmpty = false;  // SDL treats an empty clip as none; we draw nothing instead

@@ -78,7 +78,7 @@ void SurfaceRasterizer::SetClip(const SDL_Rect* clip) {
 }
 
 void SurfaceRasterizer::Draw(SDL_Surface* texture, std::span<const SDL_Vertex> vertices,
-                             std::span<const int> indices, BlendMode mode) {
+                             std::span<const int> indices) {
   if (_x0 >= _x1 || _y0 >= _y1) return;
   if (texture &&
       (texture->format->format != SDL_PIXELFORMAT_ARGB8888 || texture->w <= 0 || texture->h <= 0))
@@ -94,7 +94,6 @@ void SurfaceRasterizer::Draw(SDL_Surface* texture, std::span<const SDL_Vertex> v
   _texW = texture ? texture->w : 0;
   _texH = texture ? texture->h : 0;
   _texPitch = texture ? texture->pitch / 4 : 0;
-  _mode = mode;
   const int count = static_cast<int>(vertices.size());
   for (size_t i = 0; i + 2 < indices.size(); i += 3) {
     int ia = indices[i], ib = indices[i + 1], ic = indices[i + 2];
@@ -143,7 +142,7 @@ void SurfaceRasterizer::Triangle(const SDL_Vertex& va, const SDL_Vertex& vb, con
   };
   bool uniform = same(c0, c1) && same(c0, c2);
   s.colour = c0;
-  if (uniform && c0.a == 0) return;
+  if (uniform && (c0.r | c0.g | c0.b | c0.a) == 0) return;
   if (!uniform) {
     s.r = plane([](const SDL_Vertex& x) { return static_cast<float>(x.color.r); }, 0.5f);
     s.g = plane([](const SDL_Vertex& x) { return static_cast<float>(x.color.g); }, 0.5f);
@@ -156,21 +155,13 @@ void SurfaceRasterizer::Triangle(const SDL_Vertex& va, const SDL_Vertex& vb, con
     s.v = plane([h](const SDL_Vertex& x) { return x.tex_coord.y * h; }, 0.0f);
   }
 
-  bool add = _mode == BlendMode::Additive;
-  if (_texels) {
-    if (uniform)
-      add ? Rows<true, true, true>(s) : Rows<true, true, false>(s);
-    else
-      add ? Rows<true, false, true>(s) : Rows<true, false, false>(s);
-  } else {
-    if (uniform)
-      add ? Rows<false, true, true>(s) : Rows<false, true, false>(s);
-    else
-      add ? Rows<false, false, true>(s) : Rows<false, false, false>(s);
-  }
+  if (_texels)
+    uniform ? Rows<true, true>(s) : Rows<true, false>(s);
+  else
+    uniform ? Rows<false, true>(s) : Rows<false, false>(s);
 }
 
-template <bool Textured, bool Uniform, bool Additive>
+template <bool Textured, bool Uniform>
 void SurfaceRasterizer::Rows(const Span& s) {
   auto* pixels = static_cast<Uint8*>(_target->pixels);
   const int pitch = _target->pitch;
@@ -201,31 +192,24 @@ void SurfaceRasterizer::Rows(const Span& s) {
         int ty = std::clamp(static_cast<int>(v), 0, _texH - 1);
         u += s.u.dx, v += s.v.dx;
         Uint32 t = _texels[ty * _texPitch + tx];
+        if (t == 0) continue;
         sa = Mul255(static_cast<int>(t >> 24), ca);
-        if (sa == 0) continue;
         sr = Mul255(static_cast<int>((t >> 16) & 255), cr);
         sg = Mul255(static_cast<int>((t >> 8) & 255), cg);
         sb = Mul255(static_cast<int>(t & 255), cb);
       }
-      if (sa <= 0) continue;
+      if ((sr | sg | sb | sa) == 0) continue;
       Uint32 d = row[x];
       int dr = static_cast<int>((d >> 16) & 255), dg = static_cast<int>((d >> 8) & 255);
       int db = static_cast<int>(d & 255), da = static_cast<int>(d >> 24);
-      if constexpr (Additive) {
-        dr = std::min(dr + Mul255(sr, sa), 255);
-        dg = std::min(dg + Mul255(sg, sa), 255);
-        db = std::min(db + Mul255(sb, sa), 255);
-      } else {
+      if (sa > 0) {
         int keep = 255 - sa;
-        dr = Mul255(sr, sa) + Mul255(dr, keep);
-        dg = Mul255(sg, sa) + Mul255(dg, keep);
-        db = Mul255(sb, sa) + Mul255(db, keep);
-        da = sa + Mul255(da, keep);
+        dr = Mul255(dr, keep), dg = Mul255(dg, keep), db = Mul255(db, keep);
+        da = std::min(sa + Mul255(da, keep), 255);
       }
-      row[x] = (static_cast<Uint32>(std::min(da, 255)) << 24) |
-               (static_cast<Uint32>(std::min(dr, 255)) << 16) |
-               (static_cast<Uint32>(std::min(dg, 255)) << 8) |
-               static_cast<Uint32>(std::min(db, 255));
+      dr = std::min(dr + sr, 255), dg = std::min(dg + sg, 255), db = std::min(db + sb, 255);
+      row[x] = (static_cast<Uint32>(da) << 24) | (static_cast<Uint32>(dr) << 16) |
+               (static_cast<Uint32>(dg) << 8) | static_cast<Uint32>(db);
     }
   }
 }
