@@ -25,31 +25,6 @@ SDL_Color Faded(SDL_Color c, float k) {
   return {c.r, c.g, c.b, static_cast<Uint8>(static_cast<float>(c.a) * std::clamp(k, 0.0f, 1.0f))};
 }
 
-// Colour times its alpha; additive light keeps no alpha, so it darkens nothing under it.
-SDL_Color Premultiplied(SDL_Color c, bool additive) {
-  auto mul = [](int v, int a) {
-    int t = v * a + 128;
-    return static_cast<Uint8>((t + (t >> 8)) >> 8);
-  };
-  return {mul(c.r, c.a), mul(c.g, c.a), mul(c.b, c.a), additive ? Uint8(0) : c.a};
-}
-
-// Multiplies every pixel of an ARGB8888 surface by its alpha, in place.
-void Premultiply(SDL_Surface* s) {
-  if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
-  for (int y = 0; y < s->h; ++y) {
-    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
-    for (int x = 0; x < s->w; ++x) {
-      Uint32 p = row[x];
-      SDL_Color c = Premultiplied({static_cast<Uint8>(p >> 16), static_cast<Uint8>(p >> 8),
-                                   static_cast<Uint8>(p), static_cast<Uint8>(p >> 24)},
-                                  false);
-      row[x] = (Uint32(c.a) << 24) | (Uint32(c.r) << 16) | (Uint32(c.g) << 8) | c.b;
-    }
-  }
-  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-}
-
 SDL_BlendMode ToSdl(BlendMode mode) {
   return mode == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
 }
@@ -73,6 +48,7 @@ SdlPainter::SdlPainter(SDL_Renderer* renderer, int width, int height,
       _text(std::make_unique<TextCache>(renderer, assetsRoot)) {
   if (surface && surface->format->format == SDL_PIXELFORMAT_ARGB8888)
     _raster = std::make_unique<SurfaceRasterizer>(surface);
+  if (_raster) _text->KeepPixels(true);
   _verts.reserve(1024);
   _indices.reserve(3072);
   _scratchVerts.reserve(1024);
@@ -158,16 +134,20 @@ void SdlPainter::SetDrawBlend(BlendMode mode) {
   SDL_SetRenderDrawBlendMode(_renderer, ToSdl(mode));
 }
 
-int SdlPainter::Batch(SDL_Texture* texture, BlendMode mode) {
+int SdlPainter::Batch(SDL_Texture* texture, BlendMode mode, SDL_Surface* pixels) {
   if (_premultiplied) mode = BlendMode::Alpha;  // one blend serves both modes
   if (!_batchIndices.empty() && (texture != _batchTexture || mode != _batchMode)) Flush();
+  if (_raster && (texture != _batchTexture || _batchIndices.empty())) {
+    auto it = pixels || !texture ? _pixelsOf.end() : _pixelsOf.find(texture);
+    _batchPixels = it != _pixelsOf.end() ? it->second : pixels;
+  }
   _batchTexture = texture;
   _batchMode = mode;
   return static_cast<int>(_batchVerts.size());
 }
 
 void SdlPainter::Append(SDL_Texture* texture, BlendMode mode, std::span<const SDL_Vertex> vertices,
-                        std::span<const int> indices) {
+                        std::span<const int> indices, SDL_Surface* pixels) {
   if (_clipEmpty || indices.empty()) return;
   // With premultiplied colours, plain colours and the built-in dots come from the atlas, so the
   // whole world shares one texture and one blend.
@@ -176,10 +156,10 @@ void SdlPainter::Append(SDL_Texture* texture, BlendMode mode, std::span<const SD
     int k = !texture ? ATLAS_WHITE : texture == _builtin[0] ? 0 : texture == _builtin[1] ? 1 : -1;
     if (k >= 0) texture = _atlas, region = &_atlasRegions[k];
   }
-  int base = Batch(texture, mode);
+  int base = Batch(texture, mode, pixels);
   bool additive = mode == BlendMode::Additive;
   for (SDL_Vertex v : vertices) {
-    if (_premultiplied) v.color = Premultiplied(v.color, additive);
+    if (_premultiplied) v.color = SurfaceRasterizer::Premultiplied(v.color, additive);
     if (region)
       v.tex_coord = {region->x + v.tex_coord.x * region->w, region->y + v.tex_coord.y * region->h};
     _batchVerts.push_back(v);
@@ -200,12 +180,7 @@ void SdlPainter::Flush() {
     // SDL's queue runs first so that what it drew stays under these triangles.
     if (_sdlDrew) SDL_RenderFlush(_renderer);
     _sdlDrew = false;
-    SDL_Surface* pixels = nullptr;
-    if (_batchTexture) {
-      auto it = _pixelsOf.find(_batchTexture);
-      pixels = it == _pixelsOf.end() ? nullptr : it->second;
-    }
-    if (pixels || !_batchTexture) _raster->Draw(pixels, _batchVerts, _batchIndices);
+    if (_batchPixels || !_batchTexture) _raster->Draw(_batchPixels, _batchVerts, _batchIndices);
   } else {
     SDL_BlendMode blend = _premultiplied ? _premultipliedBlend : ToSdl(_batchMode);
     if (_batchTexture)
@@ -359,12 +334,24 @@ Vec2 SdlPainter::MeasureText(std::string_view utf8, float size) {
 
 void SdlPainter::DrawText(std::string_view utf8, Vec2 topLeft, float size, Color c) {
   if (_clipEmpty || c.a <= 0) return;
+  // Making a line may drop the least recent one, whose pixels a pending batch could still use.
+  if (_raster) Flush();
   const TextCache::Line* line = _text->Get(utf8, size);
   if (!line) return;
+  SDL_Color s = ToSdlColor(c);
+  if (line->pixels) {
+    // Whole pixels keep glyph edges crisp: each texel lands on one pixel.
+    float x0 = std::round(topLeft.x), y0 = std::round(topLeft.y);
+    float x1 = x0 + static_cast<float>(line->width), y1 = y0 + static_cast<float>(line->height);
+    const SDL_Vertex quad[4] = {
+        {{x0, y0}, s, {0, 0}}, {{x1, y0}, s, {1, 0}}, {{x1, y1}, s, {1, 1}}, {{x0, y1}, s, {0, 1}}};
+    const int indices[6] = {0, 1, 2, 0, 2, 3};
+    Append(line->texture, BlendMode::Alpha, quad, indices, line->pixels);
+    return;
+  }
   Flush();
   _sdlDrew = true;
   ++_drawCalls;
-  SDL_Color s = ToSdlColor(c);
   SDL_SetTextureColorMod(line->texture, s.r, s.g, s.b);
   SDL_SetTextureAlphaMod(line->texture, s.a);
   // Whole pixels keep glyph edges crisp.
@@ -435,7 +422,7 @@ SDL_Texture* SdlPainter::Keep(SDL_Surface* surface) {
   SDL_Surface* copy = _premultiplied || _raster
                           ? SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0)
                           : nullptr;
-  if (copy && _premultiplied) Premultiply(copy);
+  if (copy && _premultiplied) SurfaceRasterizer::Premultiply(copy);
   SDL_Texture* tex = SDL_CreateTextureFromSurface(_renderer, copy ? copy : surface);
   if (tex) SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
   if (tex && _raster && copy) {
@@ -471,7 +458,7 @@ void SdlPainter::MakeAtlas() {
     SDL_BlitSurface(disc, nullptr, atlas, &at);
     SDL_Rect white{at.x + DISC + PAD, PAD, WHITE, WHITE};
     SDL_FillRect(atlas, &white, 0xFFFFFFFFu);
-    Premultiply(atlas);
+    SurfaceRasterizer::Premultiply(atlas);
     _atlas = SDL_CreateTextureFromSurface(_renderer, atlas);
     auto region = [](float x, float y, float w, float h) {
       return SDL_FRect{x / W, y / H, w / W, h / H};

@@ -87,11 +87,11 @@ class SdlPainter final : public Painter {
   void Submit(SDL_Texture* texture, BlendMode mode);
   /// Readies the batch for triangles of `texture` and `mode` (flushing another kind first);
   /// returns the index of the next vertex.
-  int Batch(SDL_Texture* texture, BlendMode mode);
+  int Batch(SDL_Texture* texture, BlendMode mode, SDL_Surface* pixels = nullptr);
   /// Adds triangles to the batch, premultiplying colours and mapping built-in textures into the
   /// atlas when the painter blends that way.
   void Append(SDL_Texture* texture, BlendMode mode, std::span<const SDL_Vertex> vertices,
-              std::span<const int> indices);
+              std::span<const int> indices, SDL_Surface* pixels = nullptr);
   SDL_Texture* Keep(SDL_Surface* surface);
   void MakeAtlas();
   void AddVertex(Vec2 p, SDL_Color c, Vec2 uv = {0, 0});
@@ -112,6 +112,7 @@ class SdlPainter final : public Painter {
   std::vector<int> _batchIndices;
   SDL_Texture* _batchTexture = nullptr;
   BlendMode _batchMode = BlendMode::Alpha;
+  SDL_Surface* _batchPixels = nullptr;  // headless: the batch texture's premultiplied pixels
   // Headless: the rasteriser and, for each texture, the pixels it was made from (owned).
   std::unique_ptr<SurfaceRasterizer> _raster;
   std::unordered_map<SDL_Texture*, SDL_Surface*> _pixelsOf;

@@ -55,6 +55,29 @@ constexpr float LIMIT = 1 << 20;
 
 }  // namespace
 
+SDL_Color SurfaceRasterizer::Premultiplied(SDL_Color c, bool additive) {
+  auto mul = [](int v, int a) {
+    int t = v * a + 128;
+    return static_cast<Uint8>((t + (t >> 8)) >> 8);
+  };
+  return {mul(c.r, c.a), mul(c.g, c.a), mul(c.b, c.a), additive ? Uint8(0) : c.a};
+}
+
+void SurfaceRasterizer::Premultiply(SDL_Surface* s) {
+  if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
+  for (int y = 0; y < s->h; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x) {
+      Uint32 p = row[x];
+      SDL_Color c = Premultiplied({static_cast<Uint8>(p >> 16), static_cast<Uint8>(p >> 8),
+                                   static_cast<Uint8>(p), static_cast<Uint8>(p >> 24)},
+                                  false);
+      row[x] = (Uint32(c.a) << 24) | (Uint32(c.r) << 16) | (Uint32(c.g) << 8) | c.b;
+    }
+  }
+  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+}
+
 struct SurfaceRasterizer::Span {
   SDL_FPoint top, mid, bottom;  // the corners sorted by y
   float slopeLong, slopeUpper, slopeLower;

@@ -18,6 +18,11 @@ class SurfaceRasterizer {
   /// Draws into `target`, which must be SDL_PIXELFORMAT_ARGB8888 and outlive the rasterizer.
   explicit SurfaceRasterizer(SDL_Surface* target);
 
+  /// Multiplies every pixel of an ARGB8888 surface by its alpha, in place.
+  static void Premultiply(SDL_Surface* surface);
+  /// `c` times its alpha; with `additive` the alpha is 0, so it adds light and darkens nothing.
+  static SDL_Color Premultiplied(SDL_Color c, bool additive);
+
   /// Limits drawing to `clip` (clamped to the surface); the whole surface without one.
   void SetClip(const SDL_Rect* clip);
   /// Draws `indices` (three per triangle) over `vertices` (premultiplied colours); `texture`
