@@ -66,6 +66,7 @@ SdlPainter::~SdlPainter() {
   for (SDL_Texture* t : _builtin)
     if (t) SDL_DestroyTexture(t);
   if (_atlas) SDL_DestroyTexture(_atlas);
+  SDL_FreeSurface(_atlasPixels);
   for (auto& [tex, pixels] : _pixelsOf) SDL_FreeSurface(pixels);
 }
 
@@ -75,6 +76,7 @@ void SdlPainter::SetSize(int width, int height) {
 }
 
 void SdlPainter::Clear(Color c) {
+  _clipped = true;  // whatever the view's clip is, lift it
   ClearClip();
   _sdlDrew = true;
   ++_drawCalls;
@@ -154,7 +156,15 @@ void SdlPainter::Append(SDL_Texture* texture, BlendMode mode, std::span<const SD
   const SDL_FRect* region = nullptr;
   if (_atlas) {
     int k = !texture ? ATLAS_WHITE : texture == _builtin[0] ? 0 : texture == _builtin[1] ? 1 : -1;
-    if (k >= 0) texture = _atlas, region = &_atlasRegions[k];
+    if (k >= 0) {
+      region = &_atlasRegions[k];
+    } else if (texture == _lastPacked.first) {
+      region = &_lastPacked.second;
+    } else if (auto it = _atlasOf.find(texture); it != _atlasOf.end()) {
+      _lastPacked = *it;
+      region = &_lastPacked.second;
+    }
+    if (region) texture = _atlas;
   }
   int base = Batch(texture, mode, pixels);
   bool additive = mode == BlendMode::Additive;
@@ -199,10 +209,20 @@ void SdlPainter::Flush() {
 
 void SdlPainter::FillRect(const Rect& r, Color c, BlendMode mode) {
   if (_clipEmpty || r.w <= 0 || r.h <= 0) return;
+  SDL_Color s = ToSdlColor(c);
+  if (_atlas) {
+    // Two triangles in the running batch rather than a draw call of its own.
+    AddVertex({r.x, r.y}, s);
+    AddVertex({r.x + r.w, r.y}, s);
+    AddVertex({r.x + r.w, r.y + r.h}, s);
+    AddVertex({r.x, r.y + r.h}, s);
+    AddQuad(0, 1, 2, 3);
+    Submit(nullptr, mode);
+    return;
+  }
   Flush();
   _sdlDrew = true;
   ++_drawCalls;
-  SDL_Color s = ToSdlColor(c);
   SetDrawBlend(mode);
   SDL_SetRenderDrawColor(_renderer, s.r, s.g, s.b, s.a);
   SDL_FRect f{r.x, r.y, r.w, r.h};
@@ -264,6 +284,8 @@ void SdlPainter::DrawLine(Vec2 a, Vec2 b, float thickness, Color c, BlendMode mo
 }
 
 void SdlPainter::DrawGlow(Vec2 center, float radius, Color c) {
+  static bool skip = getenv("XX_NOGLOW");
+  if (skip) return;
   if (radius <= 0) return;
   SDL_Texture* tex = Builtin(BuiltinTexture::Glow);
   if (!tex) return;
@@ -361,18 +383,27 @@ void SdlPainter::DrawText(std::string_view utf8, Vec2 topLeft, float size, Color
 }
 
 void SdlPainter::SetClip(const Rect& r) {
-  Flush();
   int x0 = static_cast<int>(std::floor(r.x)), y0 = static_cast<int>(std::floor(r.y));
   int x1 = static_cast<int>(std::ceil(r.x + r.w)), y1 = static_cast<int>(std::ceil(r.y + r.h));
-  _clipEmpty = x1 <= x0 || y1 <= y0;
-  if (_clipEmpty) return;
+  bool empty = x1 <= x0 || y1 <= y0;
   SDL_Rect clip{x0, y0, x1 - x0, y1 - y0};
+  // Canvases set and lift clips by the hundred; only a real change ends the batch.
+  if (_clipped && empty == _clipEmpty &&
+      (empty || (clip.x == _clip.x && clip.y == _clip.y && clip.w == _clip.w && clip.h == _clip.h)))
+    return;
+  Flush();
+  _clipped = true;
+  _clipEmpty = empty;
+  _clip = clip;
+  if (_clipEmpty) return;
   SDL_RenderSetClipRect(_renderer, &clip);
   if (_raster) _raster->SetClip(&clip);
 }
 
 void SdlPainter::ClearClip() {
+  if (!_clipped) return;
   Flush();
+  _clipped = false;
   _clipEmpty = false;
   SDL_RenderSetClipRect(_renderer, nullptr);
   if (_raster) _raster->SetClip(nullptr);
@@ -397,7 +428,7 @@ void SdlPainter::DrawTexturedTriangles(SDL_Texture* texture, std::span<const SDL
 
 SDL_Texture* SdlPainter::TextureOf(const Sprite& sprite) {
   if (auto it = _spriteTextures.find(sprite.id()); it != _spriteTextures.end()) return it->second;
-  SDL_Texture* tex = sprite.surface() ? Keep(sprite.surface()) : nullptr;
+  SDL_Texture* tex = sprite.surface() ? Keep(sprite.surface(), true) : nullptr;
   if (!tex)
     Log::Warning("render: no texture for sprite \"" + sprite.path() + "\": " + SDL_GetError());
   // A failure is remembered too, so it is reported once.
@@ -418,13 +449,15 @@ SDL_Texture* SdlPainter::Builtin(BuiltinTexture which) {
 
 // A texture of `surface` (premultiplied when the painter blends so); the rasteriser keeps a copy
 // of its pixels. The caller keeps `surface`.
-SDL_Texture* SdlPainter::Keep(SDL_Surface* surface) {
+SDL_Texture* SdlPainter::Keep(SDL_Surface* surface, bool atlas) {
   SDL_Surface* copy = _premultiplied || _raster
                           ? SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0)
                           : nullptr;
   if (copy && _premultiplied) SurfaceRasterizer::Premultiply(copy);
   SDL_Texture* tex = SDL_CreateTextureFromSurface(_renderer, copy ? copy : surface);
   if (tex) SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+  SDL_FRect uv;
+  if (tex && copy && atlas && _atlas && Pack(copy, uv)) _atlasOf.emplace(tex, uv);
   if (tex && _raster && copy) {
     _pixelsOf.emplace(tex, copy);
     copy = nullptr;
@@ -433,8 +466,9 @@ SDL_Texture* SdlPainter::Keep(SDL_Surface* surface) {
   return tex;
 }
 
-// One texture holding a white patch and the built-in dots, for the premultiplied window path;
-// off (each kind its own texture and blend) when the renderer cannot blend premultiplied colours.
+// One texture holding a white patch, the built-in dots and the small sprites, for the
+// premultiplied window path; off (each kind its own texture and blend) when the renderer cannot
+// blend premultiplied colours.
 void SdlPainter::MakeAtlas() {
   _premultipliedBlend = SDL_ComposeCustomBlendMode(
       SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
@@ -443,43 +477,65 @@ void SdlPainter::MakeAtlas() {
     _premultiplied = true;  // the rasteriser blends so itself and needs no atlas
     return;
   }
-  constexpr int GLOW = 128, DISC = 64, PAD = 2, WHITE = 6;
-  constexpr int W = PAD + GLOW + PAD + DISC + PAD + WHITE + PAD, H = PAD + GLOW + PAD;
-  SDL_Surface* atlas = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Surface* glow = images::MakeSoftCircle(GLOW, 1.5f);
-  SDL_Surface* disc = images::MakeDisc(DISC);
-  if (atlas && glow && disc) {
-    SDL_FillRect(atlas, nullptr, 0);
-    SDL_SetSurfaceBlendMode(glow, SDL_BLENDMODE_NONE);
-    SDL_SetSurfaceBlendMode(disc, SDL_BLENDMODE_NONE);
-    SDL_Rect at{PAD, PAD, GLOW, GLOW};
-    SDL_BlitSurface(glow, nullptr, atlas, &at);
-    at = {PAD + GLOW + PAD, PAD, DISC, DISC};
-    SDL_BlitSurface(disc, nullptr, atlas, &at);
-    SDL_Rect white{at.x + DISC + PAD, PAD, WHITE, WHITE};
-    SDL_FillRect(atlas, &white, 0xFFFFFFFFu);
-    SurfaceRasterizer::Premultiply(atlas);
-    _atlas = SDL_CreateTextureFromSurface(_renderer, atlas);
-    auto region = [](float x, float y, float w, float h) {
-      return SDL_FRect{x / W, y / H, w / W, h / H};
-    };
-    _atlasRegions[0] = region(PAD, PAD, GLOW, GLOW);
-    _atlasRegions[1] = region(PAD + GLOW + PAD, PAD, DISC, DISC);
-    // Every plain-colour vertex samples the middle of the white patch.
-    float wx = static_cast<float>(white.x) + WHITE * 0.5f, wy = PAD + WHITE * 0.5f;
-    _atlasRegions[ATLAS_WHITE] = region(wx, wy, 0, 0);
-  }
-  SDL_FreeSurface(atlas);
-  SDL_FreeSurface(glow);
-  SDL_FreeSurface(disc);
+  _atlasPixels =
+      SDL_CreateRGBSurfaceWithFormat(0, ATLAS_SIZE, ATLAS_SIZE, 32, SDL_PIXELFORMAT_ARGB8888);
+  _atlas = _atlasPixels ? SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888,
+                                            SDL_TEXTUREACCESS_STATIC, ATLAS_SIZE, ATLAS_SIZE)
+                        : nullptr;
   if (_atlas) {
+    SDL_FillRect(_atlasPixels, nullptr, 0);
+    SDL_UpdateTexture(_atlas, nullptr, _atlasPixels->pixels, _atlasPixels->pitch);
     SDL_SetTextureScaleMode(_atlas, SDL_ScaleModeLinear);
     _premultiplied = SDL_SetTextureBlendMode(_atlas, _premultipliedBlend) == 0;
   }
-  if (!_premultiplied && _atlas) {
-    SDL_DestroyTexture(_atlas);
+  SDL_Surface* glow = images::MakeSoftCircle(128, 1.5f);
+  SDL_Surface* disc = images::MakeDisc(64);
+  SDL_Surface* white = SDL_CreateRGBSurfaceWithFormat(0, 6, 6, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (white) SDL_FillRect(white, nullptr, 0xFFFFFFFFu);
+  if (glow) SurfaceRasterizer::Premultiply(glow);
+  if (disc) SurfaceRasterizer::Premultiply(disc);
+  bool packed = _premultiplied && glow && disc && white && Pack(glow, _atlasRegions[0]) &&
+                Pack(disc, _atlasRegions[1]) && Pack(white, _atlasRegions[ATLAS_WHITE]);
+  SDL_FreeSurface(glow);
+  SDL_FreeSurface(disc);
+  SDL_FreeSurface(white);
+  if (!packed) {
+    _premultiplied = false;
+    if (_atlas) SDL_DestroyTexture(_atlas);
+    SDL_FreeSurface(_atlasPixels);
     _atlas = nullptr;
+    return;
   }
+  // Every plain-colour vertex samples the middle of the white patch.
+  SDL_FRect& w = _atlasRegions[ATLAS_WHITE];
+  w = {w.x + w.w * 0.5f, w.y + w.h * 0.5f, 0, 0};
+}
+
+// Copies `image` (ARGB8888, premultiplied) into the atlas with its edge texels repeated around
+// it, so filtering at its border sees what a texture of its own would; `uv` is its place, 0..1.
+bool SdlPainter::Pack(SDL_Surface* image, SDL_FRect& uv) {
+  constexpr int PAD = 2;
+  int w = image->w, h = image->h, pw = w + 2 * PAD, ph = h + 2 * PAD;
+  if (w > MAX_PACKED || h > MAX_PACKED || !_atlasPixels) return false;
+  if (_shelfX + pw > ATLAS_SIZE) _shelfY += _shelfHeight, _shelfX = 0, _shelfHeight = 0;
+  if (_shelfY + ph > ATLAS_SIZE) return false;
+  int x0 = _shelfX, y0 = _shelfY;
+  _shelfX += pw;
+  _shelfHeight = std::max(_shelfHeight, ph);
+  auto* dst = static_cast<Uint8*>(_atlasPixels->pixels);
+  const auto* src = static_cast<const Uint8*>(image->pixels);
+  for (int y = 0; y < ph; ++y) {
+    auto* out = reinterpret_cast<Uint32*>(dst + (y0 + y) * _atlasPixels->pitch) + x0;
+    const auto* in =
+        reinterpret_cast<const Uint32*>(src + std::clamp(y - PAD, 0, h - 1) * image->pitch);
+    for (int x = 0; x < pw; ++x) out[x] = in[std::clamp(x - PAD, 0, w - 1)];
+  }
+  SDL_Rect rect{x0, y0, pw, ph};
+  SDL_UpdateTexture(_atlas, &rect, dst + y0 * _atlasPixels->pitch + x0 * 4, _atlasPixels->pitch);
+  float size = static_cast<float>(ATLAS_SIZE);
+  uv = {static_cast<float>(x0 + PAD) / size, static_cast<float>(y0 + PAD) / size,
+        static_cast<float>(w) / size, static_cast<float>(h) / size};
+  return true;
 }
 
 std::vector<SDL_Vertex>& SdlPainter::ScratchVertices() {

@@ -92,8 +92,9 @@ class SdlPainter final : public Painter {
   /// atlas when the painter blends that way.
   void Append(SDL_Texture* texture, BlendMode mode, std::span<const SDL_Vertex> vertices,
               std::span<const int> indices, SDL_Surface* pixels = nullptr);
-  SDL_Texture* Keep(SDL_Surface* surface);
+  SDL_Texture* Keep(SDL_Surface* surface, bool atlas = false);
   void MakeAtlas();
+  bool Pack(SDL_Surface* image, SDL_FRect& uv);
   void AddVertex(Vec2 p, SDL_Color c, Vec2 uv = {0, 0});
   void AddDisc(Vec2 center, float radius, SDL_Color c);
   void AddBand(Vec2 center, float inner, float outer, SDL_Color cInner, SDL_Color cOuter,
@@ -122,11 +123,19 @@ class SdlPainter final : public Painter {
   static constexpr int ATLAS_WHITE = 2;
   bool _premultiplied = false;
   SDL_BlendMode _premultipliedBlend = SDL_BLENDMODE_BLEND;
+  static constexpr int ATLAS_SIZE = 1024;
+  static constexpr int MAX_PACKED = 256;  // larger sprites keep a texture of their own
   SDL_Texture* _atlas = nullptr;
+  SDL_Surface* _atlasPixels = nullptr;
   SDL_FRect _atlasRegions[3] = {};
+  std::unordered_map<SDL_Texture*, SDL_FRect> _atlasOf;  // sprite textures packed in the atlas
+  std::pair<SDL_Texture*, SDL_FRect> _lastPacked{nullptr, {}};
+  int _shelfX = 0, _shelfY = 0, _shelfHeight = 0;
   bool _sdlDrew = false;  // SDL may hold queued drawing the rasteriser must not overtake
   int _drawCalls = 0;
+  bool _clipped = false;    // a clip is set (_clip, or nothing at all when _clipEmpty)
   bool _clipEmpty = false;  // SDL treats an empty clip as none; we draw nothing instead
+  SDL_Rect _clip{0, 0, 0, 0};
 };
 
 /// Clamped 8-bit form of a colour (values above 1 saturate).
