@@ -72,6 +72,8 @@ class Display {
   bool headless() const { return _headless; }
   /// The SDL renderer drawing into the view (runtime/render only).
   SDL_Renderer* renderer() const { return _renderer; }
+  /// Headless: the surface the software renderer draws into (null for a window).
+  SDL_Surface* surface() const { return _headless ? _surface : nullptr; }
   /// View size in pixels: what the painter and the camera see.
   int viewWidth() const { return _viewW; }
   int viewHeight() const { return _viewH; }

@@ -29,8 +29,9 @@ Renderer* Renderer::AddHeadless(Runtime& rt, int width, int height) {
 
 Renderer::Renderer(Runtime& rt, std::unique_ptr<Display> display, bool drawEveryFrame)
     : _runtime(rt), _display(std::move(display)), _drawEveryFrame(drawEveryFrame) {
-  _painter = std::make_unique<SdlPainter>(_display->renderer(), _display->viewWidth(),
-                                          _display->viewHeight(), Assets::Root());
+  _painter =
+      std::make_unique<SdlPainter>(_display->renderer(), _display->viewWidth(),
+                                   _display->viewHeight(), Assets::Root(), _display->surface());
   _runtime.SetScreenSize(_display->viewWidth(), _display->viewHeight());
   _items.reserve(1024);
   _scratch = std::make_unique<WorldScratch>();
@@ -73,6 +74,7 @@ void Renderer::DrawFrame() {
   if (camera) DrawWorld(*camera);
   DrawLayers();
   _painter->ClearClip();
+  _painter->Flush();
   _display->Present();
   _stale = false;
   ++_framesDrawn;

@@ -6,6 +6,7 @@
 #include "runtime/core/Log.h"
 #include "runtime/platform/Images.h"
 #include "runtime/render/Sprite.h"
+#include "runtime/render/SurfaceRasterizer.h"
 #include "runtime/render/TextCache.h"
 
 namespace {
@@ -40,16 +41,23 @@ SDL_Color ToSdlColor(Color c) {
 }
 
 SdlPainter::SdlPainter(SDL_Renderer* renderer, int width, int height,
-                       const std::filesystem::path& assetsRoot)
+                       const std::filesystem::path& assetsRoot, SDL_Surface* surface)
     : _renderer(renderer),
       _width(width),
       _height(height),
       _text(std::make_unique<TextCache>(renderer, assetsRoot)) {
+  if (surface && surface->format->format == SDL_PIXELFORMAT_ARGB8888)
+    _raster = std::make_unique<SurfaceRasterizer>(surface);
+  if (_raster) _text->KeepPixels(true);
   _verts.reserve(1024);
   _indices.reserve(3072);
   _scratchVerts.reserve(1024);
   _scratchIndices.reserve(3072);
+  _batchVerts.reserve(16384);
+  _batchIndices.reserve(49152);
   _spriteTextures.reserve(64);
+  _pixelsOf.reserve(64);
+  MakeAtlas();
 }
 
 SdlPainter::~SdlPainter() {
@@ -57,6 +65,9 @@ SdlPainter::~SdlPainter() {
     if (tex) SDL_DestroyTexture(tex);
   for (SDL_Texture* t : _builtin)
     if (t) SDL_DestroyTexture(t);
+  if (_atlas) SDL_DestroyTexture(_atlas);
+  SDL_FreeSurface(_atlasPixels);
+  for (auto& [tex, pixels] : _pixelsOf) SDL_FreeSurface(pixels);
 }
 
 void SdlPainter::SetSize(int width, int height) {
@@ -65,7 +76,10 @@ void SdlPainter::SetSize(int width, int height) {
 }
 
 void SdlPainter::Clear(Color c) {
+  _clipped = true;  // whatever the view's clip is, lift it
   ClearClip();
+  _sdlDrew = true;
+  ++_drawCalls;
   SDL_Color s = ToSdlColor(c);
   SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(_renderer, s.r, s.g, s.b, 255);
@@ -122,17 +136,73 @@ void SdlPainter::SetDrawBlend(BlendMode mode) {
   SDL_SetRenderDrawBlendMode(_renderer, ToSdl(mode));
 }
 
-void SdlPainter::Submit(SDL_Texture* texture, BlendMode mode) {
-  if (!_clipEmpty && !_indices.empty()) {
-    if (texture)
-      SDL_SetTextureBlendMode(texture, ToSdl(mode));
-    else
-      SetDrawBlend(mode);
-    SDL_RenderGeometry(_renderer, texture, _verts.data(), static_cast<int>(_verts.size()),
-                       _indices.data(), static_cast<int>(_indices.size()));
+int SdlPainter::Batch(SDL_Texture* texture, BlendMode mode, SDL_Surface* pixels) {
+  if (_premultiplied) mode = BlendMode::Alpha;  // one blend serves both modes
+  if (!_batchIndices.empty() && (texture != _batchTexture || mode != _batchMode)) Flush();
+  if (_raster && (texture != _batchTexture || _batchIndices.empty())) {
+    auto it = pixels || !texture ? _pixelsOf.end() : _pixelsOf.find(texture);
+    _batchPixels = it != _pixelsOf.end() ? it->second : pixels;
   }
+  _batchTexture = texture;
+  _batchMode = mode;
+  return static_cast<int>(_batchVerts.size());
+}
+
+void SdlPainter::Append(SDL_Texture* texture, BlendMode mode, std::span<const SDL_Vertex> vertices,
+                        std::span<const int> indices, SDL_Surface* pixels) {
+  if (_clipEmpty || indices.empty()) return;
+  // With premultiplied colours, plain colours and the built-in dots come from the atlas, so the
+  // whole world shares one texture and one blend.
+  const SDL_FRect* region = nullptr;
+  if (_atlas) {
+    int k = !texture ? ATLAS_WHITE : texture == _builtin[0] ? 0 : texture == _builtin[1] ? 1 : -1;
+    if (k >= 0) {
+      region = &_atlasRegions[k];
+    } else if (texture == _lastPacked.first) {
+      region = &_lastPacked.second;
+    } else if (auto it = _atlasOf.find(texture); it != _atlasOf.end()) {
+      _lastPacked = *it;
+      region = &_lastPacked.second;
+    }
+    if (region) texture = _atlas;
+  }
+  int base = Batch(texture, mode, pixels);
+  bool additive = mode == BlendMode::Additive;
+  for (SDL_Vertex v : vertices) {
+    if (_premultiplied) v.color = SurfaceRasterizer::Premultiplied(v.color, additive);
+    if (region)
+      v.tex_coord = {region->x + v.tex_coord.x * region->w, region->y + v.tex_coord.y * region->h};
+    _batchVerts.push_back(v);
+  }
+  for (int i : indices) _batchIndices.push_back(base + i);
+}
+
+void SdlPainter::Submit(SDL_Texture* texture, BlendMode mode) {
+  Append(texture, mode, _verts, _indices);
   _verts.clear();
   _indices.clear();
+}
+
+void SdlPainter::Flush() {
+  if (_batchIndices.empty()) return;
+  ++_drawCalls;
+  if (_raster) {
+    // SDL's queue runs first so that what it drew stays under these triangles.
+    if (_sdlDrew) SDL_RenderFlush(_renderer);
+    _sdlDrew = false;
+    if (_batchPixels || !_batchTexture) _raster->Draw(_batchPixels, _batchVerts, _batchIndices);
+  } else {
+    SDL_BlendMode blend = _premultiplied ? _premultipliedBlend : ToSdl(_batchMode);
+    if (_batchTexture)
+      SDL_SetTextureBlendMode(_batchTexture, blend);
+    else
+      SDL_SetRenderDrawBlendMode(_renderer, blend);
+    SDL_RenderGeometry(_renderer, _batchTexture, _batchVerts.data(),
+                       static_cast<int>(_batchVerts.size()), _batchIndices.data(),
+                       static_cast<int>(_batchIndices.size()));
+  }
+  _batchVerts.clear();
+  _batchIndices.clear();
 }
 
 // ---- Painter ---------------------------------------------------------------------------------
@@ -140,6 +210,19 @@ void SdlPainter::Submit(SDL_Texture* texture, BlendMode mode) {
 void SdlPainter::FillRect(const Rect& r, Color c, BlendMode mode) {
   if (_clipEmpty || r.w <= 0 || r.h <= 0) return;
   SDL_Color s = ToSdlColor(c);
+  if (_atlas) {
+    // Two triangles in the running batch rather than a draw call of its own.
+    AddVertex({r.x, r.y}, s);
+    AddVertex({r.x + r.w, r.y}, s);
+    AddVertex({r.x + r.w, r.y + r.h}, s);
+    AddVertex({r.x, r.y + r.h}, s);
+    AddQuad(0, 1, 2, 3);
+    Submit(nullptr, mode);
+    return;
+  }
+  Flush();
+  _sdlDrew = true;
+  ++_drawCalls;
   SetDrawBlend(mode);
   SDL_SetRenderDrawColor(_renderer, s.r, s.g, s.b, s.a);
   SDL_FRect f{r.x, r.y, r.w, r.h};
@@ -201,6 +284,8 @@ void SdlPainter::DrawLine(Vec2 a, Vec2 b, float thickness, Color c, BlendMode mo
 }
 
 void SdlPainter::DrawGlow(Vec2 center, float radius, Color c) {
+  static bool skip = getenv("XX_NOGLOW");
+  if (skip) return;
   if (radius <= 0) return;
   SDL_Texture* tex = Builtin(BuiltinTexture::Glow);
   if (!tex) return;
@@ -271,9 +356,24 @@ Vec2 SdlPainter::MeasureText(std::string_view utf8, float size) {
 
 void SdlPainter::DrawText(std::string_view utf8, Vec2 topLeft, float size, Color c) {
   if (_clipEmpty || c.a <= 0) return;
+  // Making a line may drop the least recent one, whose pixels a pending batch could still use.
+  if (_raster) Flush();
   const TextCache::Line* line = _text->Get(utf8, size);
   if (!line) return;
   SDL_Color s = ToSdlColor(c);
+  if (line->pixels) {
+    // Whole pixels keep glyph edges crisp: each texel lands on one pixel.
+    float x0 = std::round(topLeft.x), y0 = std::round(topLeft.y);
+    float x1 = x0 + static_cast<float>(line->width), y1 = y0 + static_cast<float>(line->height);
+    const SDL_Vertex quad[4] = {
+        {{x0, y0}, s, {0, 0}}, {{x1, y0}, s, {1, 0}}, {{x1, y1}, s, {1, 1}}, {{x0, y1}, s, {0, 1}}};
+    const int indices[6] = {0, 1, 2, 0, 2, 3};
+    Append(line->texture, BlendMode::Alpha, quad, indices, line->pixels);
+    return;
+  }
+  Flush();
+  _sdlDrew = true;
+  ++_drawCalls;
   SDL_SetTextureColorMod(line->texture, s.r, s.g, s.b);
   SDL_SetTextureAlphaMod(line->texture, s.a);
   // Whole pixels keep glyph edges crisp.
@@ -285,21 +385,35 @@ void SdlPainter::DrawText(std::string_view utf8, Vec2 topLeft, float size, Color
 void SdlPainter::SetClip(const Rect& r) {
   int x0 = static_cast<int>(std::floor(r.x)), y0 = static_cast<int>(std::floor(r.y));
   int x1 = static_cast<int>(std::ceil(r.x + r.w)), y1 = static_cast<int>(std::ceil(r.y + r.h));
-  _clipEmpty = x1 <= x0 || y1 <= y0;
-  if (_clipEmpty) return;
+  bool empty = x1 <= x0 || y1 <= y0;
   SDL_Rect clip{x0, y0, x1 - x0, y1 - y0};
+  // Canvases set and lift clips by the hundred; only a real change ends the batch.
+  if (_clipped && empty == _clipEmpty &&
+      (empty || (clip.x == _clip.x && clip.y == _clip.y && clip.w == _clip.w && clip.h == _clip.h)))
+    return;
+  Flush();
+  _clipped = true;
+  _clipEmpty = empty;
+  _clip = clip;
+  if (_clipEmpty) return;
   SDL_RenderSetClipRect(_renderer, &clip);
+  if (_raster) _raster->SetClip(&clip);
 }
 
 void SdlPainter::ClearClip() {
+  if (!_clipped) return;
+  Flush();
+  _clipped = false;
   _clipEmpty = false;
   SDL_RenderSetClipRect(_renderer, nullptr);
+  if (_raster) _raster->SetClip(nullptr);
 }
 
 // ---- Renderer-side calls ---------------------------------------------------------------------
 
 void SdlPainter::FillTriangles(std::span<const Vec2> points, std::span<const int> indices, Color c,
                                BlendMode mode) {
+  if (_clipEmpty || indices.empty()) return;
   SDL_Color s = ToSdlColor(c);
   for (Vec2 p : points) AddVertex(p, s);
   _indices.insert(_indices.end(), indices.begin(), indices.end());
@@ -308,21 +422,15 @@ void SdlPainter::FillTriangles(std::span<const Vec2> points, std::span<const int
 
 void SdlPainter::DrawTexturedTriangles(SDL_Texture* texture, std::span<const SDL_Vertex> vertices,
                                        std::span<const int> indices, BlendMode mode) {
-  if (!texture || _clipEmpty || indices.empty()) return;
-  SDL_SetTextureBlendMode(texture, ToSdl(mode));
-  SDL_RenderGeometry(_renderer, texture, vertices.data(), static_cast<int>(vertices.size()),
-                     indices.data(), static_cast<int>(indices.size()));
+  if (!texture) return;
+  Append(texture, mode, vertices, indices);
 }
 
 SDL_Texture* SdlPainter::TextureOf(const Sprite& sprite) {
   if (auto it = _spriteTextures.find(sprite.id()); it != _spriteTextures.end()) return it->second;
-  SDL_Texture* tex =
-      sprite.surface() ? SDL_CreateTextureFromSurface(_renderer, sprite.surface()) : nullptr;
-  if (!tex) {
+  SDL_Texture* tex = sprite.surface() ? Keep(sprite.surface(), true) : nullptr;
+  if (!tex)
     Log::Warning("render: no texture for sprite \"" + sprite.path() + "\": " + SDL_GetError());
-  } else {
-    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-  }
   // A failure is remembered too, so it is reported once.
   _spriteTextures.emplace(sprite.id(), tex);
   return tex;
@@ -334,10 +442,100 @@ SDL_Texture* SdlPainter::Builtin(BuiltinTexture which) {
   SDL_Surface* s =
       which == BuiltinTexture::Glow ? images::MakeSoftCircle(128, 1.5f) : images::MakeDisc(64);
   if (!s) return nullptr;
-  tex = SDL_CreateTextureFromSurface(_renderer, s);
+  tex = Keep(s);
   SDL_FreeSurface(s);
-  if (tex) SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
   return tex;
+}
+
+// A texture of `surface` (premultiplied when the painter blends so); the rasteriser keeps a copy
+// of its pixels. The caller keeps `surface`.
+SDL_Texture* SdlPainter::Keep(SDL_Surface* surface, bool atlas) {
+  SDL_Surface* copy = _premultiplied || _raster
+                          ? SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0)
+                          : nullptr;
+  if (copy && _premultiplied) SurfaceRasterizer::Premultiply(copy);
+  SDL_Texture* tex = SDL_CreateTextureFromSurface(_renderer, copy ? copy : surface);
+  if (tex) SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+  SDL_FRect uv;
+  if (tex && copy && atlas && _atlas && Pack(copy, uv)) _atlasOf.emplace(tex, uv);
+  if (tex && _raster && copy) {
+    _pixelsOf.emplace(tex, copy);
+    copy = nullptr;
+  }
+  SDL_FreeSurface(copy);
+  return tex;
+}
+
+// One texture holding a white patch, the built-in dots and the small sprites, for the
+// premultiplied window path; off (each kind its own texture and blend) when the renderer cannot
+// blend premultiplied colours.
+void SdlPainter::MakeAtlas() {
+  _premultipliedBlend = SDL_ComposeCustomBlendMode(
+      SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+      SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+  if (_raster) {
+    _premultiplied = true;  // the rasteriser blends so itself and needs no atlas
+    return;
+  }
+  _atlasPixels =
+      SDL_CreateRGBSurfaceWithFormat(0, ATLAS_SIZE, ATLAS_SIZE, 32, SDL_PIXELFORMAT_ARGB8888);
+  _atlas = _atlasPixels ? SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888,
+                                            SDL_TEXTUREACCESS_STATIC, ATLAS_SIZE, ATLAS_SIZE)
+                        : nullptr;
+  if (_atlas) {
+    SDL_FillRect(_atlasPixels, nullptr, 0);
+    SDL_UpdateTexture(_atlas, nullptr, _atlasPixels->pixels, _atlasPixels->pitch);
+    SDL_SetTextureScaleMode(_atlas, SDL_ScaleModeLinear);
+    _premultiplied = SDL_SetTextureBlendMode(_atlas, _premultipliedBlend) == 0;
+  }
+  SDL_Surface* glow = images::MakeSoftCircle(128, 1.5f);
+  SDL_Surface* disc = images::MakeDisc(64);
+  SDL_Surface* white = SDL_CreateRGBSurfaceWithFormat(0, 6, 6, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (white) SDL_FillRect(white, nullptr, 0xFFFFFFFFu);
+  if (glow) SurfaceRasterizer::Premultiply(glow);
+  if (disc) SurfaceRasterizer::Premultiply(disc);
+  bool packed = _premultiplied && glow && disc && white && Pack(glow, _atlasRegions[0]) &&
+                Pack(disc, _atlasRegions[1]) && Pack(white, _atlasRegions[ATLAS_WHITE]);
+  SDL_FreeSurface(glow);
+  SDL_FreeSurface(disc);
+  SDL_FreeSurface(white);
+  if (!packed) {
+    _premultiplied = false;
+    if (_atlas) SDL_DestroyTexture(_atlas);
+    SDL_FreeSurface(_atlasPixels);
+    _atlas = nullptr;
+    return;
+  }
+  // Every plain-colour vertex samples the middle of the white patch.
+  SDL_FRect& w = _atlasRegions[ATLAS_WHITE];
+  w = {w.x + w.w * 0.5f, w.y + w.h * 0.5f, 0, 0};
+}
+
+// Copies `image` (ARGB8888, premultiplied) into the atlas with its edge texels repeated around
+// it, so filtering at its border sees what a texture of its own would; `uv` is its place, 0..1.
+bool SdlPainter::Pack(SDL_Surface* image, SDL_FRect& uv) {
+  constexpr int PAD = 2;
+  int w = image->w, h = image->h, pw = w + 2 * PAD, ph = h + 2 * PAD;
+  if (w > MAX_PACKED || h > MAX_PACKED || !_atlasPixels) return false;
+  if (_shelfX + pw > ATLAS_SIZE) _shelfY += _shelfHeight, _shelfX = 0, _shelfHeight = 0;
+  if (_shelfY + ph > ATLAS_SIZE) return false;
+  int x0 = _shelfX, y0 = _shelfY;
+  _shelfX += pw;
+  _shelfHeight = std::max(_shelfHeight, ph);
+  auto* dst = static_cast<Uint8*>(_atlasPixels->pixels);
+  const auto* src = static_cast<const Uint8*>(image->pixels);
+  for (int y = 0; y < ph; ++y) {
+    auto* out = reinterpret_cast<Uint32*>(dst + (y0 + y) * _atlasPixels->pitch) + x0;
+    const auto* in =
+        reinterpret_cast<const Uint32*>(src + std::clamp(y - PAD, 0, h - 1) * image->pitch);
+    for (int x = 0; x < pw; ++x) out[x] = in[std::clamp(x - PAD, 0, w - 1)];
+  }
+  SDL_Rect rect{x0, y0, pw, ph};
+  SDL_UpdateTexture(_atlas, &rect, dst + y0 * _atlasPixels->pitch + x0 * 4, _atlasPixels->pitch);
+  float size = static_cast<float>(ATLAS_SIZE);
+  uv = {static_cast<float>(x0 + PAD) / size, static_cast<float>(y0 + PAD) / size,
+        static_cast<float>(w) / size, static_cast<float>(h) / size};
+  return true;
 }
 
 std::vector<SDL_Vertex>& SdlPainter::ScratchVertices() {

@@ -1,7 +1,13 @@
-// SdlPainter: the Painter over an SDL_Renderer. Shapes are triangle lists sent through
-// SDL_RenderGeometry (circles and rings get a one-pixel soft rim), glows are a generated radial
-// texture drawn additively, sprites become textures on first draw, text comes from TextCache.
-// Vertex and index buffers are kept between calls, so steady frames allocate nothing.
+// SdlPainter: the Painter over an SDL_Renderer. Shapes are triangle lists (circles and rings get
+// a one-pixel soft rim), glows are a generated radial texture drawn additively, sprites become
+// textures on first draw, text comes from TextCache.
+//
+// Triangles are gathered into one batch while the texture and blend mode stay the same, and the
+// batch goes out in one call when either changes, before a rectangle, text or clip change, and at
+// the end of the frame: a busy frame is a few hundred draw calls instead of tens of thousands, and
+// order (hence blending) is kept. Over a headless surface, batches are rasterised straight into it
+// (SurfaceRasterizer) instead of through SDL's software renderer. Vertex and index buffers are
+// kept between frames, so steady frames allocate nothing.
 // Runtime-internal: the world renderers and the frame loop use the extra triangle calls.
 #pragma once
 
@@ -15,6 +21,7 @@
 
 #include "runtime/render/Painter.h"
 
+class SurfaceRasterizer;
 class TextCache;
 
 /// Built-in textures for soft and round dots.
@@ -22,15 +29,22 @@ enum class BuiltinTexture { Glow, Disc };
 
 class SdlPainter final : public Painter {
  public:
-  /// Draws with `renderer` into a `width` × `height` surface; fonts come from `assetsRoot`.
-  SdlPainter(SDL_Renderer* renderer, int width, int height,
-             const std::filesystem::path& assetsRoot);
+  /// Draws with `renderer` into a `width` × `height` view; fonts come from `assetsRoot`. With
+  /// `surface` (the ARGB8888 surface a software `renderer` draws into), triangles are rasterised
+  /// into it directly.
+  SdlPainter(SDL_Renderer* renderer, int width, int height, const std::filesystem::path& assetsRoot,
+             SDL_Surface* surface = nullptr);
   ~SdlPainter() override;
 
   /// Changes the surface size (the window was resized).
   void SetSize(int width, int height);
   /// Fills the whole surface with `c` and lifts any clip.
   void Clear(Color c);
+  /// Sends the triangles gathered so far; call before presenting or reading pixels.
+  void Flush();
+  /// Draw calls sent since the last ResetDrawCalls() (batches, rectangles, text lines).
+  int drawCalls() const { return _drawCalls; }
+  void ResetDrawCalls() { _drawCalls = 0; }
 
   int width() const override { return _width; }
   int height() const override { return _height; }
@@ -69,7 +83,18 @@ class SdlPainter final : public Painter {
 
  private:
   void SetDrawBlend(BlendMode mode);
+  /// Moves the shape built in _verts/_indices into the batch.
   void Submit(SDL_Texture* texture, BlendMode mode);
+  /// Readies the batch for triangles of `texture` and `mode` (flushing another kind first);
+  /// returns the index of the next vertex.
+  int Batch(SDL_Texture* texture, BlendMode mode, SDL_Surface* pixels = nullptr);
+  /// Adds triangles to the batch, premultiplying colours and mapping built-in textures into the
+  /// atlas when the painter blends that way.
+  void Append(SDL_Texture* texture, BlendMode mode, std::span<const SDL_Vertex> vertices,
+              std::span<const int> indices, SDL_Surface* pixels = nullptr);
+  SDL_Texture* Keep(SDL_Surface* surface, bool atlas = false);
+  void MakeAtlas();
+  bool Pack(SDL_Surface* image, SDL_FRect& uv);
   void AddVertex(Vec2 p, SDL_Color c, Vec2 uv = {0, 0});
   void AddDisc(Vec2 center, float radius, SDL_Color c);
   void AddBand(Vec2 center, float inner, float outer, SDL_Color cInner, SDL_Color cOuter,
@@ -82,9 +107,35 @@ class SdlPainter final : public Painter {
   std::unique_ptr<TextCache> _text;
   std::unordered_map<uint64_t, SDL_Texture*> _spriteTextures;
   SDL_Texture* _builtin[2] = {nullptr, nullptr};
-  std::vector<SDL_Vertex> _verts, _scratchVerts;
+  std::vector<SDL_Vertex> _verts, _scratchVerts;  // one shape; the caller's scratch
   std::vector<int> _indices, _scratchIndices;
+  std::vector<SDL_Vertex> _batchVerts;
+  std::vector<int> _batchIndices;
+  SDL_Texture* _batchTexture = nullptr;
+  BlendMode _batchMode = BlendMode::Alpha;
+  SDL_Surface* _batchPixels = nullptr;  // headless: the batch texture's premultiplied pixels
+  // Headless: the rasteriser and, for each texture, the pixels it was made from (owned).
+  std::unique_ptr<SurfaceRasterizer> _raster;
+  std::unordered_map<SDL_Texture*, SDL_Surface*> _pixelsOf;
+  // Premultiplied colours under one blend (ONE, ONE_MINUS_SRC_ALPHA): additive light is alpha 0,
+  // so alpha and additive triangles share batches. The window draws plain colours and the
+  // built-in dots from one atlas texture (regions: glow, disc, white texel).
+  static constexpr int ATLAS_WHITE = 2;
+  bool _premultiplied = false;
+  SDL_BlendMode _premultipliedBlend = SDL_BLENDMODE_BLEND;
+  static constexpr int ATLAS_SIZE = 1024;
+  static constexpr int MAX_PACKED = 256;  // larger sprites keep a texture of their own
+  SDL_Texture* _atlas = nullptr;
+  SDL_Surface* _atlasPixels = nullptr;
+  SDL_FRect _atlasRegions[3] = {};
+  std::unordered_map<SDL_Texture*, SDL_FRect> _atlasOf;  // sprite textures packed in the atlas
+  std::pair<SDL_Texture*, SDL_FRect> _lastPacked{nullptr, {}};
+  int _shelfX = 0, _shelfY = 0, _shelfHeight = 0;
+  bool _sdlDrew = false;  // SDL may hold queued drawing the rasteriser must not overtake
+  int _drawCalls = 0;
+  bool _clipped = false;    // a clip is set (_clip, or nothing at all when _clipEmpty)
   bool _clipEmpty = false;  // SDL treats an empty clip as none; we draw nothing instead
+  SDL_Rect _clip{0, 0, 0, 0};
 };
 
 /// Clamped 8-bit form of a colour (values above 1 saturate).

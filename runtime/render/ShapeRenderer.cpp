@@ -21,6 +21,10 @@ int CircleSegments(float pixels) {
   return std::clamp(static_cast<int>(pixels * 0.5f) + 12, 12, 96);
 }
 
+// Circles up to this radius on screen (pixels) are drawn from the 64-pixel dot texture; larger
+// ones keep their fan, which stays sharp at any size.
+constexpr float DOT_MAX_PIXELS = 24;
+
 }  // namespace
 
 void ShapeRenderer::Describe(Fields& f) {
@@ -70,11 +74,38 @@ void ShapeRenderer::Draw(WorldDraw& draw) {
   if (!draw.OnScreen(centre, reach)) return;
 
   if (emits) draw.painter.DrawGlow({centre.x, centre.y}, glow * ppu, emissionColor);
-  if (!BuildGeometry(draw, ppu)) return;
   BlendMode mode = additive ? BlendMode::Additive : BlendMode::Alpha;
+  if (kind == ShapeKind::Circle && radius > 0 && extent * ppu <= DOT_MAX_PIXELS) {
+    DrawDot(draw, mode, emits);
+    return;
+  }
+  if (!BuildGeometry(draw, ppu)) return;
   draw.painter.FillTriangles(draw.points, draw.indices, color, mode);
   if (emits)
     draw.painter.FillTriangles(draw.points, draw.indices, emissionColor, BlendMode::Additive);
+}
+
+bool ShapeRenderer::DrawDot(WorldDraw& draw, BlendMode mode, bool emits) {
+  SDL_Texture* dot = draw.painter.Builtin(BuiltinTexture::Disc);
+  if (!dot) return false;
+  glm::mat4 m = transform().localToWorldMatrix();
+  const Vec2 corners[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  draw.vertices.clear();
+  draw.indices.clear();
+  SDL_Color fill = ToSdlColor(color);
+  for (Vec2 c : corners) {
+    Vec3 s = draw.Project(Vec3(m * Vec4(c.x * radius, 0, c.y * radius, 1)));
+    if (!draw.InFront(s)) return false;
+    draw.vertices.push_back({{s.x, s.y}, fill, {(c.x + 1) * 0.5f, (c.y + 1) * 0.5f}});
+  }
+  draw.indices.insert(draw.indices.end(), {0, 1, 2, 0, 2, 3});
+  draw.painter.DrawTexturedTriangles(dot, draw.vertices, draw.indices, mode);
+  if (emits) {
+    SDL_Color light = ToSdlColor(emissionColor);
+    for (SDL_Vertex& v : draw.vertices) v.color = light;
+    draw.painter.DrawTexturedTriangles(dot, draw.vertices, draw.indices, BlendMode::Additive);
+  }
+  return true;
 }
 
 // Fills draw.points (view pixels) and draw.indices; false when nothing can be drawn, or when a

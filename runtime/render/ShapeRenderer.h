@@ -47,6 +47,9 @@ class ShapeRenderer : public WorldRenderer {
 
  private:
   bool BuildGeometry(WorldDraw& draw, float pixelsPerUnit);
+  /// Draws a small circle as one quad of the painter's round dot: two triangles in place of a
+  /// fan, for the thousands of shots on screen. False when a corner is behind the camera.
+  bool DrawDot(WorldDraw& draw, BlendMode mode, bool emits);
   void BuildPolygon(WorldDraw& draw);
   void BuildBand(WorldDraw& draw, float inner, float outer, int segments);
   void BuildDisc(WorldDraw& draw, int segments);

@@ -1,5 +1,7 @@
 #include "runtime/render/TextCache.h"
 
+#include "runtime/render/SurfaceRasterizer.h"
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -112,8 +114,10 @@ TextCache::TextCache(SDL_Renderer* renderer, const fs::path& assetsRoot) : _rend
 }
 
 TextCache::~TextCache() {
-  for (Entry& e : _entries)
+  for (Entry& e : _entries) {
     if (e.line.texture) SDL_DestroyTexture(e.line.texture);
+    SDL_FreeSurface(e.line.pixels);
+  }
   for (Face& f : _faces) {
     for (auto& [size, font] : f.sizes) TTF_CloseFont(font);
     f.sizes.clear();
@@ -195,6 +199,7 @@ TextCache::Entry& TextCache::Slot(std::string_view utf8, int size, bool& hit) {
   Entry& e = _entries[slot];
   if (e.lastUse != 0) _index.erase(e.key);
   if (e.line.texture) SDL_DestroyTexture(e.line.texture);
+  SDL_FreeSurface(e.line.pixels);
   e.line = {};
   e.measured = false;
   e.key = key;
@@ -258,7 +263,12 @@ void TextCache::RenderInto(Entry& e, std::string_view utf8) {
     SDL_FreeSurface(run);
   }
   e.line.texture = SDL_CreateTextureFromSurface(_renderer, line);
-  SDL_FreeSurface(line);
+  if (_keepPixels && e.line.texture) {
+    SurfaceRasterizer::Premultiply(line);
+    e.line.pixels = line;
+  } else {
+    SDL_FreeSurface(line);
+  }
   if (e.line.texture) {
     SDL_SetTextureBlendMode(e.line.texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(e.line.texture, SDL_ScaleModeLinear);

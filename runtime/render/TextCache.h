@@ -38,6 +38,8 @@ class TextCache {
   /// A rendered line: white text on transparent, `width` × `height` pixels.
   struct Line {
     SDL_Texture* texture = nullptr;
+    /// The same pixels premultiplied by alpha, when KeepPixels() asked for them.
+    SDL_Surface* pixels = nullptr;
     int width = 0;
     int height = 0;
   };
@@ -51,6 +53,8 @@ class TextCache {
   bool hasFallback() const { return _faces[1].bytes != nullptr; }
   /// Lines rendered so far (misses); steady frames leave it unchanged.
   int renders() const { return _renders; }
+  /// Keeps each line's pixels beside its texture, for a painter that rasterises itself.
+  void KeepPixels(bool on) { _keepPixels = on; }
 
  private:
   // One font file and its opened sizes.
@@ -91,4 +95,5 @@ class TextCache {
   uint64_t _clock = 0;
   int _renders = 0;
   bool _ttf = false;
+  bool _keepPixels = false;
 };
