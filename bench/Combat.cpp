@@ -24,18 +24,13 @@
 #include "runtime/physics/SphereCollider.h"
 #include "runtime/prefs/Preferences.h"
 #include "support/AllocationCounter.h"
+#include "support/GameLayers.h"
 #include "support/QuietMain.h"
 
 namespace {
 
 constexpr double STEP = 1.0 / 60;
 constexpr float FIELD = 100;  // colliders are spread over a FIELD x FIELD square
-
-void UseRealAssets() {
-  Assets::SetRoot(STARWAKE_SOURCE_ASSETS);
-  Json layers = Assets::ReadJson("Config/Layers");
-  Layers::Set(layers["layers"].get<std::vector<std::string>>());
-}
 
 Vec3 RandomSpot(float field = FIELD) {
   return Vec3(Random::Range(-field / 2, field / 2), 0, Random::Range(-field / 2, field / 2));
@@ -53,7 +48,7 @@ void ScatterHulls(Runtime& rt, int n) {
 }
 
 void BM_DetectorScanAmong1000Colliders(benchmark::State& state) {
-  UseRealAssets();
+  UseGameAssets();
   Runtime rt(RuntimeOptions{.seed = 7});
   ScatterHulls(rt, 1000);
   GameObject* go = rt.scene().CreateGameObject("scanner");
@@ -73,7 +68,7 @@ void BM_DetectorScanAmong1000Colliders(benchmark::State& state) {
 BENCHMARK(BM_DetectorScanAmong1000Colliders);
 
 void BM_ProjectileFrameFlightAndSweep(benchmark::State& state) {
-  UseRealAssets();
+  UseGameAssets();
   Runtime rt(RuntimeOptions{.seed = 9});
   ScatterHulls(rt, 1000);
   // A slow shot that sees the hulls' layer as obstacles without a hit effect: it sweeps
@@ -101,7 +96,7 @@ void BM_ProjectileFrameFlightAndSweep(benchmark::State& state) {
 BENCHMARK(BM_ProjectileFrameFlightAndSweep);
 
 void BM_VolleyOfThreeShots(benchmark::State& state) {
-  UseRealAssets();
+  UseGameAssets();
   Runtime rt(RuntimeOptions{.seed = 5});
   const Template* hull = Assets::TryLoadTemplate("Prefabs/Ships/Scout");
   GameObject* go = Instantiate(*hull);
@@ -128,7 +123,7 @@ BENCHMARK(BM_VolleyOfThreeShots)->Unit(benchmark::kMicrosecond);
 class Fight {
  public:
   Fight() : _prefs(std::filesystem::temp_directory_path() / "starwake-bench-prefs.json") {
-    UseRealAssets();
+    UseGameAssets();
     Preferences::SetCurrent(&_prefs);
     _rt = std::make_unique<Runtime>(RuntimeOptions{.seed = 3});
     Assets::TryLoadTemplate("Scenes/Main")->InstantiateAsScene(_rt->scene());

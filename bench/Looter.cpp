@@ -18,6 +18,7 @@
 #include "runtime/physics/Collider.h"
 #include "runtime/physics/Physics.h"
 #include "support/AllocationCounter.h"
+#include "support/GameLayers.h"
 
 namespace {
 
@@ -28,8 +29,7 @@ constexpr double STEP = 1.0 / 60;
 class Field {
  public:
   Field() {
-    Json layers = Assets::ReadJson("Config/Layers");
-    Layers::Set(layers["layers"].get<std::vector<std::string>>());
+    UseGameAssets();
     // Through the item: its pickup template names the item back.
     kind = const_cast<ItemSO*>(Assets::TryLoad<ItemSO>("Items/Xp"));
     pickup = kind->prefab.value;

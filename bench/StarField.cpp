@@ -16,12 +16,13 @@
 #include "runtime/render/Renderer.h"
 #include "runtime/render/StarField.h"
 #include "support/AllocationCounter.h"
+#include "support/GameLayers.h"
 
 namespace {
 
 // The game's view: `height` above the play plane, pitched down as the main camera is.
 Camera* BuildSky(Runtime& rt, float height) {
-  Assets::SetRoot(STARWAKE_SOURCE_ASSETS);
+  UseGameAssets();
   auto* camera = rt.scene().CreateGameObject("Main Camera")->AddComponent<Camera>();
   camera->fieldOfView = 50;
   camera->transform().SetPosition({0, height, -height * 0.68f});

@@ -30,6 +30,7 @@
 #include "runtime/render/Renderer.h"
 #include "stress/StressDriver.h"
 #include "support/AllocationCounter.h"
+#include "support/GameLayers.h"
 #include "support/QuietMain.h"
 
 namespace {
@@ -55,9 +56,7 @@ class StressGame {
   explicit StressGame(const Load& load)
       : _folder(std::filesystem::temp_directory_path() / "starwake-bench-stress"),
         _prefs((Fresh(_folder), _folder / "preferences.json")) {
-    Assets::SetRoot(STARWAKE_SOURCE_ASSETS);
-    Json layers = Assets::ReadJson("Config/Layers");
-    Layers::Set(layers["layers"].get<std::vector<std::string>>());
+    UseGameAssets();
     PhysicsConfig::LoadAsset();
     Preferences::SetCurrent(&_prefs);
     _rt = std::make_unique<Runtime>(RuntimeOptions{.seed = 16});
