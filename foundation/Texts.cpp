@@ -13,6 +13,6 @@ Texts::Source Texts::SetSource(Source source) {
   return previous;
 }
 
-std::string Texts::Get(const std::string& key, const std::string& fallback) {
+const std::string& Texts::Get(const std::string& key, const std::string& fallback) {
   return TheSource() ? TheSource()(key, fallback) : fallback;
 }

@@ -8,11 +8,13 @@
 
 namespace Texts {
 
-/// Looks up `key` in the current language; returns `fallback` when it is missing.
-using Source = std::string (*)(const std::string& key, const std::string& fallback);
+/// Looks up `key` in the current language; returns `fallback` when it is missing. The result
+/// refers to the language's own text or to `fallback`, so a lookup copies nothing.
+using Source = const std::string& (*)(const std::string& key, const std::string& fallback);
 /// Installs `source`; returns the previous one.
 Source SetSource(Source source);
-/// The text of `key` in the current language, or `fallback`.
-std::string Get(const std::string& key, const std::string& fallback);
+/// The text of `key` in the current language, or `fallback` itself: assign it before `fallback`
+/// goes (a label's text keeps its storage, so painting the same label again allocates nothing).
+const std::string& Get(const std::string& key, const std::string& fallback);
 
 }  // namespace Texts

@@ -89,7 +89,7 @@ I18nManager* I18nManager::Instance() {
   return hub ? hub->i18nManager.Get() : nullptr;
 }
 
-std::string I18nManager::Translate(const std::string& key, const std::string& fallback) {
+const std::string& I18nManager::Translate(const std::string& key, const std::string& fallback) {
   I18nManager* i18n = Instance();
   if (!i18n) return fallback;
   const std::string& text = i18n->Get(key);

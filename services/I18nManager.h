@@ -42,8 +42,9 @@ class I18nManager : public BaseManager {
 
   /// The hub's localiser, or null.
   static I18nManager* Instance();
-  /// `key` through the hub's localiser, or `fallback` when there is none or it lacks the key.
-  static std::string Translate(const std::string& key, const std::string& fallback);
+  /// `key` through the hub's localiser, or `fallback` itself when there is none or it lacks the
+  /// key; the reference lives as long as the language tables or `fallback`.
+  static const std::string& Translate(const std::string& key, const std::string& fallback);
 
  private:
   int IndexOf(const std::string& code) const;

@@ -22,6 +22,6 @@ void LocalizedText::Refresh() {
   }
   Text* text = GetComponent<Text>();
   if (!text) return;
-  std::string value = I18nManager::Translate(key, _fallback);
+  const std::string& value = I18nManager::Translate(key, _fallback);
   if (text->text != value) text->text = value;
 }

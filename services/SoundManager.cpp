@@ -45,6 +45,7 @@ void SoundManager::OnCreate() {
   GameObject* child =
       gameObject().scene().CreateGameObject("SoundResourcesManager", &gameObject().transform());
   _rc = child->AddComponent<SoundResourcesManager>();
+  PrepareSpares();
   Ref<SoundManager> self(this);
   RunSummary::AddProvider([self] {
     if (self) RunSummary::SetJson("sounds", self->_playCounts);
@@ -144,7 +145,7 @@ void SoundManager::_PlayEffect(const std::string& song, const SoundEffectSetup& 
     source.SetSpatial(true);
     source.SetPosition(setup.spacialParent->transform().position());
   }
-  ++_playCounts[song];
+  CountPlay(song);
   // 7. Loop on the source, or a one-shot over whatever it plays.
   if (setup.loop) {
     source.SetClip(clip);
@@ -155,8 +156,42 @@ void SoundManager::_PlayEffect(const std::string& song, const SoundEffectSetup& 
   }
 }
 
+void SoundManager::PrepareSpares() {
+  const size_t clips = _rc ? _rc->effects.size() : 0;
+  const size_t spares = clips * SPARE_ENTRIES_PER_CLIP;
+  _effects.reserve(spares);  // the first plays add entries without a rehash
+  _spareEntries.reserve(spares);
+  Effects made;
+  for (size_t i = 0; i < spares; ++i) {
+    std::string key;
+    key.reserve(SPARE_KEY_CHARS);
+    key.assign(std::to_string(i));
+    made.try_emplace(std::move(key)).first->second.audioSource = std::make_unique<AudioVoice>();
+  }
+  while (!made.empty()) _spareEntries.push_back(made.extract(made.begin()));
+  if (_rc)
+    for (const auto& [name, clip] : _rc->effects) _unplayed.emplace(name, 0);
+}
+
 SoundManager::SoundElement& SoundManager::TakeEntry(const std::string& entryKey) {
-  return _effects[entryKey];
+  if (_spareEntries.empty()) return _effects[entryKey];
+  Effects::node_type node = std::move(_spareEntries.back());
+  _spareEntries.pop_back();
+  node.key().assign(entryKey);
+  // A voice made for another device (the audio reopened since) is made again on this one.
+  std::unique_ptr<AudioVoice>& voice = node.mapped().audioSource;
+  if (voice && voice->Device() != AudioDevice::Current()) voice.reset();
+  return _effects.insert(std::move(node)).position->second;
+}
+
+void SoundManager::CountPlay(const std::string& song) {
+  auto counted = _playCounts.find(song);
+  if (counted == _playCounts.end()) {
+    auto zero = _unplayed.extract(song);
+    counted =
+        zero ? _playCounts.insert(std::move(zero)).position : _playCounts.emplace(song, 0).first;
+  }
+  ++counted->second;
 }
 
 std::shared_ptr<const AudioClip> SoundManager::FindEffect(const std::string& song) const {

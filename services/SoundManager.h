@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "foundation/SoundCue.h"
 #include "runtime/core/Fields.h"
@@ -64,7 +65,14 @@ class SoundManager : public BaseManager {
   SoundManager();
   ~SoundManager() override;
   void Describe(Fields& f) override;
-  /// Creation step: makes the child "SoundResourcesManager", which loads the clip tables.
+  /// Entries made ready per effect clip at creation: the first play of a clip (or of a clip
+  /// with another key) takes one instead of fresh storage.
+  static constexpr size_t SPARE_ENTRIES_PER_CLIP = 3;
+  /// Characters of clip name + key a spare entry holds without growing.
+  static constexpr size_t SPARE_KEY_CHARS = 48;
+
+  /// Creation step: makes the child "SoundResourcesManager", which loads the clip tables, and
+  /// makes the spare entries ready.
   void OnCreate() override;
   /// Moves the listener and the positional sources after the frame's movement.
   void OnLateUpdate() override;
@@ -94,6 +102,8 @@ class SoundManager : public BaseManager {
   AudioVoice* GetEffectAudioSource(const std::string& song);
   /// Entries made so far (one per clip name + key that has played).
   int EffectCount() const { return static_cast<int>(_effects.size()); }
+  /// Spare entries still ready for a first play.
+  int SpareEntryCount() const { return static_cast<int>(_spareEntries.size()); }
   /// Effects played so far by clip name (throttled requests not counted); the run summary's
   /// "sounds".
   const std::map<std::string, int>& playCounts() const { return _playCounts; }
@@ -129,13 +139,21 @@ class SoundManager : public BaseManager {
   void PlayCue(const SoundCue& cue, const std::string& extraKey);
 
  private:
+  using Effects = std::unordered_map<std::string, SoundElement>;
+
   void _PlayEffect(const std::string& song, const SoundEffectSetup& setup);
+  void PrepareSpares();
   SoundElement& TakeEntry(const std::string& entryKey);
+  void CountPlay(const std::string& song);
   std::shared_ptr<const AudioClip> FindEffect(const std::string& song) const;
   std::shared_ptr<const AudioClip> FindMusic(const std::string& song) const;
 
   std::unique_ptr<AudioVoice> _audioSourceMusics;
-  std::unordered_map<std::string, SoundElement> _effects;
+  Effects _effects;
+  // Entries never played, each with its voice and room for a long key, taken by first plays.
+  std::vector<Effects::node_type> _spareEntries;
+  // A zero count per clip not played yet: its first play moves it into _playCounts.
+  std::map<std::string, int> _unplayed;
   Ref<SoundResourcesManager> _rc;
   std::string _entryKey;  // reused so steady plays allocate nothing
   std::string _musicName;

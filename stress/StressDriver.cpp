@@ -18,6 +18,7 @@
 #include "runtime/core/Scene.h"
 #include "runtime/core/Template.h"
 #include "runtime/core/Time.h"
+#include "runtime/physics/Box2DMemory.h"
 #include "runtime/physics/PhysicsWorld.h"
 
 REGISTER_COMPONENT(StressDriver, 0);
@@ -44,6 +45,7 @@ void StressDriver::Describe(Fields& f) {
   f("shots", shots);
   f.Range("spareObjects", spareObjects, 0, 100000);
   f.Range("spareRoomyObjects", spareRoomyObjects, 0, 100000);
+  f.Range("spareBodyChunks", spareBodyChunks, 0, 100000);
 }
 
 void StressDriver::OnStart() {
@@ -66,6 +68,7 @@ void StressDriver::OnUpdate() {
     Scene& scene = gameObject().scene();
     scene.ReserveShells(static_cast<size_t>(spareObjects));
     scene.ReserveShells(static_cast<size_t>(spareRoomyObjects), ROOMY_CHILDREN);
+    box2d_memory::Reserve(box2d_memory::BLOCK_CHUNK_BYTES, static_cast<size_t>(spareBodyChunks));
     _sparesReady = true;
   }
 }

@@ -64,6 +64,9 @@ class StressDriver : public VTBehaviour {
   /// hung under them, need them; their numbers wander with the kinds the waves draw.
   int spareRoomyObjects = 0;
   static constexpr size_t ROOMY_CHILDREN = 16;
+  /// Storage chunks of the physics world made ready at the same time: new bodies, fixtures and
+  /// contacts (loot lying, a crowd closing up) then take no fresh chunk from the heap.
+  int spareBodyChunks = 0;
 
   void Describe(Fields& f) override;
   /// Finds the planet field.

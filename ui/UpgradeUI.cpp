@@ -51,11 +51,18 @@ void UpgradeUI::SetupUpgradeUI(const UpgradeSO* upgradeSO) {
   PlayerUpgrades* owned = p ? p->upgrades.Get() : nullptr;
   SetupNumberStars(owned ? owned->GetTierUpgrade(upgradeSO) : 0, upgradeSO->tierMax);
   if (Text* t = textRarity.Get()) {
-    t->text =
-        rarity ? Texts::Get("rarity." + rarity->nameRarity, rarity->nameRarity) : std::string();
-    if (rarity) t->color = rarity->color;
+    if (rarity) {
+      _key.assign("rarity.").append(rarity->nameRarity);
+      t->text = Texts::Get(_key, rarity->nameRarity);
+      t->color = rarity->color;
+    } else {
+      t->text.clear();
+    }
   }
-  if (Text* t = textName.Get()) t->text = Texts::Get("upgrade." + upgradeSO->Name, upgradeSO->Name);
+  if (Text* t = textName.Get()) {
+    _key.assign("upgrade.").append(upgradeSO->Name);
+    t->text = Texts::Get(_key, upgradeSO->Name);
+  }
 }
 
 void UpgradeUI::SetupNumberStars(int tier, int tierMax) {

@@ -4,6 +4,7 @@
 // covers it. Its tweens run in real time: the game is frozen while the shop is open.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "runtime/core/Fields.h"
@@ -62,4 +63,5 @@ class UpgradeUI : public APicker {
   void ScaleTo(float scale);
 
   std::vector<Ref<StarUI>> _stars;
+  std::string _key;  // the text key being looked up, kept so repainting a card allocates nothing
 };

@@ -132,9 +132,12 @@ void UpgradesPlanetUI::UpdateUIUpgrades() {
 void UpgradesPlanetUI::ShowFamily(const UpgradePlanet& planet) {
   Text* t = tFamily.Get();
   if (!t) return;
-  std::string name = ToString(planet.planetStat);
-  for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  t->text = Texts::Get("upgrades.family." + name, name + " UPGRADES");
+  _familyFallback.assign(ToString(planet.planetStat));
+  for (char& ch : _familyFallback)
+    ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  _familyKey.assign("upgrades.family.").append(_familyFallback);
+  _familyFallback.append(" UPGRADES");
+  t->text = Texts::Get(_familyKey, _familyFallback);
   t->color = planet.planetStat == UpgradeSO::UpgradeType::Damage   ? cDamage
              : planet.planetStat == UpgradeSO::UpgradeType::Health ? cHealth
                                                                    : cUtility;

@@ -8,6 +8,7 @@
 
 #include "foundation/SoundCue.h"
 
+#include <string>
 #include <vector>
 
 #include "game/UIElement.h"
@@ -98,4 +99,7 @@ class UpgradesPlanetUI : public UIElement {
   std::vector<const UpgradeSO*> _currentUpgrades;
   int _cost = 1;
   const UpgradeSO* _currentUpgradeChosen = nullptr;
+  // The family title's key and fallback, kept so opening the shop again allocates nothing.
+  std::string _familyKey;
+  std::string _familyFallback;
 };

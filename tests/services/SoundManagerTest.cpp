@@ -174,6 +174,38 @@ TEST_F(SoundEffectTest, APositionalSourceFollowsItsObjectAndGoesWithIt) {
   EXPECT_NE(sound().GetEffectAudioSource("Hitship"), nullptr) << "the next play makes a new one";
 }
 
+TEST_F(SoundEffectTest, AFirstPlayTakesASpareEntryThatCarriesNothingOfAnother) {
+  const int spares = sound().SpareEntryCount();
+  ASSERT_GT(spares, 0) << "made ready with the clip tables";
+  GameObject* ship = kit.runtime().scene().CreateGameObject("Ship");
+  sound().PlayEffect("Dash", 0.3f, 1.5f, ship, 20, true, "loop");
+  sound().PlayEffect("Hit", 0.8f, "a-rather-long-key-for-this-clip");
+  EXPECT_EQ(sound().SpareEntryCount(), spares - 2);
+  EXPECT_EQ(sound().EffectCount(), 2);
+  AudioVoice* hit = sound().GetEffectAudioSource("Hita-rather-long-key-for-this-clip");
+  ASSERT_NE(hit, nullptr);
+  EXPECT_NE(hit, sound().GetEffectAudioSource("Dashloop"));
+  EXPECT_EQ(hit->Device(), audio.get());
+  EXPECT_FALSE(hit->Spatial());
+  EXPECT_FALSE(hit->Loop());
+  EXPECT_FLOAT_EQ(hit->Volume(), 0.8f);
+  EXPECT_FLOAT_EQ(hit->Pitch(), 1.0f);
+  EXPECT_FLOAT_EQ(hit->MaxDistance(), AudioVoice::DEFAULT_MAX_DISTANCE);
+  EXPECT_EQ(hit->ActiveOneShots(), 1);
+  const std::map<std::string, int> counted{{"Dash", 1}, {"Hit", 1}};
+  EXPECT_EQ(sound().playCounts(), counted) << "only the clips played are counted";
+}
+
+TEST_F(SoundEffectTest, SpareEntriesMadeBeforeTheAudioReopenedPlayOnTheNewDevice) {
+  audio.reset();
+  audio = AudioDevice::Open(false);
+  sound().PlayEffect("Hit", 1);
+  AudioVoice* v = sound().GetEffectAudioSource("Hit");
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->Device(), audio.get());
+  EXPECT_EQ(v->ActiveOneShots(), 1);
+}
+
 TEST_F(SoundEffectTest, ACueVariesItsPitchWithinItsJitterAndKeepsItsThrottleKey) {
   SoundCue cue;
   cue.clip = "ShotPlayer";

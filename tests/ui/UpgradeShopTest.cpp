@@ -210,6 +210,26 @@ TEST_F(UpgradeShopTest, TheBuyButtonNeedsThePriceAndBuyingPaysAddsAndDestroysThe
   EXPECT_EQ(owned->GetTierUpgrade(rare), 1) << "one purchase per landing";
 }
 
+TEST_F(UpgradeShopTest, AShopOfAnotherFamilyRepaintsEveryTextWithNothingLeftOfTheLast) {
+  // The labels and the keys they are looked up by keep their storage from visit to visit.
+  Run({Up("DamageUp"), Up("CritDamageUp"), Up("ExtraShot"), Up("MaxHealthUp"), Up("Regeneration"),
+       Up("LessDamageTaken")});
+  Land(Planet("Damage"));
+  ASSERT_EQ(shop->currentUpgrades().size(), 3u);
+  shop->buttonQuit->Press();
+  w.Run(0.8);
+  Land(Planet("Health"));
+  EXPECT_EQ(shop->tFamily->text, "HEALTH UPGRADES");
+  ASSERT_EQ(shop->currentUpgrades().size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    const UpgradeSO* offer = shop->currentUpgrades()[i];
+    SCOPED_TRACE(offer->Name);
+    EXPECT_EQ(offer->typeUpgrade, UpgradeSO::UpgradeType::Health);
+    EXPECT_EQ(Card(i).textName->text, offer->Name);
+    EXPECT_EQ(Card(i).textRarity->text, UpgradesManager::RarityOf(offer)->nameRarity);
+  }
+}
+
 TEST_F(UpgradeShopTest, ComingBackShowsTheSameOffersWithTheStarsOwnedNow) {
   const UpgradeSO* xp = Up("XpGainUp");
   manager->forcedUpgrade = {xp};
