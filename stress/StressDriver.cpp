@@ -20,6 +20,7 @@
 #include "runtime/core/Time.h"
 #include "runtime/physics/Box2DMemory.h"
 #include "runtime/physics/PhysicsWorld.h"
+#include "runtime/render/SpriteRenderer.h"
 
 REGISTER_COMPONENT(StressDriver, 0);
 
@@ -46,6 +47,7 @@ void StressDriver::Describe(Fields& f) {
   f.Range("spareObjects", spareObjects, 0, 100000);
   f.Range("spareRoomyObjects", spareRoomyObjects, 0, 100000);
   f.Range("spareBodyChunks", spareBodyChunks, 0, 100000);
+  f.Range("spareSprites", spareSprites, 0, 100000);
 }
 
 void StressDriver::OnStart() {
@@ -69,6 +71,7 @@ void StressDriver::OnUpdate() {
     scene.ReserveShells(static_cast<size_t>(spareObjects));
     scene.ReserveShells(static_cast<size_t>(spareRoomyObjects), ROOMY_CHILDREN);
     box2d_memory::Reserve(box2d_memory::BLOCK_CHUNK_BYTES, static_cast<size_t>(spareBodyChunks));
+    Object::ReserveBlocks(sizeof(SpriteRenderer), static_cast<size_t>(spareSprites));
     _sparesReady = true;
   }
 }

@@ -67,6 +67,9 @@ class StressDriver : public VTBehaviour {
   /// Storage chunks of the physics world made ready at the same time: new bodies, fixtures and
   /// contacts (loot lying, a crowd closing up) then take no fresh chunk from the heap.
   int spareBodyChunks = 0;
+  /// Sprite components' storage made ready at the same time: loot lying around (each pickup
+  /// draws its sprites) climbs to new peaks long after the crowd first stands.
+  int spareSprites = 0;
 
   void Describe(Fields& f) override;
   /// Finds the planet field.
