@@ -10,6 +10,7 @@
 #include "game/Game.h"
 #include "loot/ItemSO.h"
 #include "loot/ItemSpawner.h"
+#include "loot/PickupSpin.h"
 #include "planets/APlanet.h"
 #include "planets/PlanetManager.h"
 #include "player/Player.h"
@@ -20,6 +21,7 @@
 #include "runtime/core/Time.h"
 #include "runtime/physics/Box2DMemory.h"
 #include "runtime/physics/PhysicsWorld.h"
+#include "runtime/physics/SphereCollider.h"
 #include "runtime/render/SpriteRenderer.h"
 
 REGISTER_COMPONENT(StressDriver, 0);
@@ -47,7 +49,7 @@ void StressDriver::Describe(Fields& f) {
   f.Range("spareObjects", spareObjects, 0, 100000);
   f.Range("spareRoomyObjects", spareRoomyObjects, 0, 100000);
   f.Range("spareBodyChunks", spareBodyChunks, 0, 100000);
-  f.Range("spareSprites", spareSprites, 0, 100000);
+  f.Range("spareLootParts", spareLootParts, 0, 100000);
 }
 
 void StressDriver::OnStart() {
@@ -71,9 +73,16 @@ void StressDriver::OnUpdate() {
     scene.ReserveShells(static_cast<size_t>(spareObjects));
     scene.ReserveShells(static_cast<size_t>(spareRoomyObjects), ROOMY_CHILDREN);
     box2d_memory::Reserve(box2d_memory::BLOCK_CHUNK_BYTES, static_cast<size_t>(spareBodyChunks));
-    Object::ReserveBlocks(sizeof(SpriteRenderer), static_cast<size_t>(spareSprites));
+    ReserveLootParts(static_cast<size_t>(spareLootParts));
     _sparesReady = true;
   }
+}
+
+void StressDriver::ReserveLootParts(size_t count) {
+  // A pickup draws two sprites (its shape and its glow).
+  Object::ReserveBlocks(sizeof(SpriteRenderer), count * 2);
+  Object::ReserveBlocks(sizeof(SphereCollider), count);
+  Object::ReserveBlocks(sizeof(PickupSpin), count);
 }
 
 void StressDriver::ToughenPlayer() {

@@ -67,9 +67,10 @@ class StressDriver : public VTBehaviour {
   /// Storage chunks of the physics world made ready at the same time: new bodies, fixtures and
   /// contacts (loot lying, a crowd closing up) then take no fresh chunk from the heap.
   int spareBodyChunks = 0;
-  /// Sprite components' storage made ready at the same time: loot lying around (each pickup
-  /// draws its sprites) climbs to new peaks long after the crowd first stands.
-  int spareSprites = 0;
+  /// Storage for this many more of each part a pickup is made of (its sprites, collider and
+  /// spin), made ready at the same time: the loot lying around climbs to new peaks long after
+  /// the crowd first stands.
+  int spareLootParts = 0;
 
   void Describe(Fields& f) override;
   /// Finds the planet field.
@@ -82,6 +83,7 @@ class StressDriver : public VTBehaviour {
   StressCensus Census() const;
 
  private:
+  void ReserveLootParts(size_t count);
   void ToughenPlayer();
   void AddEnemies(int count);
   void AddShots(int count);
