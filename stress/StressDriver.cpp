@@ -79,7 +79,7 @@ void StressDriver::OnUpdate() {
 }
 
 void StressDriver::ReserveLootParts(size_t count) {
-  // A pickup draws two sprites (its shape and its glow).
+  // A pickup draws two sprites (its look and a facet over it).
   Object::ReserveBlocks(sizeof(SpriteRenderer), count * 2);
   Object::ReserveBlocks(sizeof(SphereCollider), count);
   Object::ReserveBlocks(sizeof(PickupSpin), count);

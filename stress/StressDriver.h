@@ -67,9 +67,9 @@ class StressDriver : public VTBehaviour {
   /// Storage chunks of the physics world made ready at the same time: new bodies, fixtures and
   /// contacts (loot lying, a crowd closing up) then take no fresh chunk from the heap.
   int spareBodyChunks = 0;
-  /// Storage for this many more of each part a pickup is made of (its sprites, collider and
-  /// spin), made ready at the same time: the loot lying around climbs to new peaks long after
-  /// the crowd first stands.
+  /// Free storage for at least this many of each part a pickup is made of (its sprites, collider
+  /// and spin), made ready at the same time: the loot lying around climbs to new peaks long
+  /// after the crowd first stands.
   int spareLootParts = 0;
 
   void Describe(Fields& f) override;
