@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "combat/DamageHandler.h"
+#include "combat/Detector.h"
 #include "combat/Turret.h"
 #include "enemies/EnnemiesManager.h"
 #include "enemies/WavesManager.h"
@@ -50,6 +51,7 @@ void StressDriver::Describe(Fields& f) {
   f.Range("spareRoomyObjects", spareRoomyObjects, 0, 100000);
   f.Range("spareBodyChunks", spareBodyChunks, 0, 100000);
   f.Range("spareLootParts", spareLootParts, 0, 100000);
+  f.Range("spareTurretListeners", spareTurretListeners, 0, 100000);
 }
 
 void StressDriver::OnStart() {
@@ -74,6 +76,7 @@ void StressDriver::OnUpdate() {
     scene.ReserveShells(static_cast<size_t>(spareRoomyObjects), ROOMY_CHILDREN);
     box2d_memory::Reserve(box2d_memory::BLOCK_CHUNK_BYTES, static_cast<size_t>(spareBodyChunks));
     ReserveLootParts(static_cast<size_t>(spareLootParts));
+    Action<DamagableList*>::ReserveListeners(static_cast<size_t>(spareTurretListeners));
     _sparesReady = true;
   }
 }

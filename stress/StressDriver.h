@@ -71,6 +71,9 @@ class StressDriver : public VTBehaviour {
   /// and spin), made ready at the same time: the loot lying around climbs to new peaks long
   /// after the crowd first stands.
   int spareLootParts = 0;
+  /// Free listener nodes made ready at the same time for turrets listening to their hull's
+  /// detector: a crowd whose kinds carry more guns than before takes no heap for them.
+  int spareTurretListeners = 0;
 
   void Describe(Fields& f) override;
   /// Finds the planet field.
