@@ -8,7 +8,14 @@ double StatModifier::Apply(double baseValue) const {
   return value;
 }
 
+namespace {
+// A stat usually gathers a few modifiers (its table row, then upgrades and effects): taking room
+// for them at the first one spares the list growing again at each later purchase.
+constexpr size_t FIRST_ROOM = 4;
+}  // namespace
+
 void StatModifier::Add(Modifier& modifier) {
+  if (_modifiers.capacity() == 0) _modifiers.reserve(FIRST_ROOM);
   // Walk back from the end: the new entry goes right after the first one not heavier than it.
   auto it = _modifiers.end();
   while (it != _modifiers.begin() && (*(it - 1))->weight > modifier.weight) --it;

@@ -175,6 +175,20 @@ class Action {
   /// True when no listener is listening.
   bool Empty() const { return Count() == 0; }
 
+  /// Makes sure the calling thread keeps at least `count` free listener nodes for actions of
+  /// this kind, taking them from the heap now, so listeners added later (a crowd's new peak)
+  /// take none.
+  static void ReserveListeners(size_t count) {
+    Pool& pool = FreeNodes();
+    size_t free = 0;
+    for (const FreeNode* n = pool.head; n && free < count; n = n->next) ++free;
+    for (; free < count; ++free) {
+      auto* node = static_cast<FreeNode*>(::operator new(sizeof(Listener)));
+      node->next = pool.head;
+      pool.head = node;
+    }
+  }
+
  private:
   struct Listener {
     /// Runs the listener: the callback, or the member function on its object.

@@ -21,6 +21,11 @@
 
 REGISTER_COMPONENT(RunTracker, -1);
 
+namespace {
+// Purchases a run is expected to hold at most; more only grow the list once more.
+constexpr size_t BOUGHT_ROOM = 128;
+}  // namespace
+
 void RunTracker::OnCreate() {
   Singleton<RunTracker>::OnCreate();
   if (Game* g = game()) g->onStateChange().Add(this, &RunTracker::OnStateChanged);
@@ -66,6 +71,8 @@ void RunTracker::OnStateChanged(Game::States state) {
 
 void RunTracker::Begin() {
   _current = RunRecord();
+  // Room for a run's purchases up front, so buying at a planet does not grow the record mid-run.
+  _current.bought.reserve(BOUGHT_ROOM);
   _playing = true;
   _hullIndex = -1;
   _waveKillBase = 0;

@@ -20,6 +20,7 @@ void PlanetExplosion::Describe(Fields& f) {
 void PlanetExplosion::OnCreate() {
   VTBehaviour::OnCreate();
   _alphas.clear();
+  _alphas.reserve(fade.size());
   for (const Ref<ShapeRenderer>& r : fade) _alphas.push_back(r ? r->color.a : 0);
 }
 

@@ -19,4 +19,6 @@ class UpgradePlanet : public APlanet {
   void Describe(Fields& f) override;
   /// Opens the planet menu on the upgrade panel for this planet.
   void PlanetEffect() override;
+  /// Hands the offer's buffer back for the next planet's offer.
+  void OnDestroy() override;
 };

@@ -4,12 +4,14 @@
 #include <cmath>
 
 #include "combat/DamageHandler.h"
+#include "combat/Detector.h"
 #include "combat/Turret.h"
 #include "enemies/EnnemiesManager.h"
 #include "enemies/WavesManager.h"
 #include "game/Game.h"
 #include "loot/ItemSO.h"
 #include "loot/ItemSpawner.h"
+#include "loot/PickupSpin.h"
 #include "planets/APlanet.h"
 #include "planets/PlanetManager.h"
 #include "player/Player.h"
@@ -20,6 +22,8 @@
 #include "runtime/core/Time.h"
 #include "runtime/physics/Box2DMemory.h"
 #include "runtime/physics/PhysicsWorld.h"
+#include "runtime/physics/SphereCollider.h"
+#include "runtime/render/SpriteRenderer.h"
 
 REGISTER_COMPONENT(StressDriver, 0);
 
@@ -46,6 +50,8 @@ void StressDriver::Describe(Fields& f) {
   f.Range("spareObjects", spareObjects, 0, 100000);
   f.Range("spareRoomyObjects", spareRoomyObjects, 0, 100000);
   f.Range("spareBodyChunks", spareBodyChunks, 0, 100000);
+  f.Range("spareLootParts", spareLootParts, 0, 100000);
+  f.Range("spareTurretListeners", spareTurretListeners, 0, 100000);
 }
 
 void StressDriver::OnStart() {
@@ -69,8 +75,17 @@ void StressDriver::OnUpdate() {
     scene.ReserveShells(static_cast<size_t>(spareObjects));
     scene.ReserveShells(static_cast<size_t>(spareRoomyObjects), ROOMY_CHILDREN);
     box2d_memory::Reserve(box2d_memory::BLOCK_CHUNK_BYTES, static_cast<size_t>(spareBodyChunks));
+    ReserveLootParts(static_cast<size_t>(spareLootParts));
+    Action<DamagableList*>::ReserveListeners(static_cast<size_t>(spareTurretListeners));
     _sparesReady = true;
   }
+}
+
+void StressDriver::ReserveLootParts(size_t count) {
+  // A pickup draws two sprites (its look and a facet over it).
+  Object::ReserveBlocks(sizeof(SpriteRenderer), count * 2);
+  Object::ReserveBlocks(sizeof(SphereCollider), count);
+  Object::ReserveBlocks(sizeof(PickupSpin), count);
 }
 
 void StressDriver::ToughenPlayer() {

@@ -67,6 +67,13 @@ class StressDriver : public VTBehaviour {
   /// Storage chunks of the physics world made ready at the same time: new bodies, fixtures and
   /// contacts (loot lying, a crowd closing up) then take no fresh chunk from the heap.
   int spareBodyChunks = 0;
+  /// Free storage for at least this many of each part a pickup is made of (its sprites, collider
+  /// and spin), made ready at the same time: the loot lying around climbs to new peaks long
+  /// after the crowd first stands.
+  int spareLootParts = 0;
+  /// Free listener nodes made ready at the same time for turrets listening to their hull's
+  /// detector: a crowd whose kinds carry more guns than before takes no heap for them.
+  int spareTurretListeners = 0;
 
   void Describe(Fields& f) override;
   /// Finds the planet field.
@@ -79,6 +86,7 @@ class StressDriver : public VTBehaviour {
   StressCensus Census() const;
 
  private:
+  void ReserveLootParts(size_t count);
   void ToughenPlayer();
   void AddEnemies(int count);
   void AddShots(int count);

@@ -10,6 +10,7 @@
 #include "player/Player.h"
 #include "player/Spaceship.h"
 #include "runtime/core/Log.h"
+#include "runtime/core/Recycling.h"
 #include "runtime/ui/Button.h"
 #include "runtime/ui/Text.h"
 #include "ui/MenuPlanet.h"
@@ -96,8 +97,10 @@ void UpgradesPlanetUI::CheckForMaxedUpgrades(UpgradePlanet& planet) {
 
 void UpgradesPlanetUI::CreateUpgrades(UpgradePlanet& planet) {
   _currentUpgrades.clear();
-  if (UpgradesManager* manager = UpgradesManager::Instance())
+  if (UpgradesManager* manager = UpgradesManager::Instance()) {
+    VectorStore<const UpgradeSO*>::Put(planet.upgrades);  // an empty offer's buffer, kept
     planet.upgrades = manager->GetRandomUpgrades(planet.planetStat, OFFERS);
+  }
   _currentUpgrades = planet.upgrades;
 }
 

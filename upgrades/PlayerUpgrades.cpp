@@ -12,8 +12,14 @@
 
 REGISTER_COMPONENT(PlayerUpgrades, 0);
 
+namespace {
+// Room for every upgrade of the catalogue, so a first purchase mid-run does not grow the list.
+constexpr size_t OWNED_ROOM = 32;
+}  // namespace
+
 void PlayerUpgrades::OnCreate() {
   VTBehaviour::OnCreate();
+  _upgrades.reserve(OWNED_ROOM);
   Ref<PlayerUpgrades> self(this);
   RunSummary::AddProvider([self] {
     if (!self) return;

@@ -6,6 +6,7 @@
 #include "game/ResourcesManager.h"
 #include "runtime/core/Assets.h"
 #include "runtime/core/Random.h"
+#include "runtime/core/Recycling.h"
 #include "upgrades/AUpgrade.h"
 #include "upgrades/RaritySO.h"
 
@@ -72,8 +73,9 @@ std::vector<const UpgradeSO*> UpgradesManager::GetRandomUpgrades(UpgradeSO::Upgr
     if (u->typeUpgrade == typeUpgrade) candidates.push_back(u);
 
   // Forced phase: forced candidates move to the result in candidate order.
+  // The offer's buffer comes from those planets gone have handed back.
   std::vector<const UpgradeSO*> result;
-  result.reserve(static_cast<size_t>(std::max(number, 0)));
+  VectorStore<const UpgradeSO*>::Fit(result, static_cast<size_t>(std::max(number, 0)));
   for (size_t i = 0; i < candidates.size() && static_cast<int>(result.size()) < number;) {
     if (IsForced(candidates[i])) {
       result.push_back(candidates[i]);

@@ -60,25 +60,41 @@ void Object::ReleaseHandle() {
   _slot = 0;
 }
 
+namespace {
+// Puts one slab's worth of blocks of bucket `b` on its free list; returns how many.
+std::size_t AddSlab(std::size_t b) {
+  // Slabs are never given back, as blocks are not.
+  const std::size_t bytes = b * BUCKET_BYTES;
+  const std::size_t count = std::max<std::size_t>(1, SLAB_BYTES / bytes);
+  auto* slab = static_cast<unsigned char*>(::operator new(bytes* count));
+  FreeBlock*& head = Buckets()[b];
+  for (std::size_t i = count; i-- > 0;) {
+    auto* block = reinterpret_cast<FreeBlock*>(slab + i * bytes);
+    block->next = head;
+    head = block;
+  }
+  return count;
+}
+}  // namespace
+
 void* Object::operator new(std::size_t size) {
   std::size_t b = BucketOf(size);
   if (b >= BUCKET_COUNT) return ::operator new(size);
   FreeBlock*& head = Buckets()[b];
-  if (!head) {
-    // An empty bucket gets a slab of blocks at once, so a growing scene takes the heap once
-    // per slab rather than once per object. Slabs are never given back, as blocks are not.
-    const std::size_t bytes = b * BUCKET_BYTES;
-    const std::size_t count = std::max<std::size_t>(1, SLAB_BYTES / bytes);
-    auto* slab = static_cast<unsigned char*>(::operator new(bytes* count));
-    for (std::size_t i = count; i-- > 0;) {
-      auto* block = reinterpret_cast<FreeBlock*>(slab + i * bytes);
-      block->next = head;
-      head = block;
-    }
-  }
+  // An empty bucket gets a slab of blocks at once, so a growing scene takes the heap once per
+  // slab rather than once per object.
+  if (!head) AddSlab(b);
   FreeBlock* block = head;
   head = block->next;
   return block;
+}
+
+void Object::ReserveBlocks(std::size_t size, std::size_t count) {
+  const std::size_t b = BucketOf(size);
+  if (b == 0 || b >= BUCKET_COUNT) return;
+  std::size_t free = 0;
+  for (const FreeBlock* f = Buckets()[b]; f && free < count; f = f->next) ++free;
+  while (free < count) free += AddSlab(b);
 }
 
 void Object::operator delete(void* p, std::size_t size) noexcept {

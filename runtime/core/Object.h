@@ -26,6 +26,9 @@ class Object {
   // and go every frame (shots, pickups) stop allocating once the buckets are warm.
   static void* operator new(std::size_t size);
   static void operator delete(void* p, std::size_t size) noexcept;
+  /// Makes sure `count` blocks for objects of `size` bytes are free, taking whole slabs from the
+  /// heap now, so a population that later grows past its peak is served without the heap.
+  static void ReserveBlocks(std::size_t size, std::size_t count);
 
  protected:
   /// Gives up the handle slot: every Ref to this object reads as none from now on.

@@ -138,4 +138,26 @@ TEST_F(ActionTest, DestroyedSceneOwnerIsSkippedAndDropped) {
   EXPECT_EQ(g_calls, (std::vector<std::string>{"owner1", "owned-lambda1", "free1", "free2"}));
 }
 
+TEST_F(ActionTest, ReservedListenerNodesListenAsNewOnesWould) {
+  Action<int>::ReserveListeners(64);
+  std::vector<Listener> listeners(40);
+  for (size_t i = 0; i < listeners.size(); ++i) {
+    listeners[i].name = "l" + std::to_string(i);
+    action.Add(&listeners[i], &Listener::OnValue);
+  }
+  action.Invoke(1);
+  ASSERT_EQ(g_calls.size(), 40u);
+  EXPECT_EQ(g_calls.front(), "l01");
+  EXPECT_EQ(g_calls.back(), "l391");
+
+  // Removed and reserved again, the nodes serve other listeners with nothing of the old ones.
+  action.Clear();
+  Action<int>::ReserveListeners(64);
+  g_calls.clear();
+  action.Add(Record("fresh"));
+  action.Invoke(2);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"fresh2"}));
+  EXPECT_EQ(action.Count(), 1u);
+}
+
 }  // namespace

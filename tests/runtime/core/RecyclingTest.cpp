@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "runtime/core/Object.h"
 #include "runtime/core/Recycling.h"
 
 namespace {
@@ -21,6 +22,11 @@ struct Missing {
 };
 struct Fitted {
   int value = 0;
+};
+// An object of a size of its own, so its storage bucket is not shared with scene objects.
+struct Marker : Object {
+  int value = 7;
+  char room[436] = {};
 };
 struct Countdown {
   double remaining = 1.5;
@@ -122,6 +128,29 @@ TEST(RecyclingAllocatorTest, ARecycledBlockHoldsAFreshlyMadeObject) {
     crowd.back()->loops = i;
   }
   for (int i = 0; i < 2000; ++i) EXPECT_EQ(crowd[static_cast<size_t>(i)]->loops, i);
+}
+
+TEST(ObjectStorageTest, ReservedBlocksHoldFreshlyMadeObjectsThatNeverOverlap) {
+  Object::ReserveBlocks(sizeof(Marker), 300);
+  Object::ReserveBlocks(1 << 20, 4);  // too large for the buckets: nothing to make ready
+  std::vector<std::unique_ptr<Marker>> made;
+  for (int i = 0; i < 300; ++i) {
+    made.push_back(std::make_unique<Marker>());
+    EXPECT_EQ(made.back()->value, 7) << "made " << i;
+    made.back()->value = i;
+    made.back()->room[0] = 'x';
+  }
+  for (int i = 0; i < 300; ++i) EXPECT_EQ(made[static_cast<size_t>(i)]->value, i);
+
+  // Handed back and reserved again, the blocks come out as new objects.
+  made.clear();
+  Object::ReserveBlocks(sizeof(Marker), 300);
+  for (int i = 0; i < 300; ++i) {
+    auto m = std::make_unique<Marker>();
+    EXPECT_EQ(m->value, 7);
+    EXPECT_EQ(m->room[0], '\0');
+    made.push_back(std::move(m));
+  }
 }
 
 }  // namespace
