@@ -1,7 +1,5 @@
 #include "enemies/AEnemy.h"
 
-#include <cmath>
-
 #include "enemies/EnnemiesManager.h"
 #include "game/Game.h"
 #include "player/Player.h"
@@ -57,30 +55,17 @@ void AEnemy::OnUpdate() {
 // Raw yaw values in [0, 360), blended without wrap-around: 350 → 10 turns through 180.
 void AEnemy::Turn(Transform& t, const Vec3& towards, float dt) const {
   const Quat q = t.rotation();
-  const float b = YawOf(mathf::LookRotation(towards, mathf::UP));
+  const float b = mathf::EulerYaw(mathf::LookRotation(towards, mathf::UP));
   const float k = mathf::Clamp01(dt * speedRotate);
   if (q.x == 0 && q.z == 0) {
     // A ship that only yaws (every one, unless something tilted it): its pitch and roll read
     // 0, so its new rotation is the yaw alone.
-    const float a = YawOf(q);
+    const float a = mathf::EulerYaw(q);
     t.SetRotation(mathf::AngleAxis(a + (b - a) * k, mathf::UP));
     return;
   }
   const Vec3 euler = mathf::EulerAngles(q);
   t.SetEulerAngles(Vec3(euler.x, euler.y + (b - euler.y) * k, euler.z));
-}
-
-// The yaw mathf::EulerAngles gives for `q`, computed the same way but without the pitch and
-// roll a thousand ships would pay two more arc functions for.
-float AEnemy::YawOf(const Quat& q) {
-  const float qxx = q.x * q.x, qyy = q.y * q.y, qzz = q.z * q.z;
-  const float qxz = q.x * q.z, qyz = q.y * q.z, qwx = q.w * q.x, qwy = q.w * q.y;
-  const float sx = mathf::Clamp(-(2.0f * (qyz - qwx)), -1.0f, 1.0f);
-  const float rad = std::fabs(sx) < 0.9999f
-                        ? std::atan2(2.0f * (qxz + qwy), 1.0f - 2.0f * (qxx + qyy))
-                        : std::atan2(-(2.0f * (qxz - qwy)), 1.0f - 2.0f * (qyy + qzz));
-  const float deg = mathf::Repeat(rad * mathf::RAD2DEG, 360.0f);
-  return deg >= 360.0f ? 0.0f : deg;
 }
 
 void AEnemy::OnFixedUpdate() {

@@ -54,7 +54,6 @@ class AEnemy : public VTBehaviour {
 
  private:
   void Turn(Transform& t, const Vec3& towards, float dt) const;
-  static float YawOf(const Quat& q);
   void OnLifeChanged(float health);
   void OnDetection(DamagableList* list);
   Ref<Transform> _target;

@@ -83,6 +83,19 @@ Vec3 EulerAngles(const Quat& q) {
   return {wrap(x), wrap(y), wrap(z)};
 }
 
+float EulerYaw(const Quat& q) {
+  // The y of EulerAngles(q), worked out from the quaternion alone: no pitch and roll, so two
+  // fewer arc functions for callers that only need the heading.
+  const float qxx = q.x * q.x, qyy = q.y * q.y, qzz = q.z * q.z;
+  const float qxz = q.x * q.z, qyz = q.y * q.z, qwx = q.w * q.x, qwy = q.w * q.y;
+  const float sx = Clamp(-(2.0f * (qyz - qwx)), -1.0f, 1.0f);
+  const float rad = std::fabs(sx) < 0.9999f
+                        ? std::atan2(2.0f * (qxz + qwy), 1.0f - 2.0f * (qxx + qyy))
+                        : std::atan2(-(2.0f * (qxz - qwy)), 1.0f - 2.0f * (qyy + qzz));
+  const float deg = Repeat(rad * RAD2DEG, 360.0f);
+  return deg >= 360.0f ? 0.0f : deg;
+}
+
 Quat LookRotation(const Vec3& forward, const Vec3& up) {
   Vec3 f = Normalized(forward);
   if (f == Vec3(0)) return IDENTITY;

@@ -87,6 +87,8 @@ inline Quat Euler(const Vec3& e) {
 }
 /// Euler angles in degrees of `q`, each in [0, 360).
 Vec3 EulerAngles(const Quat& q);
+/// EulerAngles(q).y alone, in [0, 360).
+float EulerYaw(const Quat& q);
 /// Rotation whose forward (+z) is `forward` and whose up is as close to `up` as possible.
 Quat LookRotation(const Vec3& forward, const Vec3& up = Vec3(0, 1, 0));
 /// Angle between two rotations, in degrees.
