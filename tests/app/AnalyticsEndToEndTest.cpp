@@ -13,6 +13,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <thread>
+#include <utility>
 
 #include "AssetsCopy.h"
 #include "RunProgram.h"
@@ -69,7 +70,10 @@ TEST(AnalyticsEndToEnd, ALostRunSentToTheBackgroundAndQuitPostsTwoSessions) {
     EXPECT_EQ(p.contentType, "application/json");
     EXPECT_EQ(p.userAgent, "Starwake/0.1.0");
   }
+  // Both posts may still be on their way at the quit, so they can arrive in either order: the
+  // lost run's session is the one that holds a game.
   Json first = Json::parse(posts[0].body), second = Json::parse(posts[1].body);
+  if (first["session"]["games"].empty()) std::swap(first, second);
   for (const char* field : {"device_key", "device_platform", "device_model", "device_os_version",
                             "device_memory_size", "device_processor_count", "game_key",
                             "game_version", "game_ab_testing", "sdk_version", "session"})
