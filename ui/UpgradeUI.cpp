@@ -23,6 +23,24 @@ REGISTER_COMPONENT(UpgradeUI, 0);
 
 namespace {
 // An image without a sprite would draw a plain rectangle: it is hidden instead.
+// Characters a card's name, rarity and key get room for at their first growth, so a card
+// repainted later with a longer entry than before takes no heap.
+constexpr size_t TEXT_ROOM = 63;
+
+// Gives `s` TEXT_ROOM characters of room the first time it needs more than it has.
+void MakeRoom(std::string& s, size_t needed) {
+  if (s.capacity() < needed) s.reserve(std::max(needed, TEXT_ROOM));
+}
+
+// The most stars any card of the catalogue shows.
+size_t MostTiers() {
+  int tiers = 0;
+  if (const UpgradesManager* catalogue = UpgradesManager::Instance())
+    for (const UpgradeSO* u : catalogue->upgradesSO)
+      if (u) tiers = std::max(tiers, u->tierMax);
+  return static_cast<size_t>(tiers);
+}
+
 void ShowSprite(Image* image, const Sprite* sprite) {
   if (!image) return;
   image->sprite = sprite;
@@ -52,22 +70,30 @@ void UpgradeUI::SetupUpgradeUI(const UpgradeSO* upgradeSO) {
   SetupNumberStars(owned ? owned->GetTierUpgrade(upgradeSO) : 0, upgradeSO->tierMax);
   if (Text* t = textRarity.Get()) {
     if (rarity) {
+      MakeRoom(_key, 7 + rarity->nameRarity.size());
       _key.assign("rarity.").append(rarity->nameRarity);
-      t->text = Texts::Get(_key, rarity->nameRarity);
+      const std::string& shown = Texts::Get(_key, rarity->nameRarity);
+      MakeRoom(t->text, shown.size());
+      t->text = shown;
       t->color = rarity->color;
     } else {
       t->text.clear();
     }
   }
   if (Text* t = textName.Get()) {
+    MakeRoom(_key, 8 + upgradeSO->Name.size());
     _key.assign("upgrade.").append(upgradeSO->Name);
-    t->text = Texts::Get(_key, upgradeSO->Name);
+    const std::string& shown = Texts::Get(_key, upgradeSO->Name);
+    MakeRoom(t->text, shown.size());
+    t->text = shown;
   }
 }
 
 void UpgradeUI::SetupNumberStars(int tier, int tierMax) {
   Transform* parent = parentStars.Get();
-  _stars.reserve(static_cast<size_t>(std::max(tierMax, 0)));  // one block, not one per growth
+  // One block with room for every card of the catalogue, not one per growth.
+  if (_stars.capacity() < static_cast<size_t>(std::max(tierMax, 0)))
+    _stars.reserve(std::max(MostTiers(), static_cast<size_t>(tierMax)));
   for (int i = 0; i < tierMax; ++i) {
     if (static_cast<int>(_stars.size()) < i + 1 && prefabStarUI && parent) {
       GameObject* go = Instantiate(*prefabStarUI, parent);
