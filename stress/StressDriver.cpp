@@ -8,6 +8,7 @@
 #include "combat/Detector.h"
 #include "combat/Effect.h"
 #include "combat/Entity.h"
+#include "combat/StatsManager.h"
 #include "combat/Turret.h"
 #include "enemies/EnnemiesManager.h"
 #include "enemies/WavesManager.h"
@@ -36,6 +37,8 @@ REGISTER_COMPONENT(StressDriver, 0);
 
 namespace {
 constexpr int ENEMY_KINDS = 4;
+// Sizes of an offer's buffer: a planet offers a few upgrades.
+constexpr size_t OFFER_SIZES = 4;
 // A last-shot time that makes any fire interval look passed.
 constexpr float NEVER = -1e9f;
 }  // namespace
@@ -65,6 +68,7 @@ void StressDriver::Describe(Fields& f) {
   f.Range("spareEnemyCopies", spareEnemyCopies, 0, 1000);
   f.Range("sparePlanetCopies", sparePlanetCopies, 0, 1000);
   f.Range("playerHullChildren", playerHullChildren, 0, 100000);
+  f.Range("spareStatMaps", spareStatMaps, 0, 100000);
 }
 
 void StressDriver::OnStart() {
@@ -101,6 +105,19 @@ void StressDriver::MakeSparesReady() {
   Action<DamagableList*>::ReserveListeners(static_cast<size_t>(spareTurretListeners));
   Action<>::ReserveListeners(static_cast<size_t>(spareEventListeners));
   ReserveEffectSlots(static_cast<size_t>(spareEffectSlots));
+  ReserveOfferLists();
+  if (StatsManager* stats = StatsManager::Instance())
+    stats->ReserveMaps(static_cast<size_t>(spareStatMaps));
+}
+
+void StressDriver::ReserveOfferLists() {
+  // A planet gone hands its offer's buffer back; the first one of each size would make the
+  // list that keeps them. One buffer of each offer size, handed back now, makes those lists.
+  for (size_t size = 1; size <= OFFER_SIZES; ++size) {
+    std::vector<const UpgradeSO*> offer;
+    offer.reserve(size);
+    VectorStore<const UpgradeSO*>::Put(offer);
+  }
 }
 
 void StressDriver::ReserveUpgrades(size_t copies) {

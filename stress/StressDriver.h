@@ -91,6 +91,8 @@ class StressDriver : public VTBehaviour {
   /// Children the player's hull has room for once the spares are ready (and each new hull from
   /// then on): the bursts of heals and hits hung under it pile up past any earlier count.
   int playerHullChildren = 0;
+  /// Stat maps made ready at the same time beyond those in use: each new hull takes one.
+  int spareStatMaps = 0;
 
   void Describe(Fields& f) override;
   /// Finds the planet field.
@@ -109,6 +111,7 @@ class StressDriver : public VTBehaviour {
   void ReserveCrowd(size_t enemyCopies, size_t planetCopies);
   void ReserveCopies(const Template& t, size_t copies);
   static void ReserveEffectSlots(size_t count);
+  static void ReserveOfferLists();
   void ToughenPlayer();
   void AddEnemies(int count);
   void AddShots(int count);

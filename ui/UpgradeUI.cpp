@@ -23,13 +23,14 @@ REGISTER_COMPONENT(UpgradeUI, 0);
 
 namespace {
 // An image without a sprite would draw a plain rectangle: it is hidden instead.
-// Characters a card's name, rarity and key get room for at their first growth, so a card
-// repainted later with a longer entry than before takes no heap.
+// Characters a card's name, rarity and key get room for at the card's first filling, so a
+// card repainted later with a longer entry than any before takes no heap.
 constexpr size_t TEXT_ROOM = 63;
 
-// Gives `s` TEXT_ROOM characters of room the first time it needs more than it has.
+// Gives `s` room for TEXT_ROOM characters, or `needed` if more.
 void MakeRoom(std::string& s, size_t needed) {
-  if (s.capacity() < needed) s.reserve(std::max(needed, TEXT_ROOM));
+  const size_t room = std::max(needed, TEXT_ROOM);
+  if (s.capacity() < room) s.reserve(room);
 }
 
 // The most stars any card of the catalogue shows.
