@@ -29,6 +29,7 @@
 #include "runtime/physics/PhysicsWorld.h"
 #include "runtime/physics/SphereCollider.h"
 #include "runtime/render/SpriteRenderer.h"
+#include "ui/UpgradeUI.h"
 #include "upgrades/EffectUpgrade.h"
 #include "upgrades/UpgradeSO.h"
 #include "upgrades/UpgradesManager.h"
@@ -69,6 +70,7 @@ void StressDriver::Describe(Fields& f) {
   f.Range("sparePlanetCopies", sparePlanetCopies, 0, 1000);
   f.Range("playerHullChildren", playerHullChildren, 0, 100000);
   f.Range("spareStatMaps", spareStatMaps, 0, 100000);
+  f("roomyShopCards", roomyShopCards);
 }
 
 void StressDriver::OnStart() {
@@ -106,6 +108,12 @@ void StressDriver::MakeSparesReady() {
   Action<>::ReserveListeners(static_cast<size_t>(spareEventListeners));
   ReserveEffectSlots(static_cast<size_t>(spareEffectSlots));
   ReserveOfferLists();
+  if (roomyShopCards) {
+    // Only storage: no card is shown, filled or set up, so no offer is drawn.
+    std::vector<UpgradeUI*> cards;
+    scene.FindObjectsOfType(cards, true);
+    for (UpgradeUI* card : cards) card->MakeRoom();
+  }
   if (StatsManager* stats = StatsManager::Instance())
     stats->ReserveMaps(static_cast<size_t>(spareStatMaps));
 }

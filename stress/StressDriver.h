@@ -93,6 +93,8 @@ class StressDriver : public VTBehaviour {
   int playerHullChildren = 0;
   /// Stat maps made ready at the same time beyond those in use: each new hull takes one.
   int spareStatMaps = 0;
+  /// Whether the shop's cards (built but perhaps never shown) get room for their texts then.
+  bool roomyShopCards = true;
 
   void Describe(Fields& f) override;
   /// Finds the planet field.

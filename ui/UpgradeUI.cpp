@@ -28,7 +28,7 @@ namespace {
 constexpr size_t TEXT_ROOM = 63;
 
 // Gives `s` room for TEXT_ROOM characters, or `needed` if more.
-void MakeRoom(std::string& s, size_t needed) {
+void MakeTextRoom(std::string& s, size_t needed) {
   const size_t room = std::max(needed, TEXT_ROOM);
   if (s.capacity() < room) s.reserve(room);
 }
@@ -61,6 +61,13 @@ void UpgradeUI::Describe(Fields& f) {
   f.Range("starSpacing", starSpacing, 0, 1248);
 }
 
+void UpgradeUI::MakeRoom() {
+  MakeTextRoom(_key, 0);
+  if (Text* t = textName.Get()) MakeTextRoom(t->text, 0);
+  if (Text* t = textRarity.Get()) MakeTextRoom(t->text, 0);
+  if (const size_t tiers = MostTiers(); _stars.capacity() < tiers) _stars.reserve(tiers);
+}
+
 void UpgradeUI::SetupUpgradeUI(const UpgradeSO* upgradeSO) {
   if (!upgradeSO) return;
   const RaritySO* rarity = UpgradesManager::RarityOf(upgradeSO);
@@ -71,10 +78,10 @@ void UpgradeUI::SetupUpgradeUI(const UpgradeSO* upgradeSO) {
   SetupNumberStars(owned ? owned->GetTierUpgrade(upgradeSO) : 0, upgradeSO->tierMax);
   if (Text* t = textRarity.Get()) {
     if (rarity) {
-      MakeRoom(_key, 7 + rarity->nameRarity.size());
+      MakeTextRoom(_key, 7 + rarity->nameRarity.size());
       _key.assign("rarity.").append(rarity->nameRarity);
       const std::string& shown = Texts::Get(_key, rarity->nameRarity);
-      MakeRoom(t->text, shown.size());
+      MakeTextRoom(t->text, shown.size());
       t->text = shown;
       t->color = rarity->color;
     } else {
@@ -82,10 +89,10 @@ void UpgradeUI::SetupUpgradeUI(const UpgradeSO* upgradeSO) {
     }
   }
   if (Text* t = textName.Get()) {
-    MakeRoom(_key, 8 + upgradeSO->Name.size());
+    MakeTextRoom(_key, 8 + upgradeSO->Name.size());
     _key.assign("upgrade.").append(upgradeSO->Name);
     const std::string& shown = Texts::Get(_key, upgradeSO->Name);
-    MakeRoom(t->text, shown.size());
+    MakeTextRoom(t->text, shown.size());
     t->text = shown;
   }
 }
