@@ -40,8 +40,7 @@ Scene::Scene(bool live) : _live(live) {}
 
 Scene::~Scene() {
   Clear();
-  for (std::vector<GameObject*>& shells : _shells)
-    for (GameObject* shell : shells) delete shell;
+  ReleaseShells();
 }
 
 GameObject* Scene::CreateGameObject(std::string_view name, Transform* parent) {
@@ -88,6 +87,14 @@ void Scene::ReserveShells(size_t count, size_t children) {
     go->_transform.ReleaseHandle();
     KeepShell(*go);
   }
+}
+
+void Scene::ReleaseShells() {
+  for (std::vector<GameObject*>& shells : _shells) {
+    for (GameObject* shell : shells) delete shell;
+    shells.clear();
+  }
+  _shellCount = 0;
 }
 
 // 0 up to SHELL_CHILDREN children, then one class per doubling.
