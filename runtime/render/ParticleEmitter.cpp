@@ -10,7 +10,31 @@ namespace {
 float RangeOf(Vec2 r) {
   return CosmeticRandom::Range(std::min(r.x, r.y), std::max(r.x, r.y));
 }
+// The smallest block of particles an emitter takes.
+constexpr int FIRST_ROOM = 16;
 }  // namespace
+
+// Blocks come from the object storage's size buckets (explicit calls of Object's allocation
+// functions), so they are recycled like the components' own storage and handed back with it
+// between games.
+ParticleEmitter::~ParticleEmitter() {
+  if (_particles)
+    Object::operator delete(_particles, sizeof(Particle) * static_cast<size_t>(_room));
+}
+
+void ParticleEmitter::Grow(int need) {
+  int room = std::max(_room, FIRST_ROOM);
+  while (room < need) room *= 2;
+  room = std::min(room, CAPACITY);
+  auto* block =
+      static_cast<Particle*>(Object::operator new(sizeof(Particle) * static_cast<size_t>(room)));
+  if (_particles) {
+    std::copy(_particles, _particles + _count, block);
+    Object::operator delete(_particles, sizeof(Particle) * static_cast<size_t>(_room));
+  }
+  _particles = block;
+  _room = room;
+}
 
 void ParticleEmitter::Describe(Fields& f) {
   WorldRenderer::Describe(f);
@@ -34,6 +58,7 @@ void ParticleEmitter::Emit(int n) {
   Vec3 origin = t.position();
   Vec3 dir = t.TransformDirection(direction);
   float heading = (dir.x == 0 && dir.z == 0) ? 0.0f : mathf::Yaw(dir);
+  if (const int need = std::min(_count + std::max(n, 0), CAPACITY); need > _room) Grow(need);
   for (int i = 0; i < n && _count < CAPACITY; ++i) {
     Particle& p = _particles[_count++];
     Vec2 offset = CosmeticRandom::insideUnitCircle() * emitRadius;
