@@ -31,7 +31,7 @@ constexpr size_t MAX_RECYCLED_OBJECTS = 16384;
 // Component and child slots, and name characters, a new object starts with.
 constexpr size_t SHELL_COMPONENTS = 6;
 constexpr size_t SHELL_CHILDREN = 8;
-constexpr size_t SHELL_NAME = 63;
+constexpr size_t SHELL_NAME = 31;
 // Shells a recycling class has room for before its list grows.
 constexpr size_t SHELL_LIST_ROOM = 1024;
 }  // namespace
