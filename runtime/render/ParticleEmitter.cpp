@@ -18,14 +18,33 @@ constexpr int FIRST_ROOM = 16;
 // functions), so they are recycled like the components' own storage and handed back with it
 // between games.
 ParticleEmitter::~ParticleEmitter() {
-  if (_particles)
-    Object::operator delete(_particles, sizeof(Particle) * static_cast<size_t>(_room));
+  GiveBackBlock();
+}
+
+void ParticleEmitter::GiveBackBlock() {
+  if (!_particles) return;
+  Object::operator delete(_particles, sizeof(Particle) * static_cast<size_t>(_room));
+  _particles = nullptr;
+  _room = 0;
+}
+
+void ParticleEmitter::ClearParticles() {
+  _count = 0;
+  GiveBackBlock();
+}
+
+void ParticleEmitter::ReserveBlocks(int room, size_t count) {
+  Object::ReserveBlocks(sizeof(Particle) * static_cast<size_t>(RoomFor(room)), count);
+}
+
+int ParticleEmitter::RoomFor(int need) {
+  int room = FIRST_ROOM;
+  while (room < need) room *= 2;
+  return std::min(room, CAPACITY);
 }
 
 void ParticleEmitter::Grow(int need) {
-  int room = std::max(_room, FIRST_ROOM);
-  while (room < need) room *= 2;
-  room = std::min(room, CAPACITY);
+  const int room = RoomFor(need);
   auto* block =
       static_cast<Particle*>(Object::operator new(sizeof(Particle) * static_cast<size_t>(room)));
   if (_particles) {
@@ -85,6 +104,8 @@ void ParticleEmitter::Simulate(float dt) {
     p.position += p.velocity * dt;
     ++i;
   }
+  // A burst played out holds nothing until it fires again.
+  if (_count == 0) GiveBackBlock();
 }
 
 void ParticleEmitter::Draw(WorldDraw& draw) {

@@ -1,10 +1,11 @@
 // ParticleEmitter: the shared part of ParticleBurst and ParticleSystem — particles living in world
 // space (they stay where they were emitted when the object moves), each with a speed, a lifetime
 // and a size, coloured from startColor to endColor over its life and drawn as soft or round dots
-// facing the camera. Their storage is a recycled block sized to the most the emitter has had
-// alive (room for 16, 32, 64 or CAPACITY), taken at its first emission: nothing comes from the
-// heap once the blocks are warm, and the many emitters that seldom fire (a hull's hit sparks)
-// hold little or nothing. Past CAPACITY live particles, new ones are dropped. Particles move in
+// facing the camera. Their storage is a recycled block with room for 16, 32, 64 or CAPACITY,
+// taken when particles are emitted, grown when more are alive at once and handed back when the
+// last one is gone: nothing comes from the heap once the blocks are warm, and the many emitters
+// that seldom fire (a hull's hit sparks) hold nothing between bursts. Past CAPACITY live
+// particles, new ones are dropped. Particles move in
 // scaled time (a paused game freezes them).
 #pragma once
 
@@ -49,10 +50,13 @@ class ParticleEmitter : public WorldRenderer {
 
   /// Particles alive now.
   int activeCount() const { return _count; }
-  /// Particles the emitter has room for without taking a larger block.
+  /// Particles the emitter has room for without taking a larger block (0 while none is alive).
   int room() const { return _room; }
   /// Removes every live particle.
-  void ClearParticles() { _count = 0; }
+  void ClearParticles();
+  /// Makes `count` free blocks with room for `room` particles ready, so bursts past their last
+  /// peak of particles alive take no heap (a game pre-warming for a crowd).
+  static void ReserveBlocks(int room, size_t count);
 
  protected:
   /// Launches up to `n` particles from the object's current position.
@@ -70,6 +74,9 @@ class ParticleEmitter : public WorldRenderer {
   };
   /// Moves the particles into a block with room for at least `need` of them.
   void Grow(int need);
+  void GiveBackBlock();
+  /// The room of the block that holds `need` particles.
+  static int RoomFor(int need);
 
   Particle* _particles = nullptr;
   int _room = 0;

@@ -74,7 +74,7 @@ TEST_F(ParticleTest, ABurstCanRemoveItsObjectWhenDone) {
   EXPECT_FALSE(go);
 }
 
-TEST_F(ParticleTest, AnEmitterHoldsRoomForTheMostItHasHadAlive) {
+TEST_F(ParticleTest, AnEmitterHoldsRoomForTheParticlesAliveOnly) {
   ParticleBurst* b = Emitter<ParticleBurst>();
   b->count = 20;
   EXPECT_EQ(b->room(), 0) << "one that has not fired yet holds no particles";
@@ -87,7 +87,9 @@ TEST_F(ParticleTest, AnEmitterHoldsRoomForTheMostItHasHadAlive) {
   EXPECT_EQ(b->room(), 64);
   Frames(70);
   EXPECT_EQ(b->activeCount(), 0);
-  EXPECT_EQ(b->room(), 64) << "kept for the next burst";
+  EXPECT_EQ(b->room(), 0) << "handed back once the burst has played out";
+  b->Play();
+  EXPECT_EQ(b->room(), 64) << "room for 40 taken again";
 }
 
 TEST_F(ParticleTest, NeverMoreThanCapacityAlive) {
