@@ -33,10 +33,6 @@ void ParticleEmitter::ClearParticles() {
   GiveBackBlock();
 }
 
-void ParticleEmitter::ReserveBlocks(int room, size_t count) {
-  Object::ReserveBlocks(sizeof(Particle) * static_cast<size_t>(RoomFor(room)), count);
-}
-
 int ParticleEmitter::RoomFor(int need) {
   int room = FIRST_ROOM;
   while (room < need) room *= 2;

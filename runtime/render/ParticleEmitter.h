@@ -50,13 +50,10 @@ class ParticleEmitter : public WorldRenderer {
 
   /// Particles alive now.
   int activeCount() const { return _count; }
-  /// Particles the emitter has room for without taking a larger block (0 while none is alive).
+  /// Particles the emitter has room for without taking a larger block (0 once none is alive).
   int room() const { return _room; }
   /// Removes every live particle.
   void ClearParticles();
-  /// Makes `count` free blocks with room for `room` particles ready, so bursts past their last
-  /// peak of particles alive take no heap (a game pre-warming for a crowd).
-  static void ReserveBlocks(int room, size_t count);
 
  protected:
   /// Launches up to `n` particles from the object's current position.
