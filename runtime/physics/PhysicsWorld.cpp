@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "runtime/physics/Box2DConvert.h"
+#include "runtime/physics/Box2DMemory.h"
 #include "runtime/physics/Collider.h"
 #include "runtime/physics/Rigidbody.h"
 
@@ -210,6 +211,10 @@ bool PhysicsWorld::Simulated(b2Body* body) {
 }
 
 // ---- Step -------------------------------------------------------------------------------------
+
+void PhysicsWorld::GiveBackSpareStorage() {
+  box2d_memory::Release();
+}
 
 void PhysicsWorld::PhysicsStep(float dt) {
   if (!(dt > 0)) return;
