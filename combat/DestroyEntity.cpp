@@ -17,6 +17,11 @@ void DestroyEntity::Describe(Fields& f) {
 void DestroyEntity::OnCreate() {
   VTBehaviour::OnCreate();
   _parts.clear();
+  // A wreck with more parts than the kept list holds takes a larger kept one, not the heap.
+  if (const size_t n = transform().children().size(); _parts.capacity() < n) {
+    VectorStore<DestroyedPart>::Put(_parts);
+    VectorStore<DestroyedPart>::Fit(_parts, n);
+  }
   const Vec3 centre = transform().position();
   for (Transform* child : transform().children()) {
     DestroyedPart p;

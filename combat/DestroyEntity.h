@@ -53,6 +53,6 @@ class DestroyEntity : public VTBehaviour {
 
  private:
   // Parts a wreck's list has room for from the start (wrecks come with every kill).
-  static constexpr size_t KEPT_PARTS = 8;
+  static constexpr size_t KEPT_PARTS = 12;
   std::vector<DestroyedPart> _parts;
 };

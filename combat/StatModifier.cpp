@@ -14,6 +14,10 @@ namespace {
 constexpr size_t FIRST_ROOM = 4;
 }  // namespace
 
+void StatModifier::MakeRoom() {
+  if (_modifiers.capacity() < FIRST_ROOM) _modifiers.reserve(FIRST_ROOM);
+}
+
 void StatModifier::Add(Modifier& modifier) {
   if (_modifiers.capacity() == 0) _modifiers.reserve(FIRST_ROOM);
   // Walk back from the end: the new entry goes right after the first one not heavier than it.

@@ -24,6 +24,8 @@ class StatModifier {
   void Remove(const Modifier& modifier);
   /// Removes every entry (the list keeps its storage).
   void Clear() { _modifiers.clear(); }
+  /// Takes the room the first modifier would take, now (nothing changes for Apply).
+  void MakeRoom();
 
   /// The entries in application order.
   const std::vector<Modifier*>& modifiers() const { return _modifiers; }

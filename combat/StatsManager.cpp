@@ -94,6 +94,16 @@ std::shared_ptr<StatMap> StatsManager::FreshMap() {
   return maps.back();
 }
 
+void StatsManager::ReserveMaps(size_t count) {
+  size_t free = 0;
+  for (const std::shared_ptr<StatMap>& map : _maps) free += map.use_count() == 1 ? 1 : 0;
+  for (; free < count; ++free) {
+    std::shared_ptr<StatMap> map = std::allocate_shared<StatMap>(RecyclingAllocator<StatMap>{});
+    for (int i = 0; i < STAT_TYPE_COUNT; ++i) (*map)[static_cast<StatType>(i)].MakeRoom();
+    _maps.push_back(std::move(map));
+  }
+}
+
 void StatsManager::UpdateStats(Entity& entity, std::vector<StatsValues>& stats, float level) {
   const float input = std::clamp(level, 0.0f, MAX_LEVEL);
   for (StatsValues& row : stats)

@@ -83,6 +83,10 @@ class StatsManager : public Singleton<StatsManager> {
 
   /// The first entry of `kind`, or nullptr.
   BaseStatsEntities* FindEnemyStats(TypeEnemy kind);
+  /// Makes sure at least `count` maps no entity or shot holds wait in the pool, each with every
+  /// stat and room for its first modifiers: a crowd climbing past its peak then takes no heap
+  /// for its stats. What any map holds is unchanged.
+  void ReserveMaps(size_t count);
 
   /// Serialised: ennemisStats, playerStats.
   void Describe(Fields& f) override;

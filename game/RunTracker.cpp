@@ -24,6 +24,10 @@ REGISTER_COMPONENT(RunTracker, -1);
 namespace {
 // Purchases a run is expected to hold at most; more only grow the list once more.
 constexpr size_t BOUGHT_ROOM = 128;
+// Of them, purchases whose name gets its room at the run's start (a name longer than a short
+// string holds would otherwise take the heap at the planet), and the characters of that room.
+constexpr size_t NAMED_ROOM = 32;
+constexpr size_t NAME_ROOM = 47;
 }  // namespace
 
 void RunTracker::OnCreate() {
@@ -73,6 +77,8 @@ void RunTracker::Begin() {
   _current = RunRecord();
   // Room for a run's purchases up front, so buying at a planet does not grow the record mid-run.
   _current.bought.reserve(BOUGHT_ROOM);
+  _nameRoom.resize(NAMED_ROOM);
+  for (std::string& name : _nameRoom) name.reserve(NAME_ROOM);
   _playing = true;
   _hullIndex = -1;
   _waveKillBase = 0;
@@ -119,7 +125,15 @@ void RunTracker::TrackWaves() {
 }
 
 void RunTracker::OnBought(const UpgradeSO* upgrade) {
-  if (_playing && upgrade) _current.bought.push_back(upgrade->Name);
+  if (!_playing || !upgrade) return;
+  if (_nameRoom.empty()) {
+    _current.bought.push_back(upgrade->Name);
+    return;
+  }
+  // The moved name keeps its room.
+  _nameRoom.back().assign(upgrade->Name);
+  _current.bought.push_back(std::move(_nameRoom.back()));
+  _nameRoom.pop_back();
 }
 
 void RunTracker::TakeFinalFacts() {

@@ -43,6 +43,7 @@ class RunTracker : public Singleton<RunTracker> {
   void TrackWaves();
 
   RunRecord _current;
+  std::vector<std::string> _nameRoom;  // names with room made at the run's start, one a purchase
   std::vector<RunRecord> _finished;
   bool _playing = false;
   int _lastPlace = -1;

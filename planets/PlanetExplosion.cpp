@@ -15,12 +15,17 @@ void PlanetExplosion::Describe(Fields& f) {
   f.Required("detectZone", detectZone);
   f("fade", fade);
   f("fadeCurve", fadeCurve);
+  f.Keep(_alphas);
 }
 
 void PlanetExplosion::OnCreate() {
   VTBehaviour::OnCreate();
   _alphas.clear();
-  _alphas.reserve(fade.size());
+  // The kept list of a blast gone serves, or one large enough kept by another.
+  if (_alphas.capacity() < fade.size()) {
+    VectorStore<float>::Put(_alphas);
+    VectorStore<float>::Fit(_alphas, fade.size());
+  }
   for (const Ref<ShapeRenderer>& r : fade) _alphas.push_back(r ? r->color.a : 0);
 }
 

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "combat/DamageHandler.h"
 #include "combat/Detector.h"
+#include "combat/Effect.h"
+#include "combat/Entity.h"
+#include "combat/StatsManager.h"
 #include "combat/Turret.h"
 #include "enemies/EnnemiesManager.h"
 #include "enemies/WavesManager.h"
@@ -16,6 +20,7 @@
 #include "planets/PlanetManager.h"
 #include "player/Player.h"
 #include "player/Spaceship.h"
+#include "player/SpaceshipSO.h"
 #include "runtime/core/Random.h"
 #include "runtime/core/Scene.h"
 #include "runtime/core/Template.h"
@@ -24,11 +29,17 @@
 #include "runtime/physics/PhysicsWorld.h"
 #include "runtime/physics/SphereCollider.h"
 #include "runtime/render/SpriteRenderer.h"
+#include "ui/UpgradeUI.h"
+#include "upgrades/EffectUpgrade.h"
+#include "upgrades/UpgradeSO.h"
+#include "upgrades/UpgradesManager.h"
 
 REGISTER_COMPONENT(StressDriver, 0);
 
 namespace {
 constexpr int ENEMY_KINDS = 4;
+// Sizes of an offer's buffer: a planet offers a few upgrades.
+constexpr size_t OFFER_SIZES = 4;
 // A last-shot time that makes any fire interval look passed.
 constexpr float NEVER = -1e9f;
 }  // namespace
@@ -52,6 +63,14 @@ void StressDriver::Describe(Fields& f) {
   f.Range("spareBodyChunks", spareBodyChunks, 0, 100000);
   f.Range("spareLootParts", spareLootParts, 0, 100000);
   f.Range("spareTurretListeners", spareTurretListeners, 0, 100000);
+  f.Range("spareUpgradeCopies", spareUpgradeCopies, 0, 100);
+  f.Range("spareEffectSlots", spareEffectSlots, 0, 100000);
+  f.Range("spareEventListeners", spareEventListeners, 0, 100000);
+  f.Range("spareEnemyCopies", spareEnemyCopies, 0, 1000);
+  f.Range("sparePlanetCopies", sparePlanetCopies, 0, 1000);
+  f.Range("playerHullChildren", playerHullChildren, 0, 100000);
+  f.Range("spareStatMaps", spareStatMaps, 0, 100000);
+  f("roomyShopCards", roomyShopCards);
 }
 
 void StressDriver::OnStart() {
@@ -71,14 +90,93 @@ void StressDriver::OnUpdate() {
   // Once the crowd stands, the spare shells go on top of it (made earlier, the crowd would
   // have used them).
   if (!_sparesReady && now.enemies >= enemies && now.projectiles >= projectiles) {
-    Scene& scene = gameObject().scene();
-    scene.ReserveShells(static_cast<size_t>(spareObjects));
-    scene.ReserveShells(static_cast<size_t>(spareRoomyObjects), ROOMY_CHILDREN);
-    box2d_memory::Reserve(box2d_memory::BLOCK_CHUNK_BYTES, static_cast<size_t>(spareBodyChunks));
-    ReserveLootParts(static_cast<size_t>(spareLootParts));
-    Action<DamagableList*>::ReserveListeners(static_cast<size_t>(spareTurretListeners));
+    MakeSparesReady();
     _sparesReady = true;
   }
+}
+
+void StressDriver::MakeSparesReady() {
+  Scene& scene = gameObject().scene();
+  // The copies first: taking them apart hands their shells back, which the spares then join.
+  ReserveUpgrades(static_cast<size_t>(spareUpgradeCopies));
+  ReserveCrowd(static_cast<size_t>(spareEnemyCopies), static_cast<size_t>(sparePlanetCopies));
+  scene.ReserveShells(static_cast<size_t>(spareObjects));
+  scene.ReserveShells(static_cast<size_t>(spareRoomyObjects), ROOMY_CHILDREN);
+  box2d_memory::Reserve(box2d_memory::BLOCK_CHUNK_BYTES, static_cast<size_t>(spareBodyChunks));
+  ReserveLootParts(static_cast<size_t>(spareLootParts));
+  Action<DamagableList*>::ReserveListeners(static_cast<size_t>(spareTurretListeners));
+  Action<>::ReserveListeners(static_cast<size_t>(spareEventListeners));
+  ReserveEffectSlots(static_cast<size_t>(spareEffectSlots));
+  ReserveOfferLists();
+  if (roomyShopCards) {
+    // Only storage: no card is shown, filled or set up, so no offer is drawn.
+    std::vector<UpgradeUI*> cards;
+    scene.FindObjectsOfType(cards, true);
+    for (UpgradeUI* card : cards) card->MakeRoom();
+  }
+  if (StatsManager* stats = StatsManager::Instance())
+    stats->ReserveMaps(static_cast<size_t>(spareStatMaps));
+}
+
+void StressDriver::ReserveOfferLists() {
+  // A planet gone hands its offer's buffer back; the first one of each size would make the
+  // list that keeps them. One buffer of each offer size, handed back now, makes those lists.
+  for (size_t size = 1; size <= OFFER_SIZES; ++size) {
+    std::vector<const UpgradeSO*> offer;
+    offer.reserve(size);
+    VectorStore<const UpgradeSO*>::Put(offer);
+  }
+}
+
+void StressDriver::ReserveUpgrades(size_t copies) {
+  const UpgradesManager* catalogue = UpgradesManager::Instance();
+  if (!catalogue || copies == 0) return;
+  for (const UpgradeSO* upgrade : catalogue->upgradesSO) {
+    if (!upgrade || !upgrade->upgradePrefab) continue;
+    const Template& t = *upgrade->upgradePrefab.value;
+    ReserveCopies(t, copies);
+    if (const auto* tiers = t.root().GetComponent<EffectUpgrade>())
+      for (const EffectUpgrade::EUpgrade& tier : tiers->effectsUpgrades)
+        for (const Template* effect : tier.effects)
+          if (effect) ReserveCopies(*effect, copies);
+  }
+}
+
+void StressDriver::ReserveCrowd(size_t enemyCopies, size_t planetCopies) {
+  if (const EnnemiesManager* registry = EnnemiesManager::Instance())
+    for (int kind = 0; kind < ENEMY_KINDS && enemyCopies > 0; ++kind) {
+      const Template* t = registry->FindTemplate(static_cast<AEnemy::TypeEnemy>(kind));
+      if (!t) continue;
+      ReserveCopies(*t, enemyCopies);
+      const Spaceship* hull = t->root().GetComponentInChildren<Spaceship>(true);
+      if (hull && hull->settings && hull->settings->destroyedShip)
+        ReserveCopies(*hull->settings->destroyedShip, enemyCopies);
+    }
+  if (const PlanetManager* field = _field.Get(); field && planetCopies > 0)
+    for (const PlanetGen& gen : field->planets) {
+      if (!gen.planet) continue;
+      ReserveCopies(*gen.planet, planetCopies);
+      const APlanet* planet = gen.planet->root().GetComponentInChildren<APlanet>(true);
+      if (planet && planet->explosionFX) ReserveCopies(*planet->explosionFX, planetCopies);
+    }
+}
+
+void StressDriver::ReserveCopies(const Template& t, size_t copies) {
+  // Copies are made detached and taken apart at once: no creation step runs and nothing sees
+  // them, but their objects, components and lists come back as the storage the next copies take.
+  Scene& scene = gameObject().scene();
+  std::vector<GameObject*> made;
+  made.reserve(copies);
+  for (size_t i = 0; i < copies; ++i)
+    made.push_back(scene.CloneTree(t.root(), nullptr, scene.ChildRoomOf(t)));
+  for (GameObject* go : made) scene.DestroyImmediate(go);
+}
+
+void StressDriver::ReserveEffectSlots(size_t count) {
+  // Entries added and dropped again leave their nodes free for every hull's effect table; the
+  // keys are short enough to take no heap of their own.
+  decltype(Entity::effects) table;
+  for (size_t i = 0; i < count; ++i) table.emplace(std::to_string(i), Ref<Effect>());
 }
 
 void StressDriver::ReserveLootParts(size_t count) {
@@ -95,6 +193,10 @@ void StressDriver::ToughenPlayer() {
   // A new hull (level-up exchange) comes with its own health: make it tough again.
   if (ship->maxHealth < playerHealth) ship->maxHealth = playerHealth;
   if (ship->health() < playerHealth / 2) ship->SetHealth(playerHealth);
+  if (_sparesReady && _roomyHull.Get() != ship) {
+    ship->transform().ReserveChildren(static_cast<size_t>(playerHullChildren));
+    _roomyHull = ship;
+  }
 }
 
 void StressDriver::Kill(float dt) {

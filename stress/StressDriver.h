@@ -14,6 +14,7 @@
 #include "runtime/core/Fields.h"
 
 class PlanetManager;
+class Spaceship;
 class Template;
 
 /// What is alive now.
@@ -74,6 +75,26 @@ class StressDriver : public VTBehaviour {
   /// Free listener nodes made ready at the same time for turrets listening to their hull's
   /// detector: a crowd whose kinds carry more guns than before takes no heap for them.
   int spareTurretListeners = 0;
+  /// Copies of every catalogue upgrade and of each effect it applies, made and taken apart at
+  /// the same time (no creation step runs, nothing is drawn): a purchase's copy then takes
+  /// the storage they left, as bought upgrades stay for the run and each is a new peak.
+  int spareUpgradeCopies = 0;
+  /// Free slots in the effect tables of hulls, and free nodes for listeners of events (an
+  /// applied effect listening to its trigger), made ready at the same time.
+  int spareEffectSlots = 0;
+  int spareEventListeners = 0;
+  /// Copies made and taken apart at the same time of each enemy kind with its wreck, and of
+  /// each planet with its blast: the crowd's kinds wander, and each new peak of one would
+  /// otherwise take the heap for its lists (shapes' points, parts, curves).
+  int spareEnemyCopies = 0;
+  int sparePlanetCopies = 0;
+  /// Children the player's hull has room for once the spares are ready (and each new hull from
+  /// then on): the bursts of heals and hits hung under it pile up past any earlier count.
+  int playerHullChildren = 0;
+  /// Stat maps made ready at the same time beyond those in use: each new hull takes one.
+  int spareStatMaps = 0;
+  /// Whether the shop's cards (built but perhaps never shown) get room for their texts then.
+  bool roomyShopCards = true;
 
   void Describe(Fields& f) override;
   /// Finds the planet field.
@@ -86,7 +107,13 @@ class StressDriver : public VTBehaviour {
   StressCensus Census() const;
 
  private:
+  void MakeSparesReady();
   void ReserveLootParts(size_t count);
+  void ReserveUpgrades(size_t copies);
+  void ReserveCrowd(size_t enemyCopies, size_t planetCopies);
+  void ReserveCopies(const Template& t, size_t copies);
+  static void ReserveEffectSlots(size_t count);
+  static void ReserveOfferLists();
   void ToughenPlayer();
   void AddEnemies(int count);
   void AddShots(int count);
@@ -99,6 +126,7 @@ class StressDriver : public VTBehaviour {
   int CountShots() const;
 
   Ref<PlanetManager> _field;
+  Ref<Spaceship> _roomyHull;  // the player's hull last given room for its children
   bool _sparesReady = false;
   float _killDebt = 0;         // kills owed, carried from frame to frame
   std::vector<Drop> _oneDrop;  // the one drop handed to the spawner, reused

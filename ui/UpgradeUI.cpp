@@ -23,6 +23,25 @@ REGISTER_COMPONENT(UpgradeUI, 0);
 
 namespace {
 // An image without a sprite would draw a plain rectangle: it is hidden instead.
+// Characters a card's name, rarity and key get room for at the card's first filling, so a
+// card repainted later with a longer entry than any before takes no heap.
+constexpr size_t TEXT_ROOM = 63;
+
+// Gives `s` room for TEXT_ROOM characters, or `needed` if more.
+void MakeTextRoom(std::string& s, size_t needed) {
+  const size_t room = std::max(needed, TEXT_ROOM);
+  if (s.capacity() < room) s.reserve(room);
+}
+
+// The most stars any card of the catalogue shows.
+size_t MostTiers() {
+  int tiers = 0;
+  if (const UpgradesManager* catalogue = UpgradesManager::Instance())
+    for (const UpgradeSO* u : catalogue->upgradesSO)
+      if (u) tiers = std::max(tiers, u->tierMax);
+  return static_cast<size_t>(tiers);
+}
+
 void ShowSprite(Image* image, const Sprite* sprite) {
   if (!image) return;
   image->sprite = sprite;
@@ -42,6 +61,13 @@ void UpgradeUI::Describe(Fields& f) {
   f.Range("starSpacing", starSpacing, 0, 1248);
 }
 
+void UpgradeUI::MakeRoom() {
+  MakeTextRoom(_key, 0);
+  if (Text* t = textName.Get()) MakeTextRoom(t->text, 0);
+  if (Text* t = textRarity.Get()) MakeTextRoom(t->text, 0);
+  if (const size_t tiers = MostTiers(); _stars.capacity() < tiers) _stars.reserve(tiers);
+}
+
 void UpgradeUI::SetupUpgradeUI(const UpgradeSO* upgradeSO) {
   if (!upgradeSO) return;
   const RaritySO* rarity = UpgradesManager::RarityOf(upgradeSO);
@@ -52,22 +78,30 @@ void UpgradeUI::SetupUpgradeUI(const UpgradeSO* upgradeSO) {
   SetupNumberStars(owned ? owned->GetTierUpgrade(upgradeSO) : 0, upgradeSO->tierMax);
   if (Text* t = textRarity.Get()) {
     if (rarity) {
+      MakeTextRoom(_key, 7 + rarity->nameRarity.size());
       _key.assign("rarity.").append(rarity->nameRarity);
-      t->text = Texts::Get(_key, rarity->nameRarity);
+      const std::string& shown = Texts::Get(_key, rarity->nameRarity);
+      MakeTextRoom(t->text, shown.size());
+      t->text = shown;
       t->color = rarity->color;
     } else {
       t->text.clear();
     }
   }
   if (Text* t = textName.Get()) {
+    MakeTextRoom(_key, 8 + upgradeSO->Name.size());
     _key.assign("upgrade.").append(upgradeSO->Name);
-    t->text = Texts::Get(_key, upgradeSO->Name);
+    const std::string& shown = Texts::Get(_key, upgradeSO->Name);
+    MakeTextRoom(t->text, shown.size());
+    t->text = shown;
   }
 }
 
 void UpgradeUI::SetupNumberStars(int tier, int tierMax) {
   Transform* parent = parentStars.Get();
-  _stars.reserve(static_cast<size_t>(std::max(tierMax, 0)));  // one block, not one per growth
+  // One block with room for every card of the catalogue, not one per growth.
+  if (_stars.capacity() < static_cast<size_t>(std::max(tierMax, 0)))
+    _stars.reserve(std::max(MostTiers(), static_cast<size_t>(tierMax)));
   for (int i = 0; i < tierMax; ++i) {
     if (static_cast<int>(_stars.size()) < i + 1 && prefabStarUI && parent) {
       GameObject* go = Instantiate(*prefabStarUI, parent);

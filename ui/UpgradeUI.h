@@ -44,6 +44,9 @@ class UpgradeUI : public APicker {
   /// Serialised: bPick and the fields above.
   void Describe(Fields& f) override;
 
+  /// Makes room for the longest entry a card may show (its name, rarity, key and stars) without
+  /// changing what it shows, so filling it later takes no heap; filling does it the first time.
+  void MakeRoom();
   /// Fills the card with `upgradeSO`: frame, icon, stars for the tier owned now, rarity and name.
   void SetupUpgradeUI(const UpgradeSO* upgradeSO);
   /// Grows to SELECTED_SCALE over SELECT_TIME real seconds; the overlay hides.

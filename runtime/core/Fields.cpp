@@ -417,6 +417,13 @@ void RecycleFields(Component& c) {
   c.Describe(visitor);
 }
 
+namespace detail {
+void RecycleDescribed(const std::function<void(Fields&)>& describe) {
+  RecycleVisitor visitor;
+  describe(visitor);
+}
+}  // namespace detail
+
 void ReuseKeptStorage(Component& c) {
   ReuseVisitor visitor;
   c.Describe(visitor);

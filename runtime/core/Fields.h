@@ -247,6 +247,8 @@ void LoadDescribed(const std::function<void(Fields&)>& describe, const Json& j, 
                    std::initializer_list<std::string_view> reserved);
 void CopyDescribed(const std::function<void(Fields&)>& describeDst,
                    const std::function<void(Fields&)>& describeSrc, CloneContext& ctx);
+/// Hands the heap storage of the described fields back for reuse, as RecycleFields does.
+void RecycleDescribed(const std::function<void(Fields&)>& describe);
 template <class T>
 concept Described = requires(T& t, Fields& f) {
   t.Describe(f);
@@ -424,7 +426,12 @@ struct FieldTraits<std::vector<T>> {
     d.resize(s.size());
     for (size_t i = 0; i < s.size(); ++i) FieldTraits<T>::Copy(d[i], s[i], ctx);
   }
-  static void Recycle(std::vector<T>& v) { VectorStore<T>::Put(v); }
+  static void Recycle(std::vector<T>& v) {
+    // Lists inside the elements (a struct's own lists) go back first, or they would be freed.
+    if constexpr (requires(T & e) { FieldTraits<T>::Recycle(e); })
+      for (T& e : v) FieldTraits<T>::Recycle(e);
+    VectorStore<T>::Put(v);
+  }
 };
 
 template <class T>
@@ -455,6 +462,9 @@ requires(detail::Described<T> && !std::is_base_of_v<Object, T> &&
          !std::is_base_of_v<DataAsset, T>) struct FieldTraits<T> {
   static void Load(const Json& j, T& v, LoadContext& ctx) { LoadFields(v, j, ctx); }
   static void Copy(T& d, const T& s, CloneContext& ctx) { CopyFields(d, const_cast<T&>(s), ctx); }
+  static void Recycle(T& v) {
+    detail::RecycleDescribed([&](Fields& f) { v.Describe(f); });
+  }
 };
 
 namespace detail {

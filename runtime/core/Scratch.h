@@ -30,13 +30,17 @@ class ScratchStack {
 
   Lease Acquire() {
     // A deque keeps the outer levels' lists in place while a nested level is added.
-    if (_levels.size() <= _depth) _levels.emplace_back();
+    // A new level starts with room for a large panel's worth, so a tree bigger than any before
+    // it (a menu shown the first time) does not grow it.
+    if (_levels.size() <= _depth) _levels.emplace_back().reserve(LEVEL_ROOM);
     std::vector<T>& list = _levels[_depth++];
     list.clear();
     return Lease(*this, list);
   }
 
  private:
+  static constexpr size_t LEVEL_ROOM = 512;
+
   std::deque<std::vector<T>> _levels;
   size_t _depth = 0;
 };

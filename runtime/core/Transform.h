@@ -85,6 +85,9 @@ class Transform : public Object {
   int childCount() const { return static_cast<int>(_children.size()); }
   Transform* GetChild(int i) const { return _children[i]; }
   const std::vector<Transform*>& children() const { return _children; }
+  /// Makes room for `count` children up front, so attaching them later takes no heap; the
+  /// hierarchy itself does not change.
+  void ReserveChildren(size_t count) { _children.reserve(count); }
   /// Direct or deeper child by path ("Turret/FirePoint"), or nullptr.
   Transform* Find(std::string_view path) const;
   /// Root of the hierarchy this transform is in.

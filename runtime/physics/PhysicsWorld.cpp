@@ -12,6 +12,8 @@
 using namespace box2dconvert;
 
 namespace {
+// Colliders each layer's list has room for from the start.
+constexpr size_t LAYER_ROOM = 64;
 
 // Bodies that follow their transform (and kinematic ones) barely yield to rigidbodies.
 constexpr float IMMOVABLE_MASS = 1e6f;
@@ -155,6 +157,9 @@ PhysicsWorld::PhysicsWorld(Runtime& runtime)
   _records.reserve(256);
   _pairs.reserve(256);
   _outbox.reserve(64);
+  // Every layer's list starts with room for a small crowd, so the first colliders of a layer
+  // (a planet blast, the first pickups) take no heap mid-game.
+  for (std::vector<Collider*>& list : _byLayer) list.reserve(LAYER_ROOM);
 }
 
 PhysicsWorld::~PhysicsWorld() {

@@ -176,6 +176,27 @@ TEST_F(StatsManagerTest, EnemiesOfOneKindShareRowsButKeepTheirOwnMaximum) {
   EXPECT_FLOAT_EQ(other->maxHealth, 110);
 }
 
+TEST_F(StatsManagerTest, MapsMadeReadyAheadServeNewEnemiesWithOnlyTheirOwnRows) {
+  manager->ennemisStats.push_back(
+      {TypeEnemy::A, {Row(StatType::Health, Modifier::Type::Add, 0, Line(50, 1))}});
+  manager->ReserveMaps(2);
+  manager->ReserveMaps(2);  // already there: nothing more
+  CountingEntity* first = MakeShip("First");
+  CountingEntity* second = MakeShip("Second");
+  manager->SetBaseStats(*first, TypeEnemy::A, 1);
+  manager->SetBaseStats(*second, TypeEnemy::A, 1);
+
+  EXPECT_NE(first->statModifiers, second->statModifiers) << "one map each";
+  for (CountingEntity* e : {first, second}) {
+    ASSERT_EQ(e->statModifiers->size(), static_cast<size_t>(STAT_TYPE_COUNT)) << e->name();
+    EXPECT_EQ(e->statModifiers->at(StatType::Health).modifiers().size(), 1u) << e->name();
+    EXPECT_TRUE(e->statModifiers->at(StatType::Damages).modifiers().empty()) << e->name();
+    EXPECT_GE(e->statModifiers->at(StatType::Damages).modifiers().capacity(), 1u)
+        << "room made ahead for a later modifier";
+    EXPECT_FLOAT_EQ(e->maxHealth, 51) << e->name();
+  }
+}
+
 TEST_F(StatsManagerTest, FirstEntryOfAKindIsUsed) {
   manager->ennemisStats.push_back(
       {TypeEnemy::D, {Row(StatType::Health, Modifier::Type::Add, 0, Line(10, 0))}});

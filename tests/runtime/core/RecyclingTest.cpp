@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "runtime/core/Fields.h"
 #include "runtime/core/Object.h"
 #include "runtime/core/Recycling.h"
 
@@ -35,6 +36,11 @@ struct Released : Object {
 };
 struct Given {
   int value = 0;
+};
+// A described row holding a list of its own, as a tier of an upgrade holds its effects.
+struct Row {
+  std::vector<double> values;
+  void Describe(Fields& f) { f("values", values); }
 };
 struct Countdown {
   double remaining = 1.5;
@@ -113,6 +119,29 @@ TEST(VectorStoreTest, FitRoundsSmallNewBuffersUpSoOneServesEverySmallSize) {
   std::vector<Fitted> none;
   VectorStore<Fitted>::Fit(none, 0);
   EXPECT_EQ(none.capacity(), 0u);
+}
+
+TEST(VectorStoreTest, ListsInsideTheRowsOfAListAreKeptTooAndServeTheNextCopyFresh) {
+  std::vector<Row> done(2);
+  done[0].values = {1, 2, 3};
+  done[1].values = {4, 5, 6, 7, 8, 9, 10};
+  const Row* rows = done.data();
+  const double* inner = done[1].values.data();
+  FieldTraits<std::vector<Row>>::Recycle(done);
+  EXPECT_TRUE(done.empty());
+
+  // A copy of a shorter source takes both the row buffer and a row's list, holding only what
+  // the source holds.
+  std::vector<Row> source(1);
+  source[0].values = {42, 43, 44, 45, 46};
+  std::vector<Row> copy;
+  CloneContext ctx;
+  ctx.Seal();
+  FieldTraits<std::vector<Row>>::Copy(copy, source, ctx);
+  EXPECT_EQ(copy.data(), rows) << "the row buffer, reused";
+  ASSERT_EQ(copy.size(), 1u);
+  EXPECT_EQ(copy[0].values, source[0].values) << "nothing of the earlier rows";
+  EXPECT_EQ(copy[0].values.data(), inner) << "the larger row's list, reused";
 }
 
 TEST(RecyclingAllocatorTest, ARecycledBlockHoldsAFreshlyMadeObject) {
