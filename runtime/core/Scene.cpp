@@ -412,9 +412,17 @@ void Scene::RemoveLive(Component& c) {
 }
 
 void Scene::RunHook(HookList& list, void (Component::*hook)()) {
-  list.ForEach([hook](Component& c) {
-    if (c._live && c._started && !c._destroyMarked) (c.*hook)();
-  });
+  list.ForEach(
+      [hook](Component& c) {
+        if (c._live && c._started && !c._destroyMarked) (c.*hook)();
+      },
+      [](Component& c) {
+        // Most hooks read their own fields past the first line and their object's pose.
+        __builtin_prefetch(reinterpret_cast<const char*>(&c) + 64);
+        const Transform& t = c._gameObject->_transform;
+        __builtin_prefetch(&t);
+        __builtin_prefetch(reinterpret_cast<const char*>(&t) + 64);
+      });
 }
 
 void Scene::RunPendingStarts() {
