@@ -509,8 +509,17 @@ bool Scene::Running(const Routine& r) {
 }
 
 void Scene::RunCoroutines(double scaledDt, double realDt, uint64_t frame) {
+  // Owners and routine frames lie scattered over the heap: fetch a routine's handle entry and
+  // frame far ahead, then its owner (found through the entry, by then at hand) nearer.
+  constexpr size_t FAR = 12, NEAR = 4;
   size_t n = _routines.size();
   for (size_t i = 0; i < n; ++i) {
+    if (i + FAR < n) {
+      const Routine& far = _routines[i + FAR];
+      far.owner.Prefetch();
+      __builtin_prefetch(far.handle.address());
+    }
+    if (i + NEAR < n) __builtin_prefetch(_routines[i + NEAR].owner.Get());
     Routine& r = _routines[i];
     if (!Running(r)) continue;
     auto& p = r.handle.promise();
