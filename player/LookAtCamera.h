@@ -8,12 +8,7 @@ class LookAtCamera : public VTBehaviour {
   COMPONENT(LookAtCamera)
 
  public:
-  /// Notes whether anything draws this runtime: the facing is for the viewer alone.
-  void OnStart() override;
   /// Looks from the object towards the camera rig's camera (world up kept); nothing without one,
   /// and nothing when no renderer draws (headless runs without drawing never look).
   void OnLateUpdate() override;
-
- private:
-  bool _drawn = false;
 };
