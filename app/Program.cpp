@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "StressRun.h"
+#include "game/Game.h"
 #include "game/RunTracker.h"
 #include "player/AutoPilot.h"
 #include "player/Player.h"
@@ -95,6 +96,7 @@ void Program::LoadScene() {
   const Template* scene = Assets::TryLoadTemplate(SCENE);
   if (!scene) throw AssetError(Assets::FileOf(SCENE).string() + ": missing (the game's scene)");
   scene->InstantiateAsScene(_runtime->scene());
+  _game = _runtime->scene().FindObjectOfType<Game>();
   if (_options.autoplay) AddAutoPilot();
   if (_options.stress) {
     double seconds = _options.seconds.value_or(_options.headless ? Options::DEFAULT_HEADLESS_SECONDS
@@ -294,8 +296,19 @@ void Program::Step(double dt) {
     _runtime->Tick(dt);
   if (_audio) _audio->Update(static_cast<float>(dt));
   _prefs->Tick(dt);
+  GiveBackAfterAGame();
   ++_frames;
   _simulated += dt;
+}
+
+void Program::GiveBackAfterAGame() {
+  // The stress scene keeps the spares it made ready for its crowd.
+  const Game* game = _stress ? nullptr : _game.Get();
+  if (!game) return;
+  const bool home = game->state() == Game::States::Home;
+  // The frame that went home has removed the last game's map by now.
+  if (home && !_wasHome) _runtime->GiveBackSpareStorage();
+  _wasHome = home;
 }
 
 void Program::RunHeadless(double seconds) {

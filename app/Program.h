@@ -7,9 +7,11 @@
 
 #include "Options.h"
 #include "runtime/core/Fields.h"
+#include "runtime/core/Object.h"
 #include "runtime/platform/FramePacer.h"
 
 class AudioDevice;
+class Game;
 class Preferences;
 class Renderer;
 class Runtime;
@@ -42,6 +44,9 @@ class Program {
   /// arriving meanwhile ends an idle wait at once.
   void WaitForNextFrame();
   void Step(double dt);
+  /// Once a game has gone home (its map and crowd removed), hands the storage they were
+  /// recycled into back to the heap, so one game's spares never add to the next game's.
+  void GiveBackAfterAGame();
   void SetPaused(bool paused);
   /// Prints the summary, writes the screenshot, saves; false when the screenshot failed.
   bool Finish();
@@ -65,4 +70,6 @@ class Program {
   std::unique_ptr<Runtime> _runtime;
   Renderer* _renderer = nullptr;  // owned by the runtime
   std::unique_ptr<StressRun> _stress;
+  Ref<Game> _game;
+  bool _wasHome = false;
 };

@@ -27,6 +27,18 @@ std::array<FreeBlock*, BUCKET_COUNT>& Buckets() {
 std::size_t BucketOf(std::size_t size) {
   return (size + BUCKET_BYTES - 1) / BUCKET_BYTES;
 }
+// Each slab starts with a link to the bucket's previous slab, so wholly free slabs can be
+// handed back without a list that grows as slabs are taken. Padded to keep blocks aligned.
+struct alignas(std::max_align_t) SlabHeader {
+  SlabHeader* next;
+};
+std::array<SlabHeader*, BUCKET_COUNT>& Slabs() {
+  static std::array<SlabHeader*, BUCKET_COUNT> slabs{};
+  return slabs;
+}
+std::size_t BlocksPerSlab(std::size_t b) {
+  return std::max<std::size_t>(1, SLAB_BYTES / (b * BUCKET_BYTES));
+}
 }  // namespace
 
 Object::Object() {
@@ -63,10 +75,12 @@ void Object::ReleaseHandle() {
 namespace {
 // Puts one slab's worth of blocks of bucket `b` on its free list; returns how many.
 std::size_t AddSlab(std::size_t b) {
-  // Slabs are never given back, as blocks are not.
   const std::size_t bytes = b * BUCKET_BYTES;
-  const std::size_t count = std::max<std::size_t>(1, SLAB_BYTES / bytes);
-  auto* slab = static_cast<unsigned char*>(::operator new(bytes* count));
+  const std::size_t count = BlocksPerSlab(b);
+  auto* header = static_cast<SlabHeader*>(::operator new(sizeof(SlabHeader) + bytes * count));
+  header->next = Slabs()[b];
+  Slabs()[b] = header;
+  auto* slab = reinterpret_cast<unsigned char*>(header + 1);
   FreeBlock*& head = Buckets()[b];
   for (std::size_t i = count; i-- > 0;) {
     auto* block = reinterpret_cast<FreeBlock*>(slab + i * bytes);
@@ -75,7 +89,56 @@ std::size_t AddSlab(std::size_t b) {
   }
   return count;
 }
+
+// Hands back bucket `b`'s slabs whose every block is free; the other free blocks stay listed in
+// their order. Returns the bytes given back.
+std::size_t ReleaseBucket(std::size_t b) {
+  if (!Slabs()[b] || !Buckets()[b]) return 0;
+  std::vector<unsigned char*> slabs;
+  for (SlabHeader* h = Slabs()[b]; h; h = h->next)
+    slabs.push_back(reinterpret_cast<unsigned char*>(h));
+  std::sort(slabs.begin(), slabs.end());
+  const std::size_t bytes = b * BUCKET_BYTES * BlocksPerSlab(b);
+  // Free blocks counted per slab (the slab starting at or before each block holds it).
+  std::vector<std::size_t> free(slabs.size(), 0);
+  auto slabOf = [&](const FreeBlock* f) {
+    auto* p = reinterpret_cast<const unsigned char*>(f);
+    return static_cast<std::size_t>(std::upper_bound(slabs.begin(), slabs.end(), p) -
+                                    slabs.begin() - 1);
+  };
+  for (const FreeBlock* f = Buckets()[b]; f; f = f->next) ++free[slabOf(f)];
+  std::size_t given = 0;
+  for (std::size_t i = 0; i < slabs.size(); ++i)
+    if (free[i] == BlocksPerSlab(b)) given += bytes;
+  if (given == 0) return 0;
+  FreeBlock** link = &Buckets()[b];
+  while (*link) {
+    if (free[slabOf(*link)] == BlocksPerSlab(b))
+      *link = (*link)->next;
+    else
+      link = &(*link)->next;
+  }
+  // The kept slabs are linked again in address order.
+  SlabHeader* head = nullptr;
+  for (std::size_t i = slabs.size(); i-- > 0;) {
+    auto* h = reinterpret_cast<SlabHeader*>(slabs[i]);
+    if (free[i] == BlocksPerSlab(b)) {
+      ::operator delete(h);
+      continue;
+    }
+    h->next = head;
+    head = h;
+  }
+  Slabs()[b] = head;
+  return given;
+}
 }  // namespace
+
+std::size_t Object::ReleaseFreeSlabs() {
+  std::size_t given = 0;
+  for (std::size_t b = 1; b < BUCKET_COUNT; ++b) given += ReleaseBucket(b);
+  return given;
+}
 
 void* Object::operator new(std::size_t size) {
   std::size_t b = BucketOf(size);

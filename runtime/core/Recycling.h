@@ -7,16 +7,28 @@
 //   VectorStore<T>         the buffers of vectors that are done (a destroyed component's
 //                          fields), handed to vectors about to be filled (a new copy's fields)
 //
-// Both keep what they hold per thread, for the life of the program; a store keeps at most
-// VectorStore<T>::LIMIT buffers.
+// Both keep what they hold per thread; a store keeps at most VectorStore<T>::LIMIT buffers, until
+// ReleaseKeptBuffers hands every store's buffers back (between games, when the crowd is gone).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <new>
 #include <utility>
 #include <vector>
 
 namespace detail {
+/// The functions emptying this thread's buffer stores, one per element type in use (a fixed
+/// table: registering a store never takes the heap).
+struct KeptBufferStores {
+  static constexpr std::size_t MAX = 128;
+  std::array<void (*)(), MAX> release{};
+  std::size_t count = 0;
+};
+inline KeptBufferStores& BufferStores() {
+  static thread_local KeptBufferStores stores;
+  return stores;
+}
 /// Free blocks of one size, per thread.
 template <std::size_t Size>
 struct FreeBlocks {
@@ -90,6 +102,13 @@ struct RecyclingAllocator {
   }
 };
 
+/// Hands the buffers every VectorStore of this thread keeps back to the heap. For moments between
+/// games, never a frame's work.
+inline void ReleaseKeptBuffers() {
+  detail::KeptBufferStores& stores = detail::BufferStores();
+  for (std::size_t i = 0; i < stores.count; ++i) stores.release[i]();
+}
+
 template <class T>
 class VectorStore {
  public:
@@ -153,7 +172,16 @@ class VectorStore {
   // Never destroyed: templates cached in statics hand their buffers back at exit, after the
   // thread's own storage would be gone.
   static std::vector<std::vector<T>>* Spares() {
-    static thread_local auto* spares = new std::vector<std::vector<T>>[CLASSES];
+    static thread_local auto* spares = Register(new std::vector<std::vector<T>>[CLASSES]);
     return spares;
+  }
+  static std::vector<std::vector<T>>* Register(std::vector<std::vector<T>>* spares) {
+    detail::KeptBufferStores& stores = detail::BufferStores();
+    if (stores.count < stores.release.size()) stores.release[stores.count++] = &Release;
+    return spares;
+  }
+  static void Release() {
+    std::vector<std::vector<T>>* classes = Spares();
+    for (std::size_t c = 0; c < CLASSES; ++c) std::vector<std::vector<T>>().swap(classes[c]);
   }
 };

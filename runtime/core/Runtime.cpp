@@ -4,6 +4,12 @@
 #include <cmath>
 #include <utility>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+#include "runtime/core/Recycling.h"
+
 Runtime* Runtime::s_current = nullptr;
 
 namespace {
@@ -121,6 +127,17 @@ void Runtime::SetPaused(bool paused) {
 void Runtime::SetFocused(bool focused) {
   _focused = focused;
   if (!focused) _focusLostLatched = true;
+}
+
+void Runtime::GiveBackSpareStorage() {
+  s_current = this;
+  _scene->ReleaseShells();
+  for (auto& m : _modules) m->GiveBackSpareStorage();
+  ReleaseKeptBuffers();
+  Object::ReleaseFreeSlabs();
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
 }
 
 void Runtime::Quit() {

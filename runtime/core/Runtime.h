@@ -28,6 +28,9 @@ class RuntimeModule {
   virtual void LateFrame() {}
   /// After end-of-frame destruction: draw the frame.
   virtual void Render() {}
+  /// Between games: hand the storage kept for reuse back to the heap (see
+  /// Runtime::GiveBackSpareStorage).
+  virtual void GiveBackSpareStorage() {}
 };
 
 /// Settings a runtime is made with.
@@ -80,6 +83,12 @@ class Runtime {
   bool focusLost() const { return _focusLostSeen; }
   /// Runs every OnApplicationQuit, then tears the scene down.
   void Quit();
+  /// Hands the storage kept for reuse — recycled object shells, free object slabs, kept buffers
+  /// and each module's own — back to the heap, and the heap's free pages to the system. Storage
+  /// a crowd of one kind left behind then serves whatever the next game makes, instead of the
+  /// spares of every kind adding up over a long session. Between frames only, at a game's end:
+  /// the next game's frames take their storage anew.
+  void GiveBackSpareStorage();
   bool quitting() const { return _quitting; }
   /// Asks the program to end after this frame (the window's close button, Escape at home).
   void RequestQuit() { _quitRequested = true; }

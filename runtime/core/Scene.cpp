@@ -31,7 +31,7 @@ constexpr size_t MAX_RECYCLED_OBJECTS = 16384;
 // Component and child slots, and name characters, a new object starts with.
 constexpr size_t SHELL_COMPONENTS = 6;
 constexpr size_t SHELL_CHILDREN = 8;
-constexpr size_t SHELL_NAME = 63;
+constexpr size_t SHELL_NAME = 31;
 // Shells a recycling class has room for before its list grows.
 constexpr size_t SHELL_LIST_ROOM = 1024;
 }  // namespace
@@ -40,8 +40,7 @@ Scene::Scene(bool live) : _live(live) {}
 
 Scene::~Scene() {
   Clear();
-  for (std::vector<GameObject*>& shells : _shells)
-    for (GameObject* shell : shells) delete shell;
+  ReleaseShells();
 }
 
 GameObject* Scene::CreateGameObject(std::string_view name, Transform* parent) {
@@ -88,6 +87,14 @@ void Scene::ReserveShells(size_t count, size_t children) {
     go->_transform.ReleaseHandle();
     KeepShell(*go);
   }
+}
+
+void Scene::ReleaseShells() {
+  for (std::vector<GameObject*>& shells : _shells) {
+    for (GameObject* shell : shells) delete shell;
+    shells.clear();
+  }
+  _shellCount = 0;
 }
 
 // 0 up to SHELL_CHILDREN children, then one class per doubling.

@@ -88,6 +88,11 @@ class Scene {
   /// recycling limit), so a crowd that grows past its last peak still finds storage without the
   /// heap. Allocates them now.
   void ReserveShells(size_t count, size_t children = 0);
+  /// Deletes every recycled shell, handing its storage back: the crowd they served is gone (a
+  /// game over). The next objects take fresh storage.
+  void ReleaseShells();
+  /// Recycled shells kept for the next objects.
+  size_t shellCount() const { return _shellCount; }
   /// Makes an object that is not yet attached (template cloning); attach it with Attach().
   /// `children` is how many children it will get, so a recycled shell with room for them is
   /// taken when there is one.

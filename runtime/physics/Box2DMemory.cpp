@@ -106,9 +106,27 @@ size_t box2d_memory::Kept(size_t bytes) {
   return n;
 }
 
+size_t box2d_memory::Release() {
+  size_t bytes = 0;
+  for (int shift = MIN_SHIFT; shift <= MAX_SHIFT; ++shift) {
+    FreeBlock*& head = t_free[static_cast<size_t>(shift)];
+    while (head) {
+      FreeBlock* block = head;
+      head = head->next;
+      std::free(block);
+      bytes += BlockBytes(shift);
+    }
+  }
+  return bytes;
+}
+
 #else  // __EMSCRIPTEN__
 
 void box2d_memory::Reserve(size_t, size_t) {}
+
+size_t box2d_memory::Release() {
+  return 0;
+}
 
 size_t box2d_memory::Kept(size_t) {
   return 0;

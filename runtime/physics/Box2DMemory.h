@@ -16,5 +16,8 @@ inline constexpr size_t BLOCK_CHUNK_BYTES = 16 * 1024;
 void Reserve(size_t bytes, size_t count);
 /// Free blocks this thread's pool holds for requests of `bytes`.
 size_t Kept(size_t bytes);
+/// Hands every free block of this thread's pool back to the heap; returns the bytes. For
+/// moments between games: the next steps that need room take it from the heap again.
+size_t Release();
 
 }  // namespace box2d_memory

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "runtime/physics/Box2DConvert.h"
+#include "runtime/physics/Box2DMemory.h"
 #include "runtime/physics/Collider.h"
 #include "runtime/physics/Rigidbody.h"
 
@@ -221,6 +222,10 @@ void WalkFetchingAhead(const std::vector<T*>& list, Near&& near, Visit&& visit) 
 }  // namespace
 
 // ---- Step -------------------------------------------------------------------------------------
+
+void PhysicsWorld::GiveBackSpareStorage() {
+  box2d_memory::Release();
+}
 
 void PhysicsWorld::PhysicsStep(float dt) {
   if (!(dt > 0)) return;

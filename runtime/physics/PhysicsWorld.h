@@ -60,6 +60,8 @@ class PhysicsWorld : public RuntimeModule {
 
   /// One physics step of `dt` scaled seconds (see the order above); nothing for dt <= 0.
   void PhysicsStep(float dt) override;
+  /// Gives Box2D's kept blocks back to the heap (its own chunk pools stay with the world).
+  void GiveBackSpareStorage() override;
   /// Step 1 alone: pushes transforms, shapes and flags into Box2D.
   void SyncTransforms();
 

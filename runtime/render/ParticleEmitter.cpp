@@ -10,7 +10,46 @@ namespace {
 float RangeOf(Vec2 r) {
   return CosmeticRandom::Range(std::min(r.x, r.y), std::max(r.x, r.y));
 }
+// The smallest block of particles an emitter takes.
+constexpr int FIRST_ROOM = 16;
 }  // namespace
+
+// Blocks come from the object storage's size buckets (explicit calls of Object's allocation
+// functions), so they are recycled like the components' own storage and handed back with it
+// between games.
+ParticleEmitter::~ParticleEmitter() {
+  GiveBackBlock();
+}
+
+void ParticleEmitter::GiveBackBlock() {
+  if (!_particles) return;
+  Object::operator delete(_particles, sizeof(Particle) * static_cast<size_t>(_room));
+  _particles = nullptr;
+  _room = 0;
+}
+
+void ParticleEmitter::ClearParticles() {
+  _count = 0;
+  GiveBackBlock();
+}
+
+int ParticleEmitter::RoomFor(int need) {
+  int room = FIRST_ROOM;
+  while (room < need) room *= 2;
+  return std::min(room, CAPACITY);
+}
+
+void ParticleEmitter::Grow(int need) {
+  const int room = RoomFor(need);
+  auto* block =
+      static_cast<Particle*>(Object::operator new(sizeof(Particle) * static_cast<size_t>(room)));
+  if (_particles) {
+    std::copy(_particles, _particles + _count, block);
+    Object::operator delete(_particles, sizeof(Particle) * static_cast<size_t>(_room));
+  }
+  _particles = block;
+  _room = room;
+}
 
 void ParticleEmitter::Describe(Fields& f) {
   WorldRenderer::Describe(f);
@@ -34,6 +73,7 @@ void ParticleEmitter::Emit(int n) {
   Vec3 origin = t.position();
   Vec3 dir = t.TransformDirection(direction);
   float heading = (dir.x == 0 && dir.z == 0) ? 0.0f : mathf::Yaw(dir);
+  if (const int need = std::min(_count + std::max(n, 0), CAPACITY); need > _room) Grow(need);
   for (int i = 0; i < n && _count < CAPACITY; ++i) {
     Particle& p = _particles[_count++];
     Vec2 offset = CosmeticRandom::insideUnitCircle() * emitRadius;
@@ -60,6 +100,8 @@ void ParticleEmitter::Simulate(float dt) {
     p.position += p.velocity * dt;
     ++i;
   }
+  // A burst played out holds nothing until it fires again.
+  if (_count == 0) GiveBackBlock();
 }
 
 void ParticleEmitter::Draw(WorldDraw& draw) {

@@ -1,12 +1,13 @@
-// ParticleEmitter: the shared part of ParticleBurst and ParticleSystem — a fixed array of
-// particles living in world space (they stay where they were emitted when the object moves),
-// each with a speed, a lifetime and a size, coloured from startColor to endColor over its life
-// and drawn as soft or round dots facing the camera. Nothing is allocated while it runs; past
-// CAPACITY live particles, new ones are dropped. Particles move in scaled time (a paused game
-// freezes them).
+// ParticleEmitter: the shared part of ParticleBurst and ParticleSystem — particles living in world
+// space (they stay where they were emitted when the object moves), each with a speed, a lifetime
+// and a size, coloured from startColor to endColor over its life and drawn as soft or round dots
+// facing the camera. Their storage is a recycled block with room for 16, 32, 64 or CAPACITY,
+// taken when particles are emitted, grown when more are alive at once and handed back when the
+// last one is gone: nothing comes from the heap once the blocks are warm, and the many emitters
+// that seldom fire (a hull's hit sparks) hold nothing between bursts. Past CAPACITY live
+// particles, new ones are dropped. Particles move in
+// scaled time (a paused game freezes them).
 #pragma once
-
-#include <array>
 
 #include "runtime/core/Color.h"
 #include "runtime/render/WorldRenderer.h"
@@ -41,13 +42,18 @@ class ParticleEmitter : public WorldRenderer {
   /// Soft-edged dots; off, crisp round ones.
   bool soft = true;
 
+  ParticleEmitter() = default;
+  ~ParticleEmitter() override;
+
   void Describe(Fields& f) override;
   void Draw(WorldDraw& draw) override;
 
   /// Particles alive now.
   int activeCount() const { return _count; }
+  /// Particles the emitter has room for without taking a larger block (0 once none is alive).
+  int room() const { return _room; }
   /// Removes every live particle.
-  void ClearParticles() { _count = 0; }
+  void ClearParticles();
 
  protected:
   /// Launches up to `n` particles from the object's current position.
@@ -63,6 +69,13 @@ class ParticleEmitter : public WorldRenderer {
     float lifetime;
     float size;
   };
-  std::array<Particle, CAPACITY> _particles;
+  /// Moves the particles into a block with room for at least `need` of them.
+  void Grow(int need);
+  void GiveBackBlock();
+  /// The room of the block that holds `need` particles.
+  static int RoomFor(int need);
+
+  Particle* _particles = nullptr;
+  int _room = 0;
   int _count = 0;
 };

@@ -85,6 +85,32 @@ TEST_F(LifecycleTest, DestroyedObjectReadsAsNoneAtEndOfFrameWithChildren) {
   EXPECT_NE(std::find(g_calls.begin(), g_calls.end(), "destroy c"), g_calls.end());
 }
 
+TEST_F(LifecycleTest, SpareStorageGivenBackLeavesLiveObjectsAndLaterOnesWorking) {
+  GameObject* stays = rt.scene().CreateGameObject("stays");
+  Ref<Plain> staying(Add<Plain>(stays, "stays"));
+  GameObject* goes = rt.scene().CreateGameObject("goes");
+  Add<Plain>(goes, "goes");
+  rt.scene().ReserveShells(50);
+  rt.Tick(1.0 / 60);
+  Destroy(goes);
+  rt.Tick(1.0 / 60);
+  EXPECT_GE(rt.scene().shellCount(), 51u);
+
+  rt.GiveBackSpareStorage();
+  EXPECT_EQ(rt.scene().shellCount(), 0u);
+  ASSERT_TRUE(staying);
+  EXPECT_EQ(staying->tag, "stays");
+  g_calls.clear();
+  GameObject* later = rt.scene().CreateGameObject("later");
+  Add<Plain>(later, "later");
+  rt.Tick(1.0 / 60);
+  EXPECT_NE(std::find(g_calls.begin(), g_calls.end(), "update later"), g_calls.end());
+  EXPECT_NE(std::find(g_calls.begin(), g_calls.end(), "update stays"), g_calls.end());
+  Destroy(later);
+  rt.Tick(1.0 / 60);
+  EXPECT_EQ(rt.scene().shellCount(), 1u) << "removed objects are recycled again";
+}
+
 TEST_F(LifecycleTest, StaleHandleStaysNoneWhenSlotIsReused) {
   GameObject* a = rt.scene().CreateGameObject("a");
   Ref<GameObject> ra(a);

@@ -28,6 +28,14 @@ struct Marker : Object {
   int value = 7;
   char room[436] = {};
 };
+// Another, for the slabs handed back.
+struct Released : Object {
+  int value = 7;
+  char room[1004] = {};
+};
+struct Given {
+  int value = 0;
+};
 struct Countdown {
   double remaining = 1.5;
   int loops = 3;
@@ -151,6 +159,48 @@ TEST(ObjectStorageTest, ReservedBlocksHoldFreshlyMadeObjectsThatNeverOverlap) {
     EXPECT_EQ(m->room[0], '\0');
     made.push_back(std::move(m));
   }
+}
+
+TEST(ObjectStorageTest, OnlyWhollyFreeSlabsGoBackAndLiveObjectsStayIntact) {
+  Object::ReleaseFreeSlabs();  // what other tests left free
+  std::vector<std::unique_ptr<Released>> made;
+  for (int i = 0; i < 200; ++i) {
+    made.push_back(std::make_unique<Released>());
+    made.back()->value = i;
+  }
+  EXPECT_EQ(Object::ReleaseFreeSlabs(), 0u) << "every slab still holds a live object";
+  // The first twenty live on: the slabs holding them stay, the rest go.
+  std::vector<std::unique_ptr<Released>> kept;
+  for (int i = 0; i < 20; ++i) kept.push_back(std::move(made[static_cast<size_t>(i)]));
+  made.clear();
+  const std::size_t given = Object::ReleaseFreeSlabs();
+  EXPECT_GT(given, 0u);
+  EXPECT_LT(given, 200 * sizeof(Released));
+  for (std::size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(kept[i]->value, static_cast<int>(i));
+  // The free blocks left in kept slabs, and fresh slabs, serve new objects as before.
+  for (int i = 0; i < 200; ++i) {
+    made.push_back(std::make_unique<Released>());
+    EXPECT_EQ(made.back()->value, 7);
+    made.back()->value = -i;
+  }
+  for (std::size_t i = 0; i < kept.size(); ++i)
+    EXPECT_EQ(kept[i]->value, static_cast<int>(i)) << "no new object took a live one's block";
+  made.clear();
+  kept.clear();
+  EXPECT_GE(Object::ReleaseFreeSlabs(), 200 * sizeof(Released)) << "all of it, once all are gone";
+}
+
+TEST(VectorStoreTest, ReleasedBuffersAreNoLongerHandedOut) {
+  std::vector<Given> done(40);
+  VectorStore<Given>::Put(done);
+  ReleaseKeptBuffers();
+  std::vector<Given> next;
+  EXPECT_FALSE(VectorStore<Given>::Take(next, 1));
+  // The store keeps buffers again afterwards.
+  std::vector<Given> again(8);
+  VectorStore<Given>::Put(again);
+  EXPECT_TRUE(VectorStore<Given>::Take(next, 8));
+  EXPECT_GE(next.capacity(), 8u);
 }
 
 }  // namespace

@@ -40,4 +40,16 @@ TEST(Box2DMemoryTest, ABlockServesOnlyRequestsThatFitIt) {
   EXPECT_EQ(box2d_memory::Kept(CHUNK), chunks);
 }
 
+TEST(Box2DMemoryTest, ReleaseHandsEveryKeptBlockBack) {
+  box2d_memory::Reserve(CHUNK, 2);
+  box2d_memory::Reserve(100, 5);
+  EXPECT_GE(box2d_memory::Release(), 2 * CHUNK + 5 * 100);
+  EXPECT_EQ(box2d_memory::Kept(CHUNK), 0u);
+  EXPECT_EQ(box2d_memory::Kept(100), 0u);
+  void* block = b2Alloc(static_cast<int32>(CHUNK));  // the heap serves the next request
+  ASSERT_NE(block, nullptr);
+  b2Free(block);
+  EXPECT_EQ(box2d_memory::Kept(CHUNK), 1u);
+}
+
 }  // namespace

@@ -74,6 +74,24 @@ TEST_F(ParticleTest, ABurstCanRemoveItsObjectWhenDone) {
   EXPECT_FALSE(go);
 }
 
+TEST_F(ParticleTest, AnEmitterHoldsRoomForTheParticlesAliveOnly) {
+  ParticleBurst* b = Emitter<ParticleBurst>();
+  b->count = 20;
+  EXPECT_EQ(b->room(), 0) << "one that has not fired yet holds no particles";
+  Frames(2);
+  EXPECT_EQ(b->activeCount(), 20);
+  EXPECT_EQ(b->room(), 32);
+  b->count = 40;
+  b->Play();  // the first 20 move into a larger block and live on
+  EXPECT_EQ(b->activeCount(), 60);
+  EXPECT_EQ(b->room(), 64);
+  Frames(70);
+  EXPECT_EQ(b->activeCount(), 0);
+  EXPECT_EQ(b->room(), 0) << "handed back once the burst has played out";
+  b->Play();
+  EXPECT_EQ(b->room(), 64) << "room for 40 taken again";
+}
+
 TEST_F(ParticleTest, NeverMoreThanCapacityAlive) {
   ParticleBurst* b = Emitter<ParticleBurst>();
   b->count = ParticleEmitter::CAPACITY * 3;
