@@ -7,6 +7,8 @@
 #include "runtime/camera/CameraDirector.h"
 #include "runtime/camera/CameraNoise.h"
 #include "runtime/camera/FollowCamera.h"
+#include "runtime/core/Runtime.h"
+#include "runtime/render/Renderer.h"
 
 REGISTER_COMPONENT(Cam, -1);
 
@@ -59,4 +61,13 @@ void Cam::Shake(float time, float amplitude, float frequence) {
 
 void Cam::EnableCamBlend(bool enable) {
   if (brain) brain->defaultBlend = enable ? 0.5f : 0.0f;
+}
+
+bool Cam::Drawn() {
+  if (!_drawnKnown) {
+    const Runtime* rt = Runtime::Current();
+    _drawn = rt && rt->Get<Renderer>();
+    _drawnKnown = true;
+  }
+  return _drawn;
 }

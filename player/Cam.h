@@ -34,9 +34,14 @@ class Cam : public VTBehaviour {
   void Shake(float time, float amplitude, float frequence);
   /// Blends between virtual cameras over 0.5 s when true, cuts when false.
   void EnableCamBlend(bool enable);
+  /// Whether a renderer draws this runtime, asked once (renderers are made before the scene):
+  /// what only the viewer sees can be left alone in runs that never draw.
+  bool Drawn();
 
  private:
   std::shared_ptr<Timer> _camShakeTimer;
   FollowCamera* _transposer = nullptr;
   Tween _tweenTransition;
+  bool _drawnKnown = false;
+  bool _drawn = false;
 };

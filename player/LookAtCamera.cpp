@@ -7,7 +7,10 @@ REGISTER_COMPONENT(LookAtCamera, 0);
 
 void LookAtCamera::OnLateUpdate() {
   Cam* rig = cam();
-  Camera* camera = rig ? rig->vtCamera.Get() : nullptr;
+  // Nothing but the picture reads the turn (a world-space canvas lays out from its position and
+  // scale), so a run that never draws skips it.
+  if (!rig || !rig->Drawn()) return;
+  Camera* camera = rig->vtCamera.Get();
   if (!camera) return;
   const Vec3 towards = camera->transform().position() - transform().position();
   if (glm::length(towards) > mathf::EPSILON)

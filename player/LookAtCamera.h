@@ -8,6 +8,7 @@ class LookAtCamera : public VTBehaviour {
   COMPONENT(LookAtCamera)
 
  public:
-  /// Looks from the object towards the camera rig's camera (world up kept); nothing without one.
+  /// Looks from the object towards the camera rig's camera (world up kept); nothing without one,
+  /// and nothing when no renderer draws (headless runs without drawing never look).
   void OnLateUpdate() override;
 };

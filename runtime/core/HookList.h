@@ -25,7 +25,13 @@ class HookList {
 
   /// Calls `fn(component)` for every listed component in hook order.
   template <class Fn>
-  void ForEach(Fn&& fn);
+  void ForEach(Fn&& fn) {
+    ForEach(fn, [](Component&) {});
+  }
+  /// As ForEach, and calls `ahead(component)` for the entry a few places ahead of the one
+  /// `fn` is given, so the walk can ask for memory it is about to touch (it must change nothing).
+  template <class Fn, class Ahead>
+  void ForEach(Fn&& fn, Ahead&& ahead);
 
  private:
   struct Entry {
@@ -56,15 +62,25 @@ class HookList {
   size_t _count = 0;
 };
 
-template <class Fn>
-void HookList::ForEach(Fn&& fn) {
+template <class Fn, class Ahead>
+void HookList::ForEach(Fn&& fn, Ahead&& ahead) {
+  // The components lie scattered over the heap and each hook is an indirect call the processor
+  // cannot see past, so the walk fetches ahead: the component itself far ahead, and (through
+  // `ahead`, once its own memory has arrived) what it points to nearer.
+  constexpr size_t FAR = 12, NEAR = 4;
   if (_walking == 0) Squeeze();
   ++_walking;
   // By index: additions wait, so no bucket grows or moves while it is walked.
   for (size_t b = 0; b < _buckets.size(); ++b) {
-    const size_t n = _buckets[b].entries.size();
-    for (size_t i = 0; i < n; ++i)
-      if (Component* c = _buckets[b].entries[i].component) fn(*c);
+    const std::vector<Entry>& entries = _buckets[b].entries;
+    const size_t n = entries.size();
+    for (size_t i = 0; i < n; ++i) {
+      if (i + FAR < n) __builtin_prefetch(entries[i + FAR].component);
+      if (i + NEAR < n)
+        if (Component* next = entries[i + NEAR].component) ahead(*next);
+      // Read again each time: a hook may remove a later entry (its hole is skipped).
+      if (Component* c = entries[i].component) fn(*c);
+    }
   }
   if (--_walking == 0) Flush();
 }

@@ -92,6 +92,10 @@ class Ref {
   }
   /// Clears the handle.
   void Reset() { _slot = _generation = 0; }
+  /// Asks for the handle's table entry ahead of a Get in a long walk; changes nothing.
+  void Prefetch() const {
+    if (_slot != 0) __builtin_prefetch(&detail::HandleTable()[_slot]);
+  }
 
  private:
   uint32_t _slot = 0;

@@ -419,9 +419,17 @@ void Scene::RemoveLive(Component& c) {
 }
 
 void Scene::RunHook(HookList& list, void (Component::*hook)()) {
-  list.ForEach([hook](Component& c) {
-    if (c._live && c._started && !c._destroyMarked) (c.*hook)();
-  });
+  list.ForEach(
+      [hook](Component& c) {
+        if (c._live && c._started && !c._destroyMarked) (c.*hook)();
+      },
+      [](Component& c) {
+        // Most hooks read their own fields past the first line and their object's pose.
+        __builtin_prefetch(reinterpret_cast<const char*>(&c) + 64);
+        const Transform& t = c._gameObject->_transform;
+        __builtin_prefetch(&t);
+        __builtin_prefetch(reinterpret_cast<const char*>(&t) + 64);
+      });
 }
 
 void Scene::RunPendingStarts() {
@@ -489,6 +497,9 @@ bool Scene::Resume(Routine& r) {
     return false;
   }
   r.frame = Time::frameCount();
+  const Coroutine::promise_type& p = r.handle.promise();
+  r.wait = p.wait;
+  r.remaining = p.remaining;
   return true;
 }
 
@@ -508,25 +519,36 @@ bool Scene::Running(const Routine& r) {
 }
 
 void Scene::RunCoroutines(double scaledDt, double realDt, uint64_t frame) {
+  // Owners lie scattered over the heap: fetch a routine's handle entry far ahead, then its owner
+  // (found through the entry, by then at hand) nearer; a routine's own frame is only touched
+  // when it has a condition to ask or goes on.
+  constexpr size_t FAR = 12, NEAR = 4;
   size_t n = _routines.size();
   for (size_t i = 0; i < n; ++i) {
+    if (i + FAR < n) {
+      const Routine& far = _routines[i + FAR];
+      far.owner.Prefetch();
+      if (far.wait == Coroutine::WaitKind::Until) __builtin_prefetch(far.handle.address());
+    }
+    if (i + NEAR < n) __builtin_prefetch(_routines[i + NEAR].owner.Get());
     Routine& r = _routines[i];
     if (!Running(r)) continue;
-    auto& p = r.handle.promise();
     if (r.frame == frame) continue;  // its wait began this frame
     bool ready = false;
-    switch (p.wait) {
+    switch (r.wait) {
       case Coroutine::WaitKind::Scaled:
-        p.remaining -= scaledDt;
-        ready = p.remaining <= 1e-9;
+        r.remaining -= scaledDt;
+        ready = r.remaining <= 1e-9;
         break;
       case Coroutine::WaitKind::Realtime:
-        p.remaining -= realDt;
-        ready = p.remaining <= 1e-9;
+        r.remaining -= realDt;
+        ready = r.remaining <= 1e-9;
         break;
-      case Coroutine::WaitKind::Until:
-        ready = !p.until || p.until();
+      case Coroutine::WaitKind::Until: {
+        const auto& until = r.handle.promise().until;
+        ready = !until || until();
         break;
+      }
       default:
         ready = true;
     }
@@ -537,6 +559,8 @@ void Scene::RunCoroutines(double scaledDt, double realDt, uint64_t frame) {
       _routines[i].stopped = true;
     } else {
       _routines[i].frame = copy.frame;
+      _routines[i].wait = copy.wait;
+      _routines[i].remaining = copy.remaining;
     }
   }
   // Free the frames of routines that ended or lost their owner.

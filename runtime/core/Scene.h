@@ -131,6 +131,10 @@ class Scene {
     uint32_t id;
     uint64_t frame;  // frame the current wait began in
     bool stopped;
+    // The current wait, copied from the routine's frame when it suspends, so the walk counts
+    // timed waits down here instead of in frames scattered over the heap.
+    Coroutine::WaitKind wait = Coroutine::WaitKind::None;
+    double remaining = 0;
   };
   struct Delayed {
     Ref<Object> target;

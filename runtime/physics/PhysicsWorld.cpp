@@ -210,6 +210,22 @@ bool PhysicsWorld::Simulated(b2Body* body) {
   return rb && !rb->_appliedKinematic;
 }
 
+namespace {
+// The components, their objects and their Box2D bodies lie scattered over the heap: a walk over
+// them asks for each a dozen places early, and for what it points to four places early.
+constexpr size_t FETCH_FAR = 12, FETCH_NEAR = 4;
+
+template <class T, class Near, class Visit>
+void WalkFetchingAhead(const std::vector<T*>& list, Near&& near, Visit&& visit) {
+  const size_t n = list.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (i + FETCH_FAR < n) __builtin_prefetch(list[i + FETCH_FAR]);
+    if (i + FETCH_NEAR < n) near(*list[i + FETCH_NEAR]);
+    visit(*list[i]);
+  }
+}
+}  // namespace
+
 // ---- Step -------------------------------------------------------------------------------------
 
 void PhysicsWorld::GiveBackSpareStorage() {
@@ -227,15 +243,34 @@ void PhysicsWorld::PhysicsStep(float dt) {
   _recording = false;
   ++_stepCount;
   // 3. Rigidbody poses back to their transforms.
-  for (Rigidbody* rb : _bodies) CopyBack(*rb);
+  WalkFetchingAhead(
+      _bodies,
+      [](const Rigidbody& rb) {
+        __builtin_prefetch(rb._body);
+        __builtin_prefetch(&rb.transform());
+      },
+      [this](Rigidbody& rb) { CopyBack(rb); });
   // 4. Trigger enters and exits.
   DispatchContacts();
 }
 
 void PhysicsWorld::SyncTransforms() {
   // Bodies first: colliders on them are fitted relative to the synced body pose.
-  for (Rigidbody* rb : _bodies) SyncRigidbody(*rb);
-  for (Collider* c : _colliders) SyncCollider(*c);
+  WalkFetchingAhead(
+      _bodies,
+      [](const Rigidbody& rb) {
+        __builtin_prefetch(rb._body);
+        __builtin_prefetch(&rb.transform());
+      },
+      [this](Rigidbody& rb) { SyncRigidbody(rb); });
+  WalkFetchingAhead(
+      _colliders,
+      [](const Collider& c) {
+        __builtin_prefetch(c._body);
+        __builtin_prefetch(c._fixture);
+        __builtin_prefetch(&c.transform());
+      },
+      [this](Collider& c) { SyncCollider(c); });
 }
 
 void PhysicsWorld::SyncRigidbody(Rigidbody& rb) {

@@ -16,6 +16,7 @@
 #include "runtime/camera/CameraNoise.h"
 #include "runtime/core/Assets.h"
 #include "runtime/core/Template.h"
+#include "runtime/render/Renderer.h"
 
 namespace {
 
@@ -84,8 +85,10 @@ TEST(AnimationsEvents, RelaysMomentsAndEffects) {
   EXPECT_EQ(heard, AnimEvents::OnCharge);
 }
 
-TEST(LookAtCamera, TurnsTowardsTheRigsCameraAfterTheFrame) {
+// A bar looking from the origin at a camera up and behind it, with or without a renderer.
+Vec3 BarForwardAfterTwoFrames(bool drawn) {
   CombatScene kit;
+  if (drawn) Renderer::AddHeadless(kit.runtime(), 64, 64);
   GameObject* camObject = kit.scene().CreateGameObject("Camera");
   camObject->transform().SetPosition(Vec3(0, 10, -10));
   Camera* camera = camObject->AddComponent<Camera>();
@@ -94,9 +97,18 @@ TEST(LookAtCamera, TurnsTowardsTheRigsCameraAfterTheFrame) {
   bar->AddComponent<LookAtCamera>();
   kit.Frame();
   kit.Frame();
-  Vec3 f = bar->transform().forward();
+  return bar->transform().forward();
+}
+
+TEST(LookAtCamera, TurnsTowardsTheRigsCameraAfterTheFrame) {
+  const Vec3 f = BarForwardAfterTwoFrames(true);
   EXPECT_NEAR(f.y, std::sqrt(0.5f), 1e-4f);
   EXPECT_NEAR(f.z, -std::sqrt(0.5f), 1e-4f);
+}
+
+TEST(LookAtCamera, StaysAsItIsWhenNothingDraws) {
+  const Vec3 f = BarForwardAfterTwoFrames(false);
+  EXPECT_EQ(f, mathf::FORWARD);
 }
 
 }  // namespace
