@@ -40,6 +40,8 @@ void BInteract::OnCreate() {
         .SetLoops(-1, LoopType::Yoyo);
     b->onClick.AddListener(this, &BInteract::OnClick);
   }
+  // Shown once here, so the label and button are made now rather than at the first planet.
+  SetShown(true);
   SetShown(false);
   if (interactor) interactor->onInteractionChanged().Add(this, &BInteract::OnInteractionChanged);
 }

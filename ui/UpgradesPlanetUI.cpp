@@ -66,6 +66,23 @@ void UpgradesPlanetUI::OnEnable() {
   SetupUI();
 }
 
+void UpgradesPlanetUI::MakePartsReady() {
+  auto wake = [](GameObject* go) {
+    if (!go || go->activeSelf()) return;
+    go->SetActive(true);
+    go->SetActive(false);
+  };
+  if (Button* b = buttonBuy.Get()) wake(&b->gameObject());
+  wake(hint.Get());
+  wake(emptyNote.Get());
+  for (Ref<UpgradeUI>& ref : upgradesUI) {
+    UpgradeUI* card = ref.Get();
+    if (!card) continue;
+    wake(&card->gameObject());
+    card->MakeRoom();
+  }
+}
+
 void UpgradesPlanetUI::SetupUI() {
   MenuPlanet* menu = menuPlanet.Get();
   auto* planet = menu ? dynamic_cast<UpgradePlanet*>(menu->planet()) : nullptr;
