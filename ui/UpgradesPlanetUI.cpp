@@ -26,6 +26,8 @@ REGISTER_COMPONENT(UpgradesPlanetUI, 0);
 namespace {
 // The burst a purchase shows on the hull once the game resumes.
 const char* const PURCHASE_VFX = "LevelUp";
+// Characters a family title's key and fallback get room for ahead.
+constexpr size_t TITLE_ROOM = 48;
 
 PlayerUpgrades* Owned() {
   Player* p = VTBehaviour::player();
@@ -67,6 +69,12 @@ void UpgradesPlanetUI::OnEnable() {
 }
 
 void UpgradesPlanetUI::MakePartsReady() {
+  // Room for the longest family title, and one offer's buffer kept for the first planet.
+  _familyKey.reserve(TITLE_ROOM);
+  _familyFallback.reserve(TITLE_ROOM);
+  std::vector<const UpgradeSO*> offer;
+  offer.reserve(OFFERS);
+  VectorStore<const UpgradeSO*>::Put(offer);
   auto wake = [](GameObject* go) {
     if (!go || go->activeSelf()) return;
     go->SetActive(true);
