@@ -40,24 +40,13 @@ void BInteract::OnCreate() {
         .SetLoops(-1, LoopType::Yoyo);
     b->onClick.AddListener(this, &BInteract::OnClick);
   }
+  SetShown(false);
   if (interactor) interactor->onInteractionChanged().Add(this, &BInteract::OnInteractionChanged);
 }
 
 void BInteract::OnEnable() {
   UIElement::OnEnable();
   if (interactor && interactor->count() > 0) SetShown(true);
-}
-
-void BInteract::OnStart() {
-  UIElement::OnStart();
-  // Shown once and put back, outside the creation batch, so the label and the button are made
-  // now rather than at the first planet in reach.
-  GameObject* shownPart = tInteract   ? &tInteract->gameObject()
-                          : bInteract ? &bInteract->gameObject()
-                                      : nullptr;
-  const bool shown = shownPart && shownPart->activeSelf();
-  SetShown(true);
-  SetShown(shown);
 }
 
 void BInteract::OnUpdate() {

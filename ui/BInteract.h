@@ -36,8 +36,6 @@ class BInteract : public UIElement {
   void OnCreate() override;
   /// Shows the button at once if something is already in reach.
   void OnEnable() override;
-  /// Shows the label and button once and puts them back, so their parts are made before play.
-  void OnStart() override;
   /// The Interact key presses the button while it is shown and the game runs.
   void OnUpdate() override;
 

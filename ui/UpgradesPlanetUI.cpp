@@ -69,9 +69,11 @@ void UpgradesPlanetUI::OnEnable() {
 }
 
 void UpgradesPlanetUI::MakePartsReady() {
-  // Room for the longest family title, and one offer's buffer kept for the first planet.
+  // Room for the longest family title and the offers shown, and one offer's buffer kept for
+  // the first planet.
   _familyKey.reserve(TITLE_ROOM);
   _familyFallback.reserve(TITLE_ROOM);
+  _currentUpgrades.reserve(OFFERS);
   std::vector<const UpgradeSO*> offer;
   offer.reserve(OFFERS);
   VectorStore<const UpgradeSO*>::Put(offer);
