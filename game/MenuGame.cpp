@@ -15,4 +15,5 @@ void MenuGame::Describe(Fields& f) {
 void MenuGame::Display() {
   UIElement::Display();
   if (killCounter) killCounter->UpdateCounter(0);
+  if (MenuPlanet* menu = menuPlanet.Get()) menu->MakePartsReady();
 }

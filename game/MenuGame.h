@@ -23,6 +23,7 @@ class MenuGame : public UIElement {
   // The experience bar joins with its own issue.
 
   void Describe(Fields& f) override;
-  /// Shows the panel; the kill counter starts each run at 0.
+  /// Shows the panel; the kill counter starts each run at 0; the planet menu's parts are made
+  /// ready (once), so its first opening mid-run takes no heap.
   void Display() override;
 };

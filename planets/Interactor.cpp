@@ -7,10 +7,18 @@
 REGISTER_COMPONENT(Interactor, 0);
 
 namespace {
+// Planets stand apart: more than a few in reach at once is rare.
+constexpr size_t ROOM = 4;
+
 bool Lists(const std::vector<Ref<AInteractable>>& list, const AInteractable* x) {
   return std::any_of(list.begin(), list.end(), [x](const Ref<AInteractable>& r) { return r == x; });
 }
 }  // namespace
+
+void Interactor::OnCreate() {
+  VTBehaviour::OnCreate();
+  _interactables.reserve(ROOM);
+}
 
 void Interactor::RegisterInteractable(AInteractable* x) {
   Ref<AInteractable> ref(x);

@@ -13,6 +13,9 @@ class Interactor : public VTBehaviour {
   COMPONENT(Interactor)
 
  public:
+  /// Room for a few planets in reach at once, so the first landing takes no heap.
+  void OnCreate() override;
+
   /// Raised with the number of interactables now in reach, each time the list changes.
   Action<int>& onInteractionChanged() { return _onInteractionChanged; }
 

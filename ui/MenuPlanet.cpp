@@ -46,6 +46,21 @@ void MenuPlanet::DisplayStats(APlanet* landed) {
   if (StatsUI) StatsUI->gameObject().SetActive(true);
 }
 
+void MenuPlanet::MakePartsReady() {
+  if (_partsReady || gameObject().activeSelf()) return;
+  _partsReady = true;
+  _planet = nullptr;
+  // Active without Display: the time scale and the grow tween stay untouched, and the scale
+  // the creation step sets (0) is the one every opening grows from anyway.
+  gameObject().SetActive(true);
+  if (UpgradesPlanetUI* shop = StatsUI.Get()) {
+    shop->gameObject().SetActive(true);  // no planet: the panel draws no offer
+    shop->MakePartsReady();
+    shop->gameObject().SetActive(false);
+  }
+  gameObject().SetActive(false);
+}
+
 void MenuPlanet::Display() {
   UIElement::Display();
   _closing = false;

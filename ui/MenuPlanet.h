@@ -42,6 +42,10 @@ class MenuPlanet : public UIElement {
   /// Shrinks the panel over GROW_TIME real seconds; then hides it, lets the ship fly again, sets
   /// the time scale back to 1 and deactivates both sub-panels.
   void Hide() override;
+  /// Once, while the menu is closed: runs the creation steps of the menu and its upgrade panel
+  /// with no planet set (no offer is drawn, nothing shows), then closes them again, so the first
+  /// landing finds every part made.
+  void MakePartsReady();
   /// True from Hide until the closing has finished.
   bool closing() const { return _closing; }
 
@@ -50,4 +54,5 @@ class MenuPlanet : public UIElement {
 
   Ref<APlanet> _planet;
   bool _closing = false;
+  bool _partsReady = false;
 };

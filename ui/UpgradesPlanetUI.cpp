@@ -26,6 +26,8 @@ REGISTER_COMPONENT(UpgradesPlanetUI, 0);
 namespace {
 // The burst a purchase shows on the hull once the game resumes.
 const char* const PURCHASE_VFX = "LevelUp";
+// Characters a family title's key and fallback get room for ahead.
+constexpr size_t TITLE_ROOM = 48;
 
 PlayerUpgrades* Owned() {
   Player* p = VTBehaviour::player();
@@ -64,6 +66,31 @@ void UpgradesPlanetUI::OnCreate() {
 void UpgradesPlanetUI::OnEnable() {
   UIElement::OnEnable();
   SetupUI();
+}
+
+void UpgradesPlanetUI::MakePartsReady() {
+  // Room for the longest family title and the offers shown, and one offer's buffer kept for
+  // the first planet.
+  _familyKey.reserve(TITLE_ROOM);
+  _familyFallback.reserve(TITLE_ROOM);
+  _currentUpgrades.reserve(OFFERS);
+  std::vector<const UpgradeSO*> offer;
+  offer.reserve(OFFERS);
+  VectorStore<const UpgradeSO*>::Put(offer);
+  auto wake = [](GameObject* go) {
+    if (!go || go->activeSelf()) return;
+    go->SetActive(true);
+    go->SetActive(false);
+  };
+  if (Button* b = buttonBuy.Get()) wake(&b->gameObject());
+  wake(hint.Get());
+  wake(emptyNote.Get());
+  for (Ref<UpgradeUI>& ref : upgradesUI) {
+    UpgradeUI* card = ref.Get();
+    if (!card) continue;
+    wake(&card->gameObject());
+    card->MakeRoom();
+  }
 }
 
 void UpgradesPlanetUI::SetupUI() {

@@ -72,6 +72,11 @@ class UpgradesPlanetUI : public UIElement {
   /// Each time the panel opens (the menu has set its planet first): SetupUI.
   void OnEnable() override;
 
+  /// While active with no planet: activates the parts an opening may show (cards, buy button,
+  /// prompt, note) so their creation steps run now, gives the cards room for the longest entry,
+  /// then puts each part back as it was. Draws nothing.
+  void MakePartsReady();
+
   /// The buy button: pays, adds the chosen upgrade, starts the planet's destruction, Quit.
   void Upgrade();
   /// The card choice listener: remembers the card's offer, its price, shows the buy button.

@@ -50,6 +50,8 @@ void UpgradesManager::RefillPool() {
   _possibleUpgrades.clear();
   for (const UpgradeSO* u : upgradesSO)
     if (u) _possibleUpgrades.push_back(u);
+  // The first shop opening of a run then finds room for its candidates.
+  _candidates.reserve(_possibleUpgrades.size());
 }
 
 bool UpgradesManager::IsForced(const UpgradeSO* upgrade) const {

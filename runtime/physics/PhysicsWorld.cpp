@@ -13,7 +13,7 @@ using namespace box2dconvert;
 
 namespace {
 // Colliders each layer's list has room for from the start.
-constexpr size_t LAYER_ROOM = 64;
+constexpr size_t LAYER_ROOM = 128;
 
 // Bodies that follow their transform (and kinematic ones) barely yield to rigidbodies.
 constexpr float IMMOVABLE_MASS = 1e6f;

@@ -21,6 +21,8 @@ std::unique_ptr<RuntimeModule> MakeEventSystem(Runtime&) {
 
 // Characters of label text the search's buffer holds from the start.
 constexpr size_t LABEL_ROOM = 256;
+// Fingers on a screen at once, beyond which the pointer list grows.
+constexpr size_t POINTER_ROOM = 10;
 
 std::string_view Trim(std::string_view s) {
   size_t b = s.find_first_not_of(" \t\r\n");
@@ -47,6 +49,10 @@ bool OnScreen(const Rect& r) {
 }
 
 }  // namespace
+
+EventSystem::EventSystem() {
+  _pointers.reserve(POINTER_ROOM);
+}
 
 // Before the input module (order 60), which feeds it during its frame start.
 REGISTER_RUNTIME_MODULE(EventSystem, 40, MakeEventSystem);

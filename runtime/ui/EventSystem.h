@@ -33,7 +33,8 @@ enum class NavigateDirection { Next, Previous, Up, Down, Left, Right };
 
 class EventSystem : public RuntimeModule {
  public:
-  EventSystem() = default;
+  /// Starts with room for several pointers down at once, so the first tap takes no heap.
+  EventSystem();
 
   /// The current runtime's event system, or nullptr.
   static EventSystem* current();

@@ -14,6 +14,7 @@
 #include "player/Player.h"
 #include "runtime/core/Assets.h"
 #include "runtime/core/Log.h"
+#include "runtime/core/Random.h"
 #include "runtime/render/Sprite.h"
 #include "runtime/ui/Button.h"
 #include "runtime/ui/Image.h"
@@ -304,6 +305,62 @@ TEST_F(UpgradeShopTest, LeavingClearsTheChoiceAndResetsTheCardsAtOnce) {
   w.Run(0.8);
   EXPECT_FALSE(menu->gameObject().activeSelf());
   EXPECT_TRUE(w.player->canMove);
+}
+
+// The menu's parts are made at the run's start: that draws nothing from the game's generator,
+// opens nothing and leaves the game running; the shop then opens as it always did, again on a
+// second landing, and after the hull is exchanged.
+TEST_F(UpgradeShopTest, PartsReadyAtTheRunsStartDrawNothingAndTheShopOpensAsBefore) {
+  const UpgradeSO* dash = Up("Dash");
+  manager->forcedUpgrade = {dash};
+  manager->upgradesSO = {Up("SpeedUp"), dash, Up("LongerEffects"), Up("StrongerEffects")};
+  std::vector<bool> authored;
+  for (GameObject* go : {&Card(0).gameObject(), &Card(1).gameObject(), &Card(2).gameObject(),
+                         &shop->buttonBuy->gameObject(), shop->hint.Get(), shop->emptyNote.Get()})
+    authored.push_back(go->activeSelf());
+  Random::InitState(7);
+  menu->MakePartsReady();
+  const uint32_t next = Random::Next();
+  Random::InitState(7);
+  EXPECT_EQ(Random::Next(), next) << "no draw while making the parts";
+  EXPECT_FALSE(menu->gameObject().activeSelf());
+  EXPECT_FALSE(shop->gameObject().activeSelf());
+  EXPECT_TRUE(shop->currentUpgrades().empty());
+  EXPECT_EQ(Time::timeScale(), 1);
+  EXPECT_FLOAT_EQ(menu->transform().localScale().x, 0) << "every opening grows from nothing";
+  size_t k = 0;
+  for (GameObject* go : {&Card(0).gameObject(), &Card(1).gameObject(), &Card(2).gameObject(),
+                         &shop->buttonBuy->gameObject(), shop->hint.Get(), shop->emptyNote.Get()})
+    EXPECT_EQ(go->activeSelf(), authored[k++]) << "each part back in its authored state";
+
+  Run(manager->upgradesSO);
+  UpgradePlanet* planet = Planet("Utility");
+  for (int visit = 0; visit < 3; ++visit) {
+    SCOPED_TRACE(visit);
+    if (visit == 2) {
+      w.player->SetSpaceship(w.player->spaceships[0]);
+      w.Run(1.0);
+    }
+    Land(planet);
+    ASSERT_TRUE(menu->gameObject().activeSelf());
+    EXPECT_FLOAT_EQ(menu->transform().localScale().x, 1);
+    EXPECT_EQ(Time::timeScale(), 0);
+    ASSERT_EQ(shop->currentUpgrades().size(), 3u);
+    EXPECT_EQ(shop->currentUpgrades()[0], dash);
+    EXPECT_EQ(shop->currentUpgrades(), planet->upgrades);
+    EXPECT_EQ(shop->tFamily->text, "UTILITY UPGRADES");
+    EXPECT_FALSE(shop->buttonBuy->gameObject().activeSelf());
+    EXPECT_TRUE(shop->hint->activeSelf());
+    for (size_t i = 0; i < 3; ++i) {
+      EXPECT_TRUE(Shown(i));
+      EXPECT_EQ(Card(i).textName->text, shop->currentUpgrades()[i]->Name);
+      EXPECT_EQ(Card(i).stars().size(), static_cast<size_t>(shop->currentUpgrades()[i]->tierMax));
+    }
+    shop->buttonQuit->Press();
+    w.Run(0.8);
+    ASSERT_FALSE(menu->gameObject().activeSelf());
+    EXPECT_EQ(Time::timeScale(), 1);
+  }
 }
 
 }  // namespace
