@@ -18,10 +18,7 @@ void DestroyEntity::OnCreate() {
   VTBehaviour::OnCreate();
   _parts.clear();
   // A wreck with more parts than the kept list holds takes a larger kept one, not the heap.
-  if (const size_t n = transform().children().size(); _parts.capacity() < n) {
-    VectorStore<DestroyedPart>::Put(_parts);
-    VectorStore<DestroyedPart>::Fit(_parts, n);
-  }
+  VectorStore<DestroyedPart>::Ensure(_parts, transform().children().size());
   const Vec3 centre = transform().position();
   for (Transform* child : transform().children()) {
     DestroyedPart p;

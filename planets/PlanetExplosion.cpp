@@ -22,10 +22,7 @@ void PlanetExplosion::OnCreate() {
   VTBehaviour::OnCreate();
   _alphas.clear();
   // The kept list of a blast gone serves, or one large enough kept by another.
-  if (_alphas.capacity() < fade.size()) {
-    VectorStore<float>::Put(_alphas);
-    VectorStore<float>::Fit(_alphas, fade.size());
-  }
+  VectorStore<float>::Ensure(_alphas, fade.size());
   for (const Ref<ShapeRenderer>& r : fade) _alphas.push_back(r ? r->color.a : 0);
 }
 

@@ -22,7 +22,6 @@
 REGISTER_COMPONENT(UpgradeUI, 0);
 
 namespace {
-// An image without a sprite would draw a plain rectangle: it is hidden instead.
 // Characters a card's name, rarity and key get room for at the card's first filling, so a
 // card repainted later with a longer entry than any before takes no heap.
 constexpr size_t TEXT_ROOM = 63;
@@ -42,6 +41,7 @@ size_t MostTiers() {
   return static_cast<size_t>(tiers);
 }
 
+// An image without a sprite would draw a plain rectangle: it is hidden instead.
 void ShowSprite(Image* image, const Sprite* sprite) {
   if (!image) return;
   image->sprite = sprite;

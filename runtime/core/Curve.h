@@ -43,10 +43,7 @@ struct FieldTraits<Curve> {
   static void Load(const Json& j, Curve& v, LoadContext& ctx);
   /// A copy's keys take a kept buffer when theirs is too small.
   static void Copy(Curve& d, const Curve& s, CloneContext&) {
-    if (d._keys.capacity() < s._keys.size()) {
-      VectorStore<CurveKey>::Put(d._keys);  // too small here; another copy may use it
-      VectorStore<CurveKey>::Fit(d._keys, s._keys.size());
-    }
+    VectorStore<CurveKey>::Ensure(d._keys, s._keys.size());
     d._keys.assign(s._keys.begin(), s._keys.end());
   }
   static void Recycle(Curve& v) { VectorStore<CurveKey>::Put(v._keys); }

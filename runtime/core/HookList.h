@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "runtime/core/FetchAhead.h"
+
 class Component;
 
 class HookList {
@@ -67,7 +69,6 @@ void HookList::ForEach(Fn&& fn, Ahead&& ahead) {
   // The components lie scattered over the heap and each hook is an indirect call the processor
   // cannot see past, so the walk fetches ahead: the component itself far ahead, and (through
   // `ahead`, once its own memory has arrived) what it points to nearer.
-  constexpr size_t FAR = 12, NEAR = 4;
   if (_walking == 0) Squeeze();
   ++_walking;
   // By index: additions wait, so no bucket grows or moves while it is walked.
@@ -75,9 +76,9 @@ void HookList::ForEach(Fn&& fn, Ahead&& ahead) {
     const std::vector<Entry>& entries = _buckets[b].entries;
     const size_t n = entries.size();
     for (size_t i = 0; i < n; ++i) {
-      if (i + FAR < n) __builtin_prefetch(entries[i + FAR].component);
-      if (i + NEAR < n)
-        if (Component* next = entries[i + NEAR].component) ahead(*next);
+      if (i + FETCH_FAR < n) __builtin_prefetch(entries[i + FETCH_FAR].component);
+      if (i + FETCH_NEAR < n)
+        if (Component* next = entries[i + FETCH_NEAR].component) ahead(*next);
       // Read again each time: a hook may remove a later entry (its hole is skipped).
       if (Component* c = entries[i].component) fn(*c);
     }

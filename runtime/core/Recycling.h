@@ -158,6 +158,13 @@ class VectorStore {
       for (room = 4; room < atLeast;) room *= 2;
     v.reserve(room);
   }
+  /// Gives `v` room for `atLeast` elements: its own buffer when large enough, else a fitted one,
+  /// its own handed back for another list (its elements go with it).
+  static void Ensure(std::vector<T>& v, std::size_t atLeast) {
+    if (v.capacity() >= atLeast) return;
+    Put(v);
+    Fit(v, atLeast);
+  }
 
  private:
   // Capacities below EXACT have a class each; then one class per power of two.

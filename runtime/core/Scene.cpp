@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/core/FetchAhead.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Time.h"
 
@@ -522,15 +523,14 @@ void Scene::RunCoroutines(double scaledDt, double realDt, uint64_t frame) {
   // Owners lie scattered over the heap: fetch a routine's handle entry far ahead, then its owner
   // (found through the entry, by then at hand) nearer; a routine's own frame is only touched
   // when it has a condition to ask or goes on.
-  constexpr size_t FAR = 12, NEAR = 4;
   size_t n = _routines.size();
   for (size_t i = 0; i < n; ++i) {
-    if (i + FAR < n) {
-      const Routine& far = _routines[i + FAR];
+    if (i + FETCH_FAR < n) {
+      const Routine& far = _routines[i + FETCH_FAR];
       far.owner.Prefetch();
       if (far.wait == Coroutine::WaitKind::Until) __builtin_prefetch(far.handle.address());
     }
-    if (i + NEAR < n) __builtin_prefetch(_routines[i + NEAR].owner.Get());
+    if (i + FETCH_NEAR < n) __builtin_prefetch(_routines[i + FETCH_NEAR].owner.Get());
     Routine& r = _routines[i];
     if (!Running(r)) continue;
     if (r.frame == frame) continue;  // its wait began this frame

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 
+#include "runtime/core/FetchAhead.h"
 #include "runtime/physics/Box2DConvert.h"
 #include "runtime/physics/Box2DMemory.h"
 #include "runtime/physics/Collider.h"
@@ -210,21 +211,11 @@ bool PhysicsWorld::Simulated(b2Body* body) {
   return rb && !rb->_appliedKinematic;
 }
 
-namespace {
-// The components, their objects and their Box2D bodies lie scattered over the heap: a walk over
-// them asks for each a dozen places early, and for what it points to four places early.
-constexpr size_t FETCH_FAR = 12, FETCH_NEAR = 4;
-
-template <class T, class Near, class Visit>
-void WalkFetchingAhead(const std::vector<T*>& list, Near&& near, Visit&& visit) {
-  const size_t n = list.size();
-  for (size_t i = 0; i < n; ++i) {
-    if (i + FETCH_FAR < n) __builtin_prefetch(list[i + FETCH_FAR]);
-    if (i + FETCH_NEAR < n) near(*list[i + FETCH_NEAR]);
-    visit(*list[i]);
-  }
+// A walk over bodies fetches each one's Box2D body and transform ahead.
+void PhysicsWorld::FetchAhead(const Rigidbody& rb) {
+  __builtin_prefetch(rb._body);
+  __builtin_prefetch(&rb.transform());
 }
-}  // namespace
 
 // ---- Step -------------------------------------------------------------------------------------
 
@@ -244,11 +235,7 @@ void PhysicsWorld::PhysicsStep(float dt) {
   ++_stepCount;
   // 3. Rigidbody poses back to their transforms.
   WalkFetchingAhead(
-      _bodies,
-      [](const Rigidbody& rb) {
-        __builtin_prefetch(rb._body);
-        __builtin_prefetch(&rb.transform());
-      },
+      _bodies, [](const Rigidbody& rb) { FetchAhead(rb); },
       [this](Rigidbody& rb) { CopyBack(rb); });
   // 4. Trigger enters and exits.
   DispatchContacts();
@@ -257,11 +244,7 @@ void PhysicsWorld::PhysicsStep(float dt) {
 void PhysicsWorld::SyncTransforms() {
   // Bodies first: colliders on them are fitted relative to the synced body pose.
   WalkFetchingAhead(
-      _bodies,
-      [](const Rigidbody& rb) {
-        __builtin_prefetch(rb._body);
-        __builtin_prefetch(&rb.transform());
-      },
+      _bodies, [](const Rigidbody& rb) { FetchAhead(rb); },
       [this](Rigidbody& rb) { SyncRigidbody(rb); });
   WalkFetchingAhead(
       _colliders,

@@ -134,6 +134,7 @@ class PhysicsWorld : public RuntimeModule {
 
   // Step phases.
   void SyncRigidbody(Rigidbody& rb);
+  static void FetchAhead(const Rigidbody& rb);
   void SyncCollider(Collider& c);
   void Settle(Collider& c);
   void Wake(Collider& c);
