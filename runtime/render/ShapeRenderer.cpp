@@ -66,12 +66,10 @@ void ShapeRenderer::Draw(WorldDraw& draw) {
   Vec3 centre = draw.Project(transform().position());
   if (!draw.InFront(centre)) return;
   float ppu = draw.PixelsPerUnit(centre.z);
+  if (!draw.OnScreen(centre, ReachPixels(ppu))) return;
   float extent = Extent();
   bool emits = Emits();
   float glow = glowRadius > 0 ? glowRadius : extent * 2.0f;
-  // Generous bound: a tilted view stretches shapes, a glow reaches past them.
-  float reach = std::max(extent * 2, emits ? glow : 0.0f) * ppu;
-  if (!draw.OnScreen(centre, reach)) return;
 
   if (emits) draw.painter.DrawGlow({centre.x, centre.y}, glow * ppu, emissionColor);
   BlendMode mode = additive ? BlendMode::Additive : BlendMode::Alpha;
@@ -83,6 +81,18 @@ void ShapeRenderer::Draw(WorldDraw& draw) {
   draw.painter.FillTriangles(draw.points, draw.indices, color, mode);
   if (emits)
     draw.painter.FillTriangles(draw.points, draw.indices, emissionColor, BlendMode::Additive);
+}
+
+bool ShapeRenderer::MayShow(const WorldDraw& draw, const Vec3& sortPoint) const {
+  Vec3 centre = draw.Project(sortPoint);
+  return draw.InFront(centre) && draw.OnScreen(centre, ReachPixels(draw.PixelsPerUnit(centre.z)));
+}
+
+float ShapeRenderer::ReachPixels(float pixelsPerUnit) const {
+  float extent = Extent();
+  float glow = glowRadius > 0 ? glowRadius : extent * 2.0f;
+  // Generous bound: a tilted view stretches shapes, a glow reaches past them.
+  return std::max(extent * 2, Emits() ? glow : 0.0f) * pixelsPerUnit;
 }
 
 bool ShapeRenderer::DrawDot(WorldDraw& draw, BlendMode mode, bool emits) {

@@ -153,6 +153,23 @@ TEST_F(WorldRenderTest, OnlyEnabledRenderersOnActiveObjectsDraw) {
   EXPECT_EQ(renderer->worldRenderersDrawn(), 0);
 }
 
+TEST_F(WorldRenderTest, RenderersWhollyOffTheViewAreLeftOutWhileAGlowReachingInStillDraws) {
+  float edge = 0;  // the first x past the view's right edge
+  while (InView({edge, 0, 0}) && edge < 1000) edge += 0.25f;
+  ShapeRenderer* s = Circle({edge + 10, 0, 0}, 0.5f, Color::Red());
+  Frame();
+  EXPECT_EQ(renderer->worldRenderersDrawn(), 0);
+  // Just past the edge, its glow reaches into the view.
+  s->transform().SetPosition({edge + 0.5f, 0, 0});
+  s->emissionColor = Color::Red();
+  s->glowRadius = 3;
+  Frame();
+  EXPECT_EQ(renderer->worldRenderersDrawn(), 1);
+  const Vec3 inside{edge - 0.5f, 0, 0};
+  ASSERT_TRUE(InView(inside));
+  EXPECT_FALSE(Near(AtWorld(inside), SKY8, 4)) << AtWorld(inside);
+}
+
 TEST_F(WorldRenderTest, PolygonsRingsAndLinesCoverWhatTheyOutline) {
   const Color c{0.2f, 0.9f, 0.5f, 1};
   struct Case {
