@@ -51,9 +51,10 @@ class ShapeRenderer : public WorldRenderer {
   /// Pixels around the projected centre that the shape or its glow may cover.
   float ReachPixels(float pixelsPerUnit) const;
   bool BuildGeometry(WorldDraw& draw, float pixelsPerUnit);
-  /// Draws a small circle as one quad of the painter's round dot: two triangles in place of a
-  /// fan, for the thousands of shots on screen. False when a corner is behind the camera.
-  bool DrawDot(WorldDraw& draw, BlendMode mode, bool emits);
+  /// Draws a small circle of `colour` as one quad of the painter's round dot: two triangles in
+  /// place of a fan, for the thousands of shots on screen; `emits` adds the emission over it.
+  /// False when a corner is behind the camera.
+  bool DrawDot(WorldDraw& draw, BlendMode mode, Color colour, bool emits);
   void BuildPolygon(WorldDraw& draw);
   void BuildBand(WorldDraw& draw, float inner, float outer, int segments);
   void BuildDisc(WorldDraw& draw, int segments);

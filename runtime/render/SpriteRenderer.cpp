@@ -58,11 +58,14 @@ void SpriteRenderer::Draw(WorldDraw& draw) {
       facing == SpriteFacing::Flat ? BuildFlat(draw) : BuildFacing(draw, centre, worldSize);
   if (!built) return;
   if (emits) draw.painter.DrawGlow({centre.x, centre.y}, glow * ppu, emissionColor);
-  SDL_Color tint = ToSdlColor(color);
+  // An additive picture that emits lights its pixels twice: one pass of the two lights' sum
+  // shades them once (the player's shots are thousands).
+  const bool oneLight = emits && additive;
+  SDL_Color tint = ToSdlColor(oneLight ? SumOfLights(color, emissionColor) : color);
   for (SDL_Vertex& v : draw.vertices) v.color = tint;
   draw.painter.DrawTexturedTriangles(texture, draw.vertices, draw.indices,
                                      additive ? BlendMode::Additive : BlendMode::Alpha);
-  if (emits) {
+  if (emits && !oneLight) {
     SDL_Color light = ToSdlColor(emissionColor);
     for (SDL_Vertex& v : draw.vertices) v.color = light;
     draw.painter.DrawTexturedTriangles(texture, draw.vertices, draw.indices, BlendMode::Additive);
