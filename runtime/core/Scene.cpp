@@ -403,7 +403,7 @@ Component* Scene::AddComponent(GameObject& go, Component* c) {
 // and enemies' few busy components rather than every component of the scene.
 void Scene::AddLive(Component& c) {
   const ComponentType& type = c.GetType();
-  const unsigned hooks = type.HooksOf(c);
+  const unsigned hooks = type.HooksOf(c) & ~static_cast<unsigned>(c._leftHooks);
   if (hooks & HOOK_FIXED_UPDATE) _fixedHooks.Add(c, type.priority, c._sequence);
   if (hooks & HOOK_UPDATE) _updateHooks.Add(c, type.priority, c._sequence);
   if (hooks & HOOK_LATE_UPDATE) _lateHooks.Add(c, type.priority, c._sequence);
@@ -413,6 +413,18 @@ void Scene::AddLive(Component& c) {
 void Scene::RemoveLive(Component& c) {
   const ComponentType& type = c.GetType();
   const unsigned hooks = type.HooksOf(c);
+  if (hooks & HOOK_FIXED_UPDATE) _fixedHooks.Remove(c, type.priority, c._sequence);
+  if (hooks & HOOK_UPDATE) _updateHooks.Remove(c, type.priority, c._sequence);
+  if (hooks & HOOK_LATE_UPDATE) _lateHooks.Remove(c, type.priority, c._sequence);
+  if (hooks & HOOK_PAUSE) _pauseHooks.Remove(c, type.priority, c._sequence);
+}
+
+void Scene::LeaveHooks(Component& c, unsigned hooks) {
+  hooks &= c.GetType().HooksOf(c) & ~static_cast<unsigned>(c._leftHooks);
+  c._leftHooks = static_cast<uint8_t>(c._leftHooks | hooks);
+  if (!c._live) return;
+  // A removal inside a walk leaves a hole the walk skips, so this is safe from a hook itself.
+  const ComponentType& type = c.GetType();
   if (hooks & HOOK_FIXED_UPDATE) _fixedHooks.Remove(c, type.priority, c._sequence);
   if (hooks & HOOK_UPDATE) _updateHooks.Remove(c, type.priority, c._sequence);
   if (hooks & HOOK_LATE_UPDATE) _lateHooks.Remove(c, type.priority, c._sequence);

@@ -83,6 +83,8 @@ class Scene {
   int RootIndex(const GameObject& go) const;
   void SetActive(GameObject& go, bool active);
   void SetEnabled(Component& c, bool enabled);
+  /// Takes `c` out of the per-frame hooks `hooks` for good (Component::LeaveHooks).
+  void LeaveHooks(Component& c, unsigned hooks);
   Component* AddComponent(GameObject& go, Component* c);
   /// Keeps `count` spare object shells with room for `children` children ready (up to the
   /// recycling limit), so a crowd that grows past its last peak still finds storage without the
