@@ -143,6 +143,7 @@ void Scene::Recycle(GameObject& go) {
     RecycleFields(*c);  // its lists' buffers serve the next copies
     delete c;
   }
+  if (!go._components.empty()) ++_ownerStops;  // their routines lost their owner
   if (_shellCount >= MAX_RECYCLED_OBJECTS) {
     go._components.clear();
     delete &go;
@@ -524,6 +525,7 @@ void Scene::StopCoroutine(uint32_t id) {
 void Scene::StopCoroutines(Component& owner) {
   // No search: the owner's routines carry the old epoch and are dropped at their next visit.
   ++owner._routineEpoch;
+  ++_ownerStops;
 }
 
 bool Scene::Running(const Routine& r) {
@@ -535,6 +537,7 @@ void Scene::RunCoroutines(double scaledDt, double realDt, uint64_t frame) {
   // Owners lie scattered over the heap: fetch a routine's handle entry far ahead, then its owner
   // (found through the entry, by then at hand) nearer; a routine's own frame is only touched
   // when it has a condition to ask or goes on.
+  const uint64_t stopsBefore = _ownerStops;
   size_t n = _routines.size();
   for (size_t i = 0; i < n; ++i) {
     if (i + FETCH_FAR < n) {
@@ -544,7 +547,10 @@ void Scene::RunCoroutines(double scaledDt, double realDt, uint64_t frame) {
     }
     if (i + FETCH_NEAR < n) __builtin_prefetch(_routines[i + FETCH_NEAR].owner.Get());
     Routine& r = _routines[i];
-    if (!Running(r)) continue;
+    if (!Running(r)) {
+      r.stopped = true;  // for good: an owner's epoch only grows, a lost owner stays lost
+      continue;
+    }
     if (r.frame == frame) continue;  // its wait began this frame
     bool ready = false;
     switch (r.wait) {
@@ -575,9 +581,12 @@ void Scene::RunCoroutines(double scaledDt, double realDt, uint64_t frame) {
       _routines[i].remaining = copy.remaining;
     }
   }
-  // Free the frames of routines that ended or lost their owner.
-  auto dead = [](Routine& r) {
-    if (Running(r)) return false;
+  // Free the frames of routines that ended or lost their owner. Every routine's owner was asked
+  // above (those started since had a live owner), so unless an owner's routines were stopped
+  // since, the flag alone tells: the owners need not be fetched again.
+  const bool ownersAsked = _ownerStops == stopsBefore;
+  auto dead = [ownersAsked](Routine& r) {
+    if (ownersAsked ? !r.stopped : Running(r)) return false;
     if (r.handle) r.handle.destroy();
     return true;
   };
@@ -672,6 +681,7 @@ void Scene::DestroyComponentNow(Component& c) {
   list.erase(std::remove(list.begin(), list.end(), &c), list.end());
   RecycleFields(c);
   delete &c;
+  ++_ownerStops;  // its routines lost their owner
 }
 
 void Scene::Clear() {

@@ -176,6 +176,9 @@ class Scene {
   std::vector<Delayed> _delayed;
   std::vector<Routine> _routines;
   uint32_t _nextRoutineId = 1;
+  // Owners' routines stopped or owners deleted: either ends routines without their being
+  // visited, so the coroutine walk's sweep asks the owners again only when this has moved.
+  uint64_t _ownerStops = 0;
   // Reused storage, so warm frames that make and destroy objects allocate nothing.
   ScratchStack<Component*> _componentScratch;
   ScratchStack<Ref<Component>> _refScratch;
