@@ -438,11 +438,13 @@ void Scene::RunHook(HookList& list, void (Component::*hook)()) {
         if (c._live && c._started && !c._destroyMarked) (c.*hook)();
       },
       [](Component& c) {
-        // Most hooks read their own fields past the first line and their object's pose.
+        // Most hooks read their own fields past the first line and their object's pose (the
+        // local pose and the kept world rotation and scale span three lines).
         __builtin_prefetch(reinterpret_cast<const char*>(&c) + 64);
         const Transform& t = c._gameObject->_transform;
         __builtin_prefetch(&t);
         __builtin_prefetch(reinterpret_cast<const char*>(&t) + 64);
+        __builtin_prefetch(reinterpret_cast<const char*>(&t) + 128);
       });
 }
 

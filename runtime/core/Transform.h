@@ -100,9 +100,9 @@ class Transform : public Object {
  private:
   friend class Scene;
   // The world pose as last computed, and what it was computed from.
+  // What every pose check reads comes first, next to the local pose, so a check touches
+  // fewer cache lines; the matrices, read less often, come last.
   struct WorldPose {
-    glm::mat4 matrix{1};   // made on first use after each change
-    glm::mat4 inverse{1};  // likewise
     Quat rotation{1, 0, 0, 0};
     Vec3 scale{1};
     uint32_t version = 0;         // bumped each time the pose is recomputed
@@ -111,6 +111,8 @@ class Transform : public Object {
     const Transform* parent = nullptr;
     bool matrixMade = false;
     bool inverseMade = false;
+    glm::mat4 matrix{1};   // made on first use after each change
+    glm::mat4 inverse{1};  // likewise
   };
   /// The local pose changed: the cached world pose of this transform and those below it is
   /// recomputed when next asked.
