@@ -38,6 +38,7 @@ void WavesManager::Describe(Fields& f) {
 void WavesManager::OnCreate() {
   Singleton<WavesManager>::OnCreate();
   Validate(wavesEvents, *this, "wavesEvents");
+  ReserveSpawnRoom();
   Ref<WavesManager> self(this);
   RunSummary::AddProvider([self] {
     if (self) RunSummary::SetJson("wave", Json(self->currentWave));
@@ -135,6 +136,15 @@ void WavesManager::UseWaves(const std::vector<WavesEvent>& waves, const Componen
                             const char* field) {
   Validate(waves, owner, field);
   wavesEvents = waves;
+  ReserveSpawnRoom();
+}
+
+void WavesManager::ReserveSpawnRoom() {
+  // Waves overlap while their enemies trickle in: room for every authored wave's stacks at once,
+  // so a new wave does not grow the spawn list in play.
+  size_t stacks = 0;
+  for (const WavesEvent& e : wavesEvents) stacks += e.ennemies ? e.ennemies->size() : 0;
+  _curEnnemiesToSpawn.reserve(stacks);
 }
 
 int WavesManager::wavesSurvived() const {

@@ -89,6 +89,7 @@ class WavesManager : public Singleton<WavesManager> {
   void PassiveSpawn();
   void SpawnEnemy(AEnemy::TypeEnemy kind, int count);
   void ReportWaveToAnalytics();
+  void ReserveSpawnRoom();
   void Validate(const std::vector<WavesEvent>& waves, const Component& owner,
                 const char* field) const;
 

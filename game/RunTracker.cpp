@@ -28,6 +28,11 @@ constexpr size_t BOUGHT_ROOM = 128;
 // string holds would otherwise take the heap at the planet), and the characters of that room.
 constexpr size_t NAMED_ROOM = 32;
 constexpr size_t NAME_ROOM = 47;
+// Levels, waves and hull changes a run is expected to reach at most: their lists get this room
+// at the run's start, so a level-up or a new wave does not grow the record in play.
+constexpr size_t LEVEL_ROOM = 64;
+constexpr size_t WAVE_ROOM = 64;
+constexpr size_t HULL_ROOM = 16;
 }  // namespace
 
 void RunTracker::OnCreate() {
@@ -77,6 +82,9 @@ void RunTracker::Begin() {
   _current = RunRecord();
   // Room for a run's purchases up front, so buying at a planet does not grow the record mid-run.
   _current.bought.reserve(BOUGHT_ROOM);
+  _current.levelTimes.reserve(LEVEL_ROOM);
+  _current.killsPerWave.reserve(WAVE_ROOM);
+  _current.hulls.reserve(HULL_ROOM);
   _nameRoom.resize(NAMED_ROOM);
   for (std::string& name : _nameRoom) name.reserve(NAME_ROOM);
   _playing = true;

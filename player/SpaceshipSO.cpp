@@ -27,6 +27,10 @@ void SpaceshipSO::Init() {
     if (fx) VFXDic[fx->Name] = fx;
 }
 
+void SpaceshipSO::OnLoaded() {
+  Init();
+}
+
 const FXEventSO* SpaceshipSO::FindVFX(const std::string& name) const {
   // A hull type nobody prepared still finds its effects.
   if (VFXDic.empty())

@@ -49,6 +49,9 @@ class SpaceshipSO : public DataAsset, public PreparedAsset {
   void Describe(Fields& f) override;
   /// Builds VFXDic from VFXs.
   void Init() override;
+  /// Builds VFXDic as soon as the asset is read: enemy hulls are never prepared by the
+  /// resources manager, and their first death would otherwise build it in play.
+  void OnLoaded() override;
   /// The effect called `name`, or null (logged).
   const FXEventSO* FindVFX(const std::string& name) const;
 };

@@ -115,8 +115,7 @@ OrderedJson ToJson(const AnalyticsManager::AppData& a) {
 AttributionService* FirstAttribution() {
   VTManager* hub = BaseManager::vtManager();
   if (!hub || !hub->mmpManager) return nullptr;
-  std::vector<AttributionService*> services = hub->mmpManager->services();
-  return services.empty() ? nullptr : services.front();
+  return hub->mmpManager->firstService();
 }
 }  // namespace
 REGISTER_RESET_HOOK(AnalyticsManager, ResetStatics);

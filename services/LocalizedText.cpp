@@ -6,8 +6,27 @@
 REGISTER_COMPONENT(LocalizedText, 0);
 
 void LocalizedText::OnCreate() {
-  if (Text* text = GetComponent<Text>()) _fallback = text->text;
+  TakeFallback();
   Refresh();
+}
+
+void LocalizedText::MakeReady() {
+  TakeFallback();
+  Listen();
+}
+
+void LocalizedText::TakeFallback() {
+  // Once only: later the Text holds a translation, not the authored text.
+  if (_fallbackTaken) return;
+  _fallbackTaken = true;
+  if (Text* text = GetComponent<Text>()) _fallback = text->text;
+}
+
+void LocalizedText::Listen() {
+  I18nManager* i18n = I18nManager::Instance();
+  if (!i18n || _listening) return;
+  _listening = true;
+  i18n->onLanguageChanged().Add(this, &LocalizedText::Refresh);
 }
 
 void LocalizedText::OnEnable() {
@@ -15,11 +34,7 @@ void LocalizedText::OnEnable() {
 }
 
 void LocalizedText::Refresh() {
-  I18nManager* i18n = I18nManager::Instance();
-  if (i18n && !_listening) {
-    _listening = true;
-    i18n->onLanguageChanged().Add(this, &LocalizedText::Refresh);
-  }
+  Listen();
   Text* text = GetComponent<Text>();
   if (!text) return;
   const std::string& value = I18nManager::Translate(key, _fallback);

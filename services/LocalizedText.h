@@ -24,8 +24,16 @@ class LocalizedText : public Component {
   void OnEnable() override;
   /// Sets the Text to the key's text in the current language.
   void Refresh();
+  /// Takes the Text's authored text as the fallback and listens to the localiser now, even
+  /// while the object is hidden: a label first shown in play then takes no heap. The text is
+  /// painted at the first showing, as without it.
+  void MakeReady();
 
  private:
+  void TakeFallback();
+  void Listen();
+
   bool _listening = false;
+  bool _fallbackTaken = false;
   std::string _fallback;
 };

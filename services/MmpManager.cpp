@@ -55,6 +55,12 @@ void MmpManager::SetConsent(bool consent) {
     if (s) s->SetConsent(consent);
 }
 
+AttributionService* MmpManager::firstService() const {
+  for (const Ref<AttributionService>& s : _services)
+    if (s) return s.Get();
+  return nullptr;
+}
+
 std::vector<AttributionService*> MmpManager::services() const {
   std::vector<AttributionService*> out;
   for (const Ref<AttributionService>& s : _services)

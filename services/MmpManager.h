@@ -35,6 +35,8 @@ class MmpManager : public BaseManager {
   bool initialized() const { return _initialized; }
   /// The registered services, in order.
   std::vector<AttributionService*> services() const;
+  /// The first registered service, or null; builds no list (asked at every analytics event).
+  AttributionService* firstService() const;
 
  private:
   void Register();

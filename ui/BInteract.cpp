@@ -7,6 +7,7 @@
 #include "runtime/tween/Tweens.h"
 #include "runtime/ui/Button.h"
 #include "runtime/ui/Text.h"
+#include "services/LocalizedText.h"
 
 REGISTER_COMPONENT(BInteract, 0);
 
@@ -40,6 +41,7 @@ void BInteract::OnCreate() {
         .SetLoops(-1, LoopType::Yoyo);
     b->onClick.AddListener(this, &BInteract::OnClick);
   }
+  MakeTextsReady();
   SetShown(false);
   if (interactor) interactor->onInteractionChanged().Add(this, &BInteract::OnInteractionChanged);
 }
@@ -54,6 +56,16 @@ void BInteract::OnUpdate() {
   // the game is frozen, so the key does nothing then.
   if (!Input::GetButtonDown("Interact") || Time::timeScale() <= 0) return;
   if (Button* b = bInteract.Get(); b && b->gameObject().activeInHierarchy()) b->Press();
+}
+
+void BInteract::MakeTextsReady() {
+  // The label and the button are first shown in play (showing them ahead would change who
+  // sees a tap first); their texts take their fallback and language listener now instead.
+  if (Text* label = tInteract.Get())
+    if (auto* text = label->gameObject().GetComponentInChildren<LocalizedText>(true))
+      text->MakeReady();
+  if (Button* b = bInteract.Get())
+    if (auto* text = b->gameObject().GetComponentInChildren<LocalizedText>(true)) text->MakeReady();
 }
 
 void BInteract::SetShown(bool shown) {

@@ -50,6 +50,7 @@ class BInteract : public UIElement {
   /// manager plays it once the hub has one; until then the call does nothing.
   static void LightImpact();
   void SetShown(bool shown);
+  void MakeTextsReady();
 
   Tween _shake;
 };

@@ -1,6 +1,7 @@
 #include "ui/GoalUI.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "enemies/MapGoal.h"
 #include "enemies/WavesManager.h"
@@ -15,13 +16,25 @@ void GoalUI::Describe(Fields& f) {
 }
 
 std::string GoalUI::GoalText(const MapGoal* goal, int wave, int kills) {
-  if (!goal || !goal->active()) return "WAVE " + std::to_string(wave);
-  std::string text =
-      "WAVE " + std::to_string(std::min(wave, goal->waves)) + " / " + std::to_string(goal->waves);
-  if (goal->kills > 0)
-    text += "  \u00b7  KILLS " + std::to_string(std::min(kills, goal->kills)) + " / " +
-            std::to_string(goal->kills);
+  std::string text;
+  WriteGoalText(text, goal, wave, kills);
   return text;
+}
+
+void GoalUI::WriteGoalText(std::string& out, const MapGoal* goal, int wave, int kills) {
+  // Written through a buffer on the stack into `out`'s own storage: the line changes at every
+  // kill on a map that counts them.
+  char line[GOAL_TEXT_ROOM];
+  int n = 0;
+  if (!goal || !goal->active())
+    n = std::snprintf(line, sizeof line, "WAVE %d", wave);
+  else if (goal->kills <= 0)
+    n = std::snprintf(line, sizeof line, "WAVE %d / %d", std::min(wave, goal->waves), goal->waves);
+  else
+    n = std::snprintf(line, sizeof line, "WAVE %d / %d  \u00b7  KILLS %d / %d",
+                      std::min(wave, goal->waves), goal->waves, std::min(kills, goal->kills),
+                      goal->kills);
+  out.assign(line, static_cast<size_t>(std::clamp(n, 0, static_cast<int>(sizeof line) - 1)));
 }
 
 void GoalUI::OnUpdate() {
@@ -37,5 +50,5 @@ void GoalUI::OnUpdate() {
   _wave = wave;
   _kills = shownKills;
   _goal = goal;
-  if (Text* t = tGoal.Get()) t->text = GoalText(goal, wave, kills);
+  if (Text* t = tGoal.Get()) WriteGoalText(t->text, goal, wave, kills);
 }

@@ -3,6 +3,8 @@
 // only when a number changes.
 #pragma once
 
+#include <string>
+
 #include "game/UIElement.h"
 #include "runtime/core/Fields.h"
 
@@ -22,8 +24,13 @@ class GoalUI : public UIElement {
 
   /// The line for wave `wave` of `goal` (none: an endless map) with `kills` made so far.
   static std::string GoalText(const MapGoal* goal, int wave, int kills);
+  /// The same line written into `out`, reusing its storage (no heap once it has room).
+  static void WriteGoalText(std::string& out, const MapGoal* goal, int wave, int kills);
 
  private:
+  /// Bytes of the longest line: four numbers of up to 11 characters and the words between.
+  static constexpr size_t GOAL_TEXT_ROOM = 96;
+
   int _wave = -1;
   int _kills = -1;
   const void* _goal = nullptr;

@@ -18,9 +18,9 @@ std::string BehaviourChangerUpgrade::KeyOf(std::string_view name) {
   return key;
 }
 
-void BehaviourChangerUpgrade::BindMethods(const std::string& method, const std::string& name,
+void BehaviourChangerUpgrade::BindMethods(std::string_view method, std::string_view name,
                                           std::function<void()>& action) {
-  if (DictionnaryFunctionUpgrades::Function fn = DictionnaryFunctionUpgrades::Find(method + name))
+  if (DictionnaryFunctionUpgrades::Function fn = DictionnaryFunctionUpgrades::Find(method, name))
     action = fn;
 }
 

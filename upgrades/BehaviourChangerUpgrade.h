@@ -39,6 +39,6 @@ class BehaviourChangerUpgrade : public AUpgrade {
   void OnDestroy() override;
 
  private:
-  static void BindMethods(const std::string& method, const std::string& name,
+  static void BindMethods(std::string_view method, std::string_view name,
                           std::function<void()>& action);
 };

@@ -67,6 +67,14 @@ Function DictionnaryFunctionUpgrades::Find(std::string_view name) {
   return nullptr;
 }
 
+Function DictionnaryFunctionUpgrades::Find(std::string_view prefix, std::string_view key) {
+  for (const auto& [name, fn] : TABLE)
+    if (name.size() == prefix.size() + key.size() && name.starts_with(prefix) &&
+        name.ends_with(key))
+      return fn;
+  return nullptr;
+}
+
 void DictionnaryFunctionUpgrades::AddUpgradeMoreShot() {
   ForEachTurret([](Turret& t) { ++t.bulletNb; });
 }

@@ -17,6 +17,9 @@ class DictionnaryFunctionUpgrades {
 
   /// The function named exactly `name` ("AddUpgradeMoreShot"), or nullptr.
   static Function Find(std::string_view name);
+  /// The function named `prefix` followed by `key` ("AddUpgrade", "MoreShot"), or nullptr;
+  /// the name is matched in its two pieces, so a purchase binding it builds no string.
+  static Function Find(std::string_view prefix, std::string_view key);
 
   static void AddUpgradeMoreShot();
   static void UpgradeMoreShot();

@@ -179,6 +179,10 @@ const Template* Assets::TryLoadTemplate(std::string_view path) {
   return raw;
 }
 
+size_t Assets::TemplateCount() {
+  return TheCache().templates.size();
+}
+
 const TextAsset* Assets::TryLoadText(std::string_view pathWithExtension) {
   Cache& cache = TheCache();
   if (auto it = cache.texts.find(pathWithExtension); it != cache.texts.end())

@@ -52,6 +52,8 @@ class Assets {
   /// The template at `path`; null when there is no such file. A template that comes back to
   /// itself while it loads (through a child node or a field) throws AssetError.
   static const Template* TryLoadTemplate(std::string_view path);
+  /// Number of templates loaded and cached so far.
+  static size_t TemplateCount();
   /// The chain "A -> B -> A" when loading the template at `path` now would close a cycle (it is
   /// already being loaded further up), else an empty string.
   static std::string TemplateCycle(std::string_view path);

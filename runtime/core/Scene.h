@@ -122,6 +122,9 @@ class Scene {
   void StopCoroutines(Component& owner);
   /// Counts `go` as a live instance of the template it names (Template sets it).
   void CountInstance(GameObject& go);
+  /// Gives the live-instance counts room for `kinds` templates, so a template first made in
+  /// play (the first planet blast) takes no heap.
+  void ReserveInstanceKinds(size_t kinds) { _instances.reserve(kinds); }
 
  private:
   // A fresh object with the room a typical one needs.

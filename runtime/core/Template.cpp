@@ -251,6 +251,8 @@ GameObject* Template::Instantiate(Scene& scene, Transform* parent, const Vec3* p
 }
 
 void Template::InstantiateAsScene(Scene& scene) const {
+  // Every template the scene can make is loaded with it, referenced from its fields.
+  scene.ReserveInstanceKinds(Assets::TemplateCount());
   std::vector<GameObject*> sources;
   for (Transform* child : _root->transform().children()) sources.push_back(&child->gameObject());
   std::vector<GameObject*> roots(sources.size());

@@ -45,8 +45,10 @@ void WorldRenderer::OnEnable() {
       l[static_cast<size_t>(_listIndex)] == this)
     return;
   // Runs that never draw never read the list: holes are squeezed out here too once they are
-  // the larger part of it.
-  if (list.holes > 64 && list.holes * 2 > l.size()) list.Squeeze();
+  // the larger part of it, or an eighth of a full list (rather than growing it to a new peak).
+  if (list.holes > 64 &&
+      (list.holes * 2 > l.size() || (l.size() == l.capacity() && list.holes * 8 >= l.size())))
+    list.Squeeze();
   _listIndex = static_cast<int>(l.size());
   l.push_back(this);
 }

@@ -90,6 +90,13 @@ TEST(MapGoal, AKillTargetMustBeReachedAsWellAsTheWaves) {
   ASSERT_EQ(game.state(), Game::States::Playing) << "the wave is done, the kills are not";
   EXPECT_EQ(GoalUI::GoalText(goal, 2, game.killCount()),
             "WAVE 1 / 1  \u00b7  KILLS " + std::to_string(game.killCount()) + " / 1000");
+  // The HUD rewrites the line at every kill: into the text's own storage, numbers capped.
+  std::string line;
+  line.reserve(64);
+  const char* room = line.data();
+  GoalUI::WriteGoalText(line, goal, 2, 123456);
+  EXPECT_EQ(line, "WAVE 1 / 1  \u00b7  KILLS 1000 / 1000");
+  EXPECT_EQ(line.data(), room);
   game.SetKillCount(1000);
   scene.Run(2.0 / 60);
   EXPECT_EQ(game.state(), Game::States::Win);

@@ -25,6 +25,7 @@ TEST(MmpManagerTest, TheConfigurationSwitchesChooseTheServices) {
     kit.Launch();
     MmpManager& mmp = *kit.hub().mmpManager.Get();
     ASSERT_EQ(mmp.services().size(), c.count);
+    EXPECT_EQ(mmp.firstService(), c.count ? mmp.services()[0] : nullptr);
     if (c.count == 1) {
       EXPECT_EQ(mmp.services()[0]->ServiceName(), c.first ? "JOURNAL" : "LEDGER");
     }

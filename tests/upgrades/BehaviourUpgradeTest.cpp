@@ -7,6 +7,7 @@
 #include "player/Player.h"
 #include "player/Spaceship.h"
 #include "upgrades/BehaviourChangerUpgrade.h"
+#include "upgrades/DictionnaryFunctionUpgrades.h"
 #include "upgrades/PlayerUpgrades.h"
 #include "upgrades/Shield.h"
 
@@ -23,6 +24,26 @@ TEST(BehaviourChangerUpgrade, TheKeyIsTheSecondPieceOfTheNameWithoutClone) {
        {Case{"Behaviour-MoreShot(Clone)", "MoreShot"}, Case{"Up-Dash", "Dash"},
         Case{"A-Barrier-Old(Clone)", "Barrier"}, Case{"Pierce(Clone)", ""}, Case{"Trailing-", ""}})
     EXPECT_EQ(BehaviourChangerUpgrade::KeyOf(c.name), c.key) << c.name;
+}
+
+TEST(DictionnaryFunctionUpgrades, APrefixAndAKeyFindTheFunctionOfTheirWholeNameOnly) {
+  using D = DictionnaryFunctionUpgrades;
+  struct Case {
+    const char* prefix;
+    const char* key;
+    D::Function fn;
+  };
+  for (Case c : {Case{"AddUpgrade", "MoreShot", &D::AddUpgradeMoreShot},
+                 {"Upgrade", "Barrier", &D::UpgradeBarrier},
+                 {"Remove", "Dash", &D::RemoveDash},
+                 {"AddUpgrade", "More", nullptr},
+                 {"AddUpgrade", "MoreShots", nullptr},
+                 {"Add", "MoreShot", nullptr},
+                 {"Upgrade", "", nullptr},
+                 {"", "Pierce", nullptr}}) {
+    EXPECT_EQ(D::Find(c.prefix, c.key), c.fn) << c.prefix << c.key;
+    EXPECT_EQ(D::Find(c.prefix, c.key), D::Find(std::string(c.prefix) + c.key));
+  }
 }
 
 TEST(BehaviourChangerUpgrade, MoreShotAddsAShotPerPurchaseAndItsRemovalLeavesOne) {
