@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "runtime/core/FetchAhead.h"
 #include "runtime/physics/Box2DConvert.h"
@@ -31,6 +32,11 @@ constexpr float SHAPE_TOLERANCE = 1e-4f;
 // Physics steps a collider without a rigidbody stays still before its body turns static: a
 // static body costs the solver nothing, and a pickup or planet at rest stays so for long.
 constexpr int QUIET_STEPS = 30;
+
+// Compared bit for bit: -0 against 0, or a NaN, counts as a change and is fitted anew.
+bool SameBits(const Vec3& a, const Vec3& b) {
+  return std::memcmp(&a, &b, sizeof(Vec3)) == 0;
+}
 
 bool Near(const b2Vec2& a, const b2Vec2& b, float tolerance) {
   return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance;
@@ -309,14 +315,21 @@ void PhysicsWorld::SyncCollider(Collider& c) {
     }
     return;
   }
-  // A follower is teleported to its transform and never keeps what contacts gave it.
-  Transform& t = c.transform();
-  b2Vec2 p = ToB2(t.position());
-  float angle = AngleOfYaw(YawOf(t));
+  // A follower is teleported to its transform and never keeps what contacts gave it. One lying
+  // still (a pickup, a planet) asks the same pose and shape as last step: those are reused.
+  const Transform& t = c.transform();
+  FollowerFit& fit = _fits[static_cast<size_t>(c._index)];
+  const uint32_t version = t.worldVersion();
+  const Vec3 size = c.ShapeSize();
+  const bool same = fit.known && fit.worldVersion == version && SameBits(fit.center, c.center) &&
+                    SameBits(fit.size, size);
+  b2Vec2 p = same ? b2Vec2(fit.x, fit.y) : ToB2(t.position());
+  float angle = same ? fit.angle : AngleOfYaw(YawOf(t));
   bool moved = !Near(body->GetPosition(), p, POSITION_TOLERANCE) ||
                std::fabs(body->GetAngle() - angle) > ANGLE_TOLERANCE ||
                body->GetLinearVelocity().LengthSquared() > 0 || body->GetAngularVelocity() != 0;
-  bool refit = UpdateShape(c, b2Transform(p, b2Rot(angle)));
+  bool refit = !same && UpdateShape(c, b2Transform(p, b2Rot(angle)));
+  if (!same) fit = {version, !refit, c.center, size, p.x, p.y, angle};
   if (moved || refit) {
     if (body->GetType() == b2_staticBody) Wake(c);
     body->SetTransform(p, angle);
@@ -374,9 +387,10 @@ void PhysicsWorld::CopyBack(Rigidbody& rb) {
     // Turn about world up by what physics turned, keeping any tilt the object has.
     float turn = YawOfAngle(angle - rb._syncedAngle);
     t.SetRotation(mathf::AngleAxis(turn, mathf::UP) * t.rotation());
+    rb._syncedYaw = YawOf(t);
   }
+  // Unturned, the transform keeps the rotation SyncRigidbody read its yaw from this step.
   rb._syncedPosition = t.position();
-  rb._syncedYaw = YawOf(t);
   rb._syncedAngle = angle;
 }
 
@@ -387,6 +401,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
   c._world = this;
   c._index = static_cast<int>(_colliders.size());
   _colliders.push_back(&c);
+  _fits.emplace_back();
   c.gameObject().layer.Watch();
   ListByLayer(c);
   AttachFixture(c);
@@ -432,8 +447,10 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
   c.gameObject().layer.Unwatch();
   Collider* last = _colliders.back();
   _colliders[c._index] = last;
+  _fits[c._index] = _fits.back();
   last->_index = c._index;
   _colliders.pop_back();
+  _fits.pop_back();
   c._world = nullptr;
   c._index = -1;
   Drain();
@@ -500,6 +517,7 @@ Rigidbody* PhysicsWorld::FindAttachedRigidbody(GameObject& go) const {
 // ---- Fixtures and bodies ----------------------------------------------------------------------
 
 void PhysicsWorld::AttachFixture(Collider& c) {
+  _fits[static_cast<size_t>(c._index)].known = false;  // a new fixture is fitted anew
   c._rigidbody = FindAttachedRigidbody(c.gameObject());
   if (c._rigidbody) {
     c._body = c._rigidbody->_body;
