@@ -171,7 +171,8 @@ PhysicsWorld::PhysicsWorld(Runtime& runtime)
 
 PhysicsWorld::~PhysicsWorld() {
   if (g_current.world == this) g_current = {};
-  for (Collider* c : _colliders) {
+  for (const ColliderSlot& slot : _colliders) {
+    Collider* c = slot.collider;
     c->gameObject().layer.Unwatch();
     c->_listedLayer = c->_layerSlot = -1;
     c->_world = nullptr;
@@ -252,14 +253,20 @@ void PhysicsWorld::SyncTransforms() {
   WalkFetchingAhead(
       _bodies, [](const Rigidbody& rb) { FetchAhead(rb); },
       [this](Rigidbody& rb) { SyncRigidbody(rb); });
-  WalkFetchingAhead(
-      _colliders,
-      [](const Collider& c) {
-        __builtin_prefetch(c._body);
-        __builtin_prefetch(c._fixture);
-        __builtin_prefetch(&c.transform());
-      },
-      [this](Collider& c) { SyncCollider(c); });
+  // The walk of WalkFetchingAhead, over slots: each collider FETCH_FAR places early, its body,
+  // fixture and transform FETCH_NEAR places early.
+  const size_t n = _colliders.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (i + FETCH_FAR < n) __builtin_prefetch(_colliders[i + FETCH_FAR].collider);
+    if (i + FETCH_NEAR < n) {
+      const Collider& c = *_colliders[i + FETCH_NEAR].collider;
+      __builtin_prefetch(c._body);
+      __builtin_prefetch(c._fixture);
+      __builtin_prefetch(&c.transform());
+    }
+    ColliderSlot& slot = _colliders[i];
+    SyncCollider(*slot.collider, slot.fit);
+  }
 }
 
 void PhysicsWorld::SyncRigidbody(Rigidbody& rb) {
@@ -301,7 +308,7 @@ bool PhysicsWorld::TurnInvariant(b2Body* body) {
   return true;
 }
 
-void PhysicsWorld::SyncCollider(Collider& c) {
+void PhysicsWorld::SyncCollider(Collider& c, FollowerFit& fit) {
   if (c.isTrigger != c._sensor) {
     Rebuild(c);
     return;
@@ -318,7 +325,6 @@ void PhysicsWorld::SyncCollider(Collider& c) {
   // A follower is teleported to its transform and never keeps what contacts gave it. One lying
   // still (a pickup, a planet) asks the same pose and shape as last step: those are reused.
   const Transform& t = c.transform();
-  FollowerFit& fit = _fits[static_cast<size_t>(c._index)];
   const uint32_t version = t.worldVersion();
   const Vec3 size = c.ShapeSize();
   const bool same = fit.known && fit.worldVersion == version && SameBits(fit.center, c.center) &&
@@ -400,8 +406,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
   if (c._world) return;
   c._world = this;
   c._index = static_cast<int>(_colliders.size());
-  _colliders.push_back(&c);
-  _fits.emplace_back();
+  _colliders.push_back({&c, {}});
   c.gameObject().layer.Watch();
   ListByLayer(c);
   AttachFixture(c);
@@ -445,12 +450,9 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
   DetachFixture(c);
   UnlistByLayer(c);
   c.gameObject().layer.Unwatch();
-  Collider* last = _colliders.back();
-  _colliders[c._index] = last;
-  _fits[c._index] = _fits.back();
-  last->_index = c._index;
+  _colliders[c._index] = _colliders.back();
+  _colliders[c._index].collider->_index = c._index;
   _colliders.pop_back();
-  _fits.pop_back();
   c._world = nullptr;
   c._index = -1;
   Drain();
@@ -486,8 +488,8 @@ void PhysicsWorld::RemoveRigidbody(Rigidbody& rb) {
   b2Body* body = rb._body;
   rb._velocity = ToWorld(body->GetLinearVelocity());
   rb._body = nullptr;  // no longer found as an attachment
-  for (Collider* c : _colliders)
-    if (c->_rigidbody == &rb) Rebuild(*c);
+  for (const ColliderSlot& slot : _colliders)
+    if (slot.collider->_rigidbody == &rb) Rebuild(*slot.collider);
   _b2->world.DestroyBody(body);
   Rigidbody* last = _bodies.back();
   _bodies[rb._index] = last;
@@ -517,7 +519,7 @@ Rigidbody* PhysicsWorld::FindAttachedRigidbody(GameObject& go) const {
 // ---- Fixtures and bodies ----------------------------------------------------------------------
 
 void PhysicsWorld::AttachFixture(Collider& c) {
-  _fits[static_cast<size_t>(c._index)].known = false;  // a new fixture is fitted anew
+  _colliders[static_cast<size_t>(c._index)].fit.known = false;  // a new fixture is fitted anew
   c._rigidbody = FindAttachedRigidbody(c.gameObject());
   if (c._rigidbody) {
     c._body = c._rigidbody->_body;

@@ -101,9 +101,9 @@ class PhysicsWorld : public RuntimeModule {
     uint64_t unconfirmedSince;  // step count when the fixture was rebuilt
     bool unconfirmed;
   };
-  // What a follower's last fit read and gave, by collider slot: while its transform's world
-  // version and its own fields stay the same, the next step would compute the same figures (and
-  // a fixture that did not change then does not change now), so the step reuses them.
+  // What a follower's last fit read and gave: while its transform's world version and its own
+  // fields stay the same, the next step would compute the same figures (and a fixture that did
+  // not change then does not change now), so the step reuses them.
   struct FollowerFit {
     uint32_t worldVersion = 0;
     bool known = false;  // set after a fit that left the fixture as it was
@@ -146,7 +146,7 @@ class PhysicsWorld : public RuntimeModule {
   // Step phases.
   void SyncRigidbody(Rigidbody& rb);
   static void FetchAhead(const Rigidbody& rb);
-  void SyncCollider(Collider& c);
+  void SyncCollider(Collider& c, FollowerFit& fit);
   void Settle(Collider& c);
   void Wake(Collider& c);
   void CopyBack(Rigidbody& rb);
@@ -165,8 +165,12 @@ class PhysicsWorld : public RuntimeModule {
 
   Runtime& _runtime;
   std::unique_ptr<Box2D> _b2;
-  std::vector<Collider*> _colliders;
-  std::vector<FollowerFit> _fits;  // beside _colliders, slot for slot
+  // Each collider with its fit in one list, so the list grows (and allocates) as one.
+  struct ColliderSlot {
+    Collider* collider;
+    FollowerFit fit;
+  };
+  std::vector<ColliderSlot> _colliders;
   std::array<std::vector<Collider*>, 32> _byLayer;
   uint32_t _occupiedLayers = 0;  // bit per layer with a collider listed
   std::vector<Rigidbody*> _bodies;
