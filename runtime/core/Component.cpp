@@ -47,3 +47,6 @@ void Component::StopCoroutine(uint32_t id) {
 void Component::StopAllCoroutines() {
   _gameObject->scene().StopCoroutines(*this);
 }
+void Component::LeaveHooks(unsigned hooks) {
+  _gameObject->scene().LeaveHooks(*this, hooks);
+}

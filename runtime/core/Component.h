@@ -104,6 +104,12 @@ class Component : public Object {
   void StopCoroutine(uint32_t id);
   void StopAllCoroutines();
 
+ protected:
+  /// Takes this component out of the given per-frame hooks (HOOK_ bits) for good, enabled or
+  /// not: for a hook that has nothing to do for the rest of the run, so the frame's walks pass
+  /// it by instead of visiting it. Takes effect at once, inside a walk too.
+  void LeaveHooks(unsigned hooks);
+
  private:
   friend class Scene;
   GameObject* _gameObject = nullptr;
@@ -115,6 +121,7 @@ class Component : public Object {
   bool _live = false;
   bool _destroyMarked = false;
   bool _startQueued = false;
+  uint8_t _leftHooks = 0;  // hooks left for good (LeaveHooks)
 };
 
 /// Declares the type record of a concrete component class; put it first in the class body.

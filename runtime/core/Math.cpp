@@ -55,7 +55,10 @@ float SignedAngle(const Vec3& from, const Vec3& to, const Vec3& axis) {
 }
 
 Quat AngleAxis(float degrees, const Vec3& axis) {
-  return glm::angleAxis(degrees * DEG2RAD, glm::normalize(axis));
+  // The world's own axes are unit already (normalising one gives it back bit for bit), and the
+  // ships turn and bank about them every frame: no square root for them.
+  const bool unit = axis == UP || axis == FORWARD || axis == RIGHT;
+  return glm::angleAxis(degrees * DEG2RAD, unit ? axis : glm::normalize(axis));
 }
 
 Quat Euler(float x, float y, float z) {

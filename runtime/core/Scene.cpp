@@ -143,6 +143,7 @@ void Scene::Recycle(GameObject& go) {
     RecycleFields(*c);  // its lists' buffers serve the next copies
     delete c;
   }
+  if (!go._components.empty()) ++_ownerStops;  // their routines lost their owner
   if (_shellCount >= MAX_RECYCLED_OBJECTS) {
     go._components.clear();
     delete &go;
@@ -403,7 +404,7 @@ Component* Scene::AddComponent(GameObject& go, Component* c) {
 // and enemies' few busy components rather than every component of the scene.
 void Scene::AddLive(Component& c) {
   const ComponentType& type = c.GetType();
-  const unsigned hooks = type.HooksOf(c);
+  const unsigned hooks = type.HooksOf(c) & ~static_cast<unsigned>(c._leftHooks);
   if (hooks & HOOK_FIXED_UPDATE) _fixedHooks.Add(c, type.priority, c._sequence);
   if (hooks & HOOK_UPDATE) _updateHooks.Add(c, type.priority, c._sequence);
   if (hooks & HOOK_LATE_UPDATE) _lateHooks.Add(c, type.priority, c._sequence);
@@ -419,17 +420,31 @@ void Scene::RemoveLive(Component& c) {
   if (hooks & HOOK_PAUSE) _pauseHooks.Remove(c, type.priority, c._sequence);
 }
 
+void Scene::LeaveHooks(Component& c, unsigned hooks) {
+  hooks &= c.GetType().HooksOf(c) & ~static_cast<unsigned>(c._leftHooks);
+  c._leftHooks = static_cast<uint8_t>(c._leftHooks | hooks);
+  if (!c._live) return;
+  // A removal inside a walk leaves a hole the walk skips, so this is safe from a hook itself.
+  const ComponentType& type = c.GetType();
+  if (hooks & HOOK_FIXED_UPDATE) _fixedHooks.Remove(c, type.priority, c._sequence);
+  if (hooks & HOOK_UPDATE) _updateHooks.Remove(c, type.priority, c._sequence);
+  if (hooks & HOOK_LATE_UPDATE) _lateHooks.Remove(c, type.priority, c._sequence);
+  if (hooks & HOOK_PAUSE) _pauseHooks.Remove(c, type.priority, c._sequence);
+}
+
 void Scene::RunHook(HookList& list, void (Component::*hook)()) {
   list.ForEach(
       [hook](Component& c) {
         if (c._live && c._started && !c._destroyMarked) (c.*hook)();
       },
       [](Component& c) {
-        // Most hooks read their own fields past the first line and their object's pose.
+        // Most hooks read their own fields past the first line and their object's pose (the
+        // local pose and the kept world rotation and scale span three lines).
         __builtin_prefetch(reinterpret_cast<const char*>(&c) + 64);
         const Transform& t = c._gameObject->_transform;
         __builtin_prefetch(&t);
         __builtin_prefetch(reinterpret_cast<const char*>(&t) + 64);
+        __builtin_prefetch(reinterpret_cast<const char*>(&t) + 128);
       });
 }
 
@@ -512,6 +527,7 @@ void Scene::StopCoroutine(uint32_t id) {
 void Scene::StopCoroutines(Component& owner) {
   // No search: the owner's routines carry the old epoch and are dropped at their next visit.
   ++owner._routineEpoch;
+  ++_ownerStops;
 }
 
 bool Scene::Running(const Routine& r) {
@@ -523,6 +539,7 @@ void Scene::RunCoroutines(double scaledDt, double realDt, uint64_t frame) {
   // Owners lie scattered over the heap: fetch a routine's handle entry far ahead, then its owner
   // (found through the entry, by then at hand) nearer; a routine's own frame is only touched
   // when it has a condition to ask or goes on.
+  const uint64_t stopsBefore = _ownerStops;
   size_t n = _routines.size();
   for (size_t i = 0; i < n; ++i) {
     if (i + FETCH_FAR < n) {
@@ -532,7 +549,10 @@ void Scene::RunCoroutines(double scaledDt, double realDt, uint64_t frame) {
     }
     if (i + FETCH_NEAR < n) __builtin_prefetch(_routines[i + FETCH_NEAR].owner.Get());
     Routine& r = _routines[i];
-    if (!Running(r)) continue;
+    if (!Running(r)) {
+      r.stopped = true;  // for good: an owner's epoch only grows, a lost owner stays lost
+      continue;
+    }
     if (r.frame == frame) continue;  // its wait began this frame
     bool ready = false;
     switch (r.wait) {
@@ -563,9 +583,12 @@ void Scene::RunCoroutines(double scaledDt, double realDt, uint64_t frame) {
       _routines[i].remaining = copy.remaining;
     }
   }
-  // Free the frames of routines that ended or lost their owner.
-  auto dead = [](Routine& r) {
-    if (Running(r)) return false;
+  // Free the frames of routines that ended or lost their owner. Every routine's owner was asked
+  // above (those started since had a live owner), so unless an owner's routines were stopped
+  // since, the flag alone tells: the owners need not be fetched again.
+  const bool ownersAsked = _ownerStops == stopsBefore;
+  auto dead = [ownersAsked](Routine& r) {
+    if (ownersAsked ? !r.stopped : Running(r)) return false;
     if (r.handle) r.handle.destroy();
     return true;
   };
@@ -660,6 +683,7 @@ void Scene::DestroyComponentNow(Component& c) {
   list.erase(std::remove(list.begin(), list.end(), &c), list.end());
   RecycleFields(c);
   delete &c;
+  ++_ownerStops;  // its routines lost their owner
 }
 
 void Scene::Clear() {

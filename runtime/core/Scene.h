@@ -83,6 +83,8 @@ class Scene {
   int RootIndex(const GameObject& go) const;
   void SetActive(GameObject& go, bool active);
   void SetEnabled(Component& c, bool enabled);
+  /// Takes `c` out of the per-frame hooks `hooks` for good (Component::LeaveHooks).
+  void LeaveHooks(Component& c, unsigned hooks);
   Component* AddComponent(GameObject& go, Component* c);
   /// Keeps `count` spare object shells with room for `children` children ready (up to the
   /// recycling limit), so a crowd that grows past its last peak still finds storage without the
@@ -174,6 +176,9 @@ class Scene {
   std::vector<Delayed> _delayed;
   std::vector<Routine> _routines;
   uint32_t _nextRoutineId = 1;
+  // Owners' routines stopped or owners deleted: either ends routines without their being
+  // visited, so the coroutine walk's sweep asks the owners again only when this has moved.
+  uint64_t _ownerStops = 0;
   // Reused storage, so warm frames that make and destroy objects allocate nothing.
   ScratchStack<Component*> _componentScratch;
   ScratchStack<Ref<Component>> _refScratch;

@@ -6,22 +6,33 @@
 #include "runtime/core/GameObject.h"
 #include "runtime/core/Scene.h"
 
-const Transform::WorldPose& Transform::World() const {
+const Transform::WorldPose& Transform::Pose() const {
   WorldPose& w = _world;
-  const WorldPose* up = _parent ? &_parent->World() : nullptr;
+  const WorldPose* up = _parent ? &_parent->Pose() : nullptr;
   if (w.localVersion == _localVersion && w.parent == _parent &&
       (!up || w.parentVersion == up->version))
     return w;
-  glm::mat4 local = glm::translate(glm::mat4(1), _localPosition) * glm::mat4_cast(_localRotation) *
-                    glm::scale(glm::mat4(1), _localScale);
-  w.matrix = up ? up->matrix * local : local;
   w.rotation = up ? up->rotation * _localRotation : _localRotation;
   w.scale = up ? up->scale * _localScale : _localScale;
   w.localVersion = _localVersion;
   w.parent = _parent;
   w.parentVersion = up ? up->version : 0;
+  w.matrixMade = false;
   w.inverseMade = false;
   ++w.version;
+  return w;
+}
+
+const Transform::WorldPose& Transform::World() const {
+  Pose();
+  WorldPose& w = _world;
+  if (w.matrixMade) return w;
+  // Made from the same local pose and parent matrix as the pose just checked: a change to
+  // either bumps a version and clears the flag first.
+  glm::mat4 local = glm::translate(glm::mat4(1), _localPosition) * glm::mat4_cast(_localRotation) *
+                    glm::scale(glm::mat4(1), _localScale);
+  w.matrix = _parent ? _parent->World().matrix * local : local;
+  w.matrixMade = true;
   return w;
 }
 
@@ -35,7 +46,7 @@ void Transform::SetPosition(const Vec3& p) {
 }
 
 Quat Transform::rotation() const {
-  return _parent ? World().rotation : _localRotation;
+  return _parent ? Pose().rotation : _localRotation;
 }
 
 void Transform::SetRotation(const Quat& q) {
@@ -44,7 +55,7 @@ void Transform::SetRotation(const Quat& q) {
 }
 
 Vec3 Transform::lossyScale() const {
-  return _parent ? World().scale : _localScale;
+  return _parent ? Pose().scale : _localScale;
 }
 
 void Transform::LookAt(const Vec3& target, const Vec3& up) {

@@ -3,8 +3,8 @@
 // The world pose is computed through the parents on demand and kept: each transform remembers
 // its world matrix, rotation and scale with the versions of its own pose and of its parent's
 // world pose they were made from, so asking again costs a walk up the parents comparing
-// numbers until something changed. The figures are the ones the plain computation gives, bit
-// for bit.
+// numbers until something changed. The matrix is made only when a point is asked for, not for
+// a rotation or scale. The figures are the ones the plain computation gives, bit for bit.
 #pragma once
 
 #include <cstdint>
@@ -75,8 +75,8 @@ class Transform : public Object {
 
   const glm::mat4& localToWorldMatrix() const { return World().matrix; }
   /// Changes each time the world pose is recomputed (its own or a parent's pose was set): while
-  /// it stays the same, every world figure of this transform reads as before.
-  uint32_t worldVersion() const { return World().version; }
+  /// it stays the same, every world figure of this transform reads as before. Builds no matrix.
+  uint32_t worldVersion() const { return Pose().version; }
   Vec3 TransformPoint(const Vec3& local) const;
   Vec3 InverseTransformPoint(const Vec3& world) const;
   Vec3 TransformDirection(const Vec3& local) const { return rotation() * local; }
@@ -103,20 +103,27 @@ class Transform : public Object {
  private:
   friend class Scene;
   // The world pose as last computed, and what it was computed from.
+  // What every pose check reads comes first, next to the local pose, so a check touches
+  // fewer cache lines; the matrices, read less often, come last.
   struct WorldPose {
-    glm::mat4 matrix{1};
-    glm::mat4 inverse{1};  // made on first use after each change
     Quat rotation{1, 0, 0, 0};
     Vec3 scale{1};
     uint32_t version = 0;         // bumped each time the pose is recomputed
     uint32_t localVersion = ~0u;  // _localVersion it was made from
     uint32_t parentVersion = 0;   // the parent's version it was made from
     const Transform* parent = nullptr;
+    bool matrixMade = false;
     bool inverseMade = false;
+    glm::mat4 matrix{1};   // made on first use after each change
+    glm::mat4 inverse{1};  // likewise
   };
   /// The local pose changed: the cached world pose of this transform and those below it is
   /// recomputed when next asked.
   void Changed() { ++_localVersion; }
+  /// The world rotation and scale brought up to date; the matrices may still be stale. A hull
+  /// that turns every frame is asked its heading far more often than its matrix.
+  const WorldPose& Pose() const;
+  /// The whole world pose, matrix included.
   const WorldPose& World() const;
 
   GameObject* _gameObject;

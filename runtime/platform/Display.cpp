@@ -286,7 +286,11 @@ bool Display::BeginFrame() {
   int oldW = _viewW, oldH = _viewH;
   if (!_headless) {
     FitView();
-    if (EnsureTarget()) {
+    // Frames go straight to the window: drawing into the view texture costs a copy of every
+    // pixel at each present, which a software GL feels. Frames to be read back still go through
+    // the texture (a window's shown frame cannot be read back).
+    _direct = !_keepNext;
+    if (!_direct && EnsureTarget()) {
       SDL_SetRenderTarget(_renderer, _target);
     } else {
       SDL_SetRenderTarget(_renderer, nullptr);
@@ -304,7 +308,10 @@ void Display::Present() {
     SDL_RenderFlush(_renderer);
     return;
   }
-  if (_target) {
+  _keepNext = false;
+  if (_direct || !_target) {
+    BlackenBars();
+  } else {
     SDL_SetRenderTarget(_renderer, nullptr);
     SDL_RenderSetClipRect(_renderer, nullptr);
     SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
@@ -313,6 +320,22 @@ void Display::Present() {
     SDL_RenderCopy(_renderer, _target, nullptr, &dst);
   }
   SDL_RenderPresent(_renderer);
+}
+
+// Drawn straight into the window, the view's clear covered the letterbox bars too.
+void Display::BlackenBars() {
+  if (_viewX <= 0 && _viewY <= 0 && _viewW >= _outputW && _viewH >= _outputH) return;
+  SDL_RenderSetViewport(_renderer, nullptr);
+  SDL_RenderSetClipRect(_renderer, nullptr);
+  SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+  const int right = _viewX + _viewW, bottom = _viewY + _viewH;
+  const SDL_Rect bars[4] = {{0, 0, _outputW, _viewY},
+                            {0, bottom, _outputW, _outputH - bottom},
+                            {0, _viewY, _viewX, _viewH},
+                            {right, _viewY, _outputW - right, _viewH}};
+  for (const SDL_Rect& bar : bars)
+    if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(_renderer, &bar);
 }
 
 SDL_Surface* Display::ReadFrame() const {
@@ -325,7 +348,7 @@ SDL_Surface* Display::ReadFrame() const {
   if (!out) return nullptr;
   SDL_Texture* previous = SDL_GetRenderTarget(_renderer);
   SDL_Rect rect{0, 0, _viewW, _viewH};
-  if (_target) {
+  if (_target && !_direct) {
     SDL_SetRenderTarget(_renderer, _target);
   } else {
     rect.x = _viewX;

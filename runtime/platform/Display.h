@@ -88,6 +88,11 @@ class Display {
   bool BeginFrame();
   /// Shows the frame drawn since BeginFrame (window) or keeps it in the surface (headless).
   void Present();
+  /// Window: the next frame is drawn into the kept view texture, so it can be read back after
+  /// it is shown. Other frames go straight to the window. No effect headless.
+  void KeepNextFrame() { _keepNext = true; }
+  /// True when the last frame shown can be read back (headless, or drawn into the view texture).
+  bool frameKept() const { return _headless || !_direct; }
 
   /// Window: switches between fullscreen (the desktop's resolution, the view letterboxed) and the
   /// window as it was; logged. No effect headless.
@@ -135,6 +140,7 @@ class Display {
   void OnWindowEvent(const SDL_Event& e);
   void FitView();
   bool EnsureTarget();
+  void BlackenBars();
   SDL_Surface* ReadFrame() const;
 
   struct Listener {
@@ -148,7 +154,9 @@ class Display {
   SDL_Window* _window = nullptr;
   SDL_Renderer* _renderer = nullptr;
   SDL_Surface* _surface = nullptr;  // headless frame
-  SDL_Texture* _target = nullptr;   // window: the view, kept between frames for screenshots
+  SDL_Texture* _target = nullptr;   // window: the view, kept for frames to be read back
+  bool _direct = false;             // window: this frame goes straight to the window
+  bool _keepNext = false;           // window: the next frame is to be read back
   int _aspectW = 1248, _aspectH = 2688;
   int _viewW = 0, _viewH = 0;
   int _outputW = 0, _outputH = 0;  // window drawable size in pixels

@@ -47,6 +47,8 @@ class ParticleEmitter : public WorldRenderer {
 
   void Describe(Fields& f) override;
   void Draw(WorldDraw& draw) override;
+  /// False while no particle is alive (most emitters wait for their next burst).
+  bool MayShow(const WorldDraw&, const Vec3&) const override { return _count > 0; }
 
   /// Particles alive now.
   int activeCount() const { return _count; }

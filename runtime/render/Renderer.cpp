@@ -5,6 +5,7 @@
 #include "runtime/camera/Camera.h"
 #include "runtime/core/Assets.h"
 #include "runtime/core/Log.h"
+#include "runtime/core/Transform.h"
 #include "runtime/render/SdlPainter.h"
 #include "runtime/render/WorldDraw.h"
 #include "runtime/render/WorldRenderer.h"
@@ -80,12 +81,43 @@ void Renderer::DrawFrame() {
   ++_framesDrawn;
 }
 
+namespace {
+// A transform's pose and its cached world matrix span its whole record.
+void FetchPose(const Transform* t) {
+  const char* p = reinterpret_cast<const char*>(t);
+  for (size_t offset = 0; offset < sizeof(Transform); offset += 64) __builtin_prefetch(p + offset);
+}
+
+// The renderers lie scattered over the heap, each behind a pose two records away (its object's
+// transform, then the parent's cached world matrix): ask for each a few renderers early, so the
+// walk does not wait on one miss after another.
+void FetchAhead(std::span<WorldRenderer* const> all, size_t i) {
+  constexpr size_t FAR = 12, NEAR = 6, NEAREST = 3;
+  const size_t n = all.size();
+  if (i + FAR < n) {
+    __builtin_prefetch(all[i + FAR]);
+    __builtin_prefetch(reinterpret_cast<const char*>(all[i + FAR]) + 64);
+  }
+  if (i + NEAR < n) FetchPose(&all[i + NEAR]->transform());
+  if (i + NEAREST < n)
+    if (const Transform* up = all[i + NEAREST]->transform().parent()) FetchPose(up);
+}
+}  // namespace
+
 void Renderer::DrawWorld(const Camera& camera) {
   WorldDraw draw(camera, *_painter, *_scratch);
   _items.clear();
-  int sequence = 0;
-  for (WorldRenderer* r : WorldRenderer::All())
-    _items.push_back({r, r->sortingOrder, draw.Depth(r->SortPoint()), sequence++});
+  std::span<WorldRenderer* const> all = WorldRenderer::All();
+  const size_t n = all.size();
+  for (size_t i = 0; i < n; ++i) {
+    FetchAhead(all, i);
+    WorldRenderer* r = all[i];
+    // Renderers wholly off the view are left out here, before sorting, while their pose is at
+    // hand; the sequence still counts them, so the kept ones sort as before.
+    const Vec3 at = r->SortPoint();
+    if (!r->MayShow(draw, at)) continue;
+    _items.push_back({r, r->sortingOrder, draw.Depth(at), static_cast<int>(i)});
+  }
   std::sort(_items.begin(), _items.end(), [](const Item& a, const Item& b) {
     if (a.order != b.order) return a.order < b.order;
     if (a.depth != b.depth) return a.depth > b.depth;  // far first
@@ -105,12 +137,20 @@ void Renderer::DrawLayers() {
   }
 }
 
+void Renderer::DrawReadableFrame() {
+  // A window's frames go straight to it and cannot be read back: draw the same state once more
+  // into the kept view.
+  if (_framesDrawn > 0 && !(_stale && !_drawEveryFrame) && _display->frameKept()) return;
+  _display->KeepNextFrame();
+  DrawFrame();
+}
+
 bool Renderer::SavePNG(const std::string& path, std::string* why) {
-  if (_framesDrawn == 0 || (_stale && !_drawEveryFrame)) DrawFrame();
+  DrawReadableFrame();
   return _display->SavePNG(path, why);
 }
 
 Rgba8 Renderer::PixelAt(int x, int y) {
-  if (_framesDrawn == 0 || (_stale && !_drawEveryFrame)) DrawFrame();
+  DrawReadableFrame();
   return _display->PixelAt(x, y);
 }

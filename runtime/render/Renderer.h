@@ -85,6 +85,8 @@ class Renderer : public RuntimeModule {
   void FollowViewSize();
   void DrawWorld(const Camera& camera);
   void DrawLayers();
+  /// Draws the frame again when the one shown cannot be read back (or is stale or missing).
+  void DrawReadableFrame();
 
   Runtime& _runtime;
   std::unique_ptr<Display> _display;

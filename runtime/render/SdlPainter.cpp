@@ -29,6 +29,10 @@ SDL_BlendMode ToSdl(BlendMode mode) {
   return mode == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
 }
 
+// Where the soft glow texture stops showing, as a share of its radius: its alpha there is under
+// 0.5 % (one 8-bit step at full colour), and zero past 0.93.
+constexpr float GLOW_REACH = 0.9f;
+
 // Segments for a circle of `radius` pixels: smooth at any size, cheap when small.
 int Segments(float radius) {
   return std::clamp(static_cast<int>(radius * 0.5f) + 12, 12, 128);
@@ -284,16 +288,18 @@ void SdlPainter::DrawLine(Vec2 a, Vec2 b, float thickness, Color c, BlendMode mo
 }
 
 void SdlPainter::DrawGlow(Vec2 center, float radius, Color c) {
-  static bool skip = getenv("XX_NOGLOW");
-  if (skip) return;
   if (radius <= 0) return;
   SDL_Texture* tex = Builtin(BuiltinTexture::Glow);
   if (!tex) return;
+  // The quad stops where the falloff stops showing: the thousands of shot glows shade a fifth
+  // fewer pixels for the same picture, with no more triangles.
   SDL_Color s = ToSdlColor(c);
-  AddVertex(center + Vec2(-radius, -radius), s, {0, 0});
-  AddVertex(center + Vec2(radius, -radius), s, {1, 0});
-  AddVertex(center + Vec2(radius, radius), s, {1, 1});
-  AddVertex(center + Vec2(-radius, radius), s, {0, 1});
+  float r = radius * GLOW_REACH;
+  float lo = (1 - GLOW_REACH) * 0.5f, hi = 1 - lo;
+  AddVertex(center + Vec2(-r, -r), s, {lo, lo});
+  AddVertex(center + Vec2(r, -r), s, {hi, lo});
+  AddVertex(center + Vec2(r, r), s, {hi, hi});
+  AddVertex(center + Vec2(-r, r), s, {lo, hi});
   AddQuad(0, 1, 2, 3);
   Submit(tex, BlendMode::Additive);
 }

@@ -66,33 +66,48 @@ void ShapeRenderer::Draw(WorldDraw& draw) {
   Vec3 centre = draw.Project(transform().position());
   if (!draw.InFront(centre)) return;
   float ppu = draw.PixelsPerUnit(centre.z);
+  if (!draw.OnScreen(centre, ReachPixels(ppu))) return;
   float extent = Extent();
   bool emits = Emits();
   float glow = glowRadius > 0 ? glowRadius : extent * 2.0f;
-  // Generous bound: a tilted view stretches shapes, a glow reaches past them.
-  float reach = std::max(extent * 2, emits ? glow : 0.0f) * ppu;
-  if (!draw.OnScreen(centre, reach)) return;
 
   if (emits) draw.painter.DrawGlow({centre.x, centre.y}, glow * ppu, emissionColor);
   BlendMode mode = additive ? BlendMode::Additive : BlendMode::Alpha;
+  // An additive shape that emits lights its pixels twice: one pass of the two lights' sum
+  // shades them once (the glowing shots are thousands).
+  const bool oneLight = emits && additive;
+  const Color fill = oneLight ? SumOfLights(color, emissionColor) : color;
+  const bool lightPass = emits && !oneLight;
   if (kind == ShapeKind::Circle && radius > 0 && extent * ppu <= DOT_MAX_PIXELS) {
-    DrawDot(draw, mode, emits);
+    DrawDot(draw, mode, fill, lightPass);
     return;
   }
   if (!BuildGeometry(draw, ppu)) return;
-  draw.painter.FillTriangles(draw.points, draw.indices, color, mode);
-  if (emits)
+  draw.painter.FillTriangles(draw.points, draw.indices, fill, mode);
+  if (lightPass)
     draw.painter.FillTriangles(draw.points, draw.indices, emissionColor, BlendMode::Additive);
 }
 
-bool ShapeRenderer::DrawDot(WorldDraw& draw, BlendMode mode, bool emits) {
+bool ShapeRenderer::MayShow(const WorldDraw& draw, const Vec3& sortPoint) const {
+  Vec3 centre = draw.Project(sortPoint);
+  return draw.InFront(centre) && draw.OnScreen(centre, ReachPixels(draw.PixelsPerUnit(centre.z)));
+}
+
+float ShapeRenderer::ReachPixels(float pixelsPerUnit) const {
+  float extent = Extent();
+  float glow = glowRadius > 0 ? glowRadius : extent * 2.0f;
+  // Generous bound: a tilted view stretches shapes, a glow reaches past them.
+  return std::max(extent * 2, Emits() ? glow : 0.0f) * pixelsPerUnit;
+}
+
+bool ShapeRenderer::DrawDot(WorldDraw& draw, BlendMode mode, Color colour, bool emits) {
   SDL_Texture* dot = draw.painter.Builtin(BuiltinTexture::Disc);
   if (!dot) return false;
   glm::mat4 m = transform().localToWorldMatrix();
   const Vec2 corners[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
   draw.vertices.clear();
   draw.indices.clear();
-  SDL_Color fill = ToSdlColor(color);
+  SDL_Color fill = ToSdlColor(colour);
   for (Vec2 c : corners) {
     Vec3 s = draw.Project(Vec3(m * Vec4(c.x * radius, 0, c.y * radius, 1)));
     if (!draw.InFront(s)) return false;

@@ -39,6 +39,8 @@ class ShapeRenderer : public WorldRenderer {
 
   void Describe(Fields& f) override;
   void Draw(WorldDraw& draw) override;
+  /// False when the shape and its glow lie wholly off the view or behind the camera.
+  bool MayShow(const WorldDraw& draw, const Vec3& sortPoint) const override;
 
   /// Distance from the object's origin to the farthest drawn point, world units (with scale).
   float Extent() const;
@@ -46,10 +48,13 @@ class ShapeRenderer : public WorldRenderer {
   bool Emits() const;
 
  private:
+  /// Pixels around the projected centre that the shape or its glow may cover.
+  float ReachPixels(float pixelsPerUnit) const;
   bool BuildGeometry(WorldDraw& draw, float pixelsPerUnit);
-  /// Draws a small circle as one quad of the painter's round dot: two triangles in place of a
-  /// fan, for the thousands of shots on screen. False when a corner is behind the camera.
-  bool DrawDot(WorldDraw& draw, BlendMode mode, bool emits);
+  /// Draws a small circle of `colour` as one quad of the painter's round dot: two triangles in
+  /// place of a fan, for the thousands of shots on screen; `emits` adds the emission over it.
+  /// False when a corner is behind the camera.
+  bool DrawDot(WorldDraw& draw, BlendMode mode, Color colour, bool emits);
   void BuildPolygon(WorldDraw& draw);
   void BuildBand(WorldDraw& draw, float inner, float outer, int segments);
   void BuildDisc(WorldDraw& draw, int segments);

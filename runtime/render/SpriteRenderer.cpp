@@ -46,11 +46,11 @@ void SpriteRenderer::Draw(WorldDraw& draw) {
   Vec3 centre = draw.Project(transform().position());
   if (!draw.InFront(centre)) return;
   float ppu = draw.PixelsPerUnit(centre.z);
+  if (!draw.OnScreen(centre, ReachPixels(ppu))) return;
   Vec2 worldSize = WorldSize();
   float larger = std::max(worldSize.x, worldSize.y);
-  bool emits = emissionColor.a > 0 && emissionColor.r + emissionColor.g + emissionColor.b > 0.004f;
+  bool emits = Emits();
   float glow = glowRadius > 0 ? glowRadius : larger * 0.8f;
-  if (!draw.OnScreen(centre, std::max(larger, emits ? glow : 0.0f) * ppu * 1.5f)) return;
 
   draw.vertices.clear();
   draw.indices.clear();
@@ -58,15 +58,35 @@ void SpriteRenderer::Draw(WorldDraw& draw) {
       facing == SpriteFacing::Flat ? BuildFlat(draw) : BuildFacing(draw, centre, worldSize);
   if (!built) return;
   if (emits) draw.painter.DrawGlow({centre.x, centre.y}, glow * ppu, emissionColor);
-  SDL_Color tint = ToSdlColor(color);
+  // An additive picture that emits lights its pixels twice: one pass of the two lights' sum
+  // shades them once (the player's shots are thousands).
+  const bool oneLight = emits && additive;
+  SDL_Color tint = ToSdlColor(oneLight ? SumOfLights(color, emissionColor) : color);
   for (SDL_Vertex& v : draw.vertices) v.color = tint;
   draw.painter.DrawTexturedTriangles(texture, draw.vertices, draw.indices,
                                      additive ? BlendMode::Additive : BlendMode::Alpha);
-  if (emits) {
+  if (emits && !oneLight) {
     SDL_Color light = ToSdlColor(emissionColor);
     for (SDL_Vertex& v : draw.vertices) v.color = light;
     draw.painter.DrawTexturedTriangles(texture, draw.vertices, draw.indices, BlendMode::Additive);
   }
+}
+
+bool SpriteRenderer::MayShow(const WorldDraw& draw, const Vec3& sortPoint) const {
+  if (!sprite) return false;
+  Vec3 centre = draw.Project(sortPoint);
+  return draw.InFront(centre) && draw.OnScreen(centre, ReachPixels(draw.PixelsPerUnit(centre.z)));
+}
+
+bool SpriteRenderer::Emits() const {
+  return emissionColor.a > 0 && emissionColor.r + emissionColor.g + emissionColor.b > 0.004f;
+}
+
+float SpriteRenderer::ReachPixels(float pixelsPerUnit) const {
+  Vec2 worldSize = WorldSize();
+  float larger = std::max(worldSize.x, worldSize.y);
+  float glow = glowRadius > 0 ? glowRadius : larger * 0.8f;
+  return std::max(larger, Emits() ? glow : 0.0f) * pixelsPerUnit * 1.5f;
 }
 
 bool SpriteRenderer::BuildFlat(WorldDraw& draw) {

@@ -31,13 +31,19 @@ class SpriteRenderer : public WorldRenderer {
 
   void Describe(Fields& f) override;
   void Draw(WorldDraw& draw) override;
+  /// False without a sprite, or when the picture and its glow lie wholly off the view.
+  bool MayShow(const WorldDraw& draw, const Vec3& sortPoint) const override;
 
   /// Size before the object's scale, world units (the aspect filled in).
   Vec2 LocalSize() const;
   /// Drawn size in world units, with the object's scale.
   Vec2 WorldSize() const;
+  /// True when the emission colour lights anything.
+  bool Emits() const;
 
  private:
+  /// Pixels around the projected centre that the picture or its glow may cover.
+  float ReachPixels(float pixelsPerUnit) const;
   bool BuildFlat(WorldDraw& draw);
   bool BuildFacing(WorldDraw& draw, Vec3 centre, Vec2 worldSize);
 };

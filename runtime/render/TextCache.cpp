@@ -197,7 +197,8 @@ TextCache::Entry& TextCache::Slot(std::string_view utf8, int size, bool& hit) {
       if (_entries[k].lastUse < _entries[slot].lastUse) slot = k;
   }
   Entry& e = _entries[slot];
-  if (e.lastUse != 0) _index.erase(e.key);
+  // The index node of the line given up is re-keyed rather than freed and made anew.
+  auto node = e.lastUse != 0 ? _index.extract(e.key) : decltype(_index)::node_type{};
   if (e.line.texture) SDL_DestroyTexture(e.line.texture);
   SDL_FreeSurface(e.line.pixels);
   e.line = {};
@@ -206,7 +207,13 @@ TextCache::Entry& TextCache::Slot(std::string_view utf8, int size, bool& hit) {
   e.text.assign(utf8.data(), utf8.size());
   e.size = size;
   e.lastUse = _clock;
-  _index[key] = slot;
+  if (node && !_index.contains(key)) {
+    node.key() = key;
+    node.mapped() = slot;
+    _index.insert(std::move(node));
+  } else {
+    _index[key] = slot;
+  }
   hit = false;
   return e;
 }

@@ -7,6 +7,7 @@
 
 #include <glm/mat4x4.hpp>
 
+#include "runtime/core/Color.h"
 #include "runtime/core/Math.h"
 #include "runtime/render/SdlPainter.h"
 
@@ -18,6 +19,13 @@ struct WorldScratch {
   std::vector<int> indices;
   std::vector<SDL_Vertex> vertices;
 };
+
+/// One additive colour that lights pixels as two additive passes of `a` and `b` over them do:
+/// each weighted by its alpha, summed, opaque. A channel whose sum passes full saturates, as the
+/// two passes would wherever the shape is solid.
+inline Color SumOfLights(const Color& a, const Color& b) {
+  return {a.r * a.a + b.r * b.a, a.g * a.a + b.g * b.a, a.b * a.a + b.b * b.a, 1};
+}
 
 class WorldDraw {
  public:

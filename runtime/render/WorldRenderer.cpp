@@ -66,6 +66,10 @@ Vec3 WorldRenderer::SortPoint() const {
   return transform().position();
 }
 
+bool WorldRenderer::MayShow(const WorldDraw&, const Vec3&) const {
+  return true;
+}
+
 std::span<WorldRenderer* const> WorldRenderer::All() {
   DrawList& list = List();
   if (list.holes) list.Squeeze();

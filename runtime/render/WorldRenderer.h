@@ -25,6 +25,10 @@ class WorldRenderer : public Component {
 
   /// World point whose depth orders this renderer among those of its sorting order.
   virtual Vec3 SortPoint() const;
+  /// False when nothing Draw would put on screen this frame can reach the view, so the frame
+  /// leaves the renderer out before sorting. `sortPoint` is SortPoint(). Overrides must answer
+  /// true whenever Draw could show anything; the default always does.
+  virtual bool MayShow(const WorldDraw& draw, const Vec3& sortPoint) const;
   /// Draws this renderer through the frame's camera. Runs after every update of the frame;
   /// must not create or destroy objects.
   virtual void Draw(WorldDraw& draw) = 0;

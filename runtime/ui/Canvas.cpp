@@ -95,14 +95,33 @@ void Canvas::ListCanvases(std::vector<Canvas*>& out) {
     if (auto* c = dynamic_cast<Canvas*>(layer)) out.push_back(c);
 }
 
+namespace {
+// A world-space canvas wholly off the view is not walked: its rect on screen, grown by its own
+// size on every side for parts that stick out of it (a bar's frame, a long label), misses the
+// screen. Health bars and floating numbers come by the thousand, most of them off screen.
+bool NearView(const UiFrame& root) {
+  Vec2 a = root.toScreen.Apply({root.rect.x, root.rect.y});
+  Vec2 b = root.toScreen.Apply({root.rect.x + root.rect.w, root.rect.y + root.rect.h});
+  Vec2 lo = glm::min(a, b), hi = glm::max(a, b);
+  Vec2 grow = hi - lo;
+  return hi.x + grow.x >= 0 && hi.y + grow.y >= 0 &&
+         lo.x - grow.x <= static_cast<float>(Screen::width()) &&
+         lo.y - grow.y <= static_cast<float>(Screen::height());
+}
+}  // namespace
+
 void Canvas::Draw(Painter& painter) {
   if (!isActiveAndEnabled()) return;
+  UiFrame root;
+  if (!RootFrame(root)) return;
+  if (renderMode == CanvasRenderMode::WorldSpace && !NearView(root)) return;
   UiDrawContext ctx(painter);
-  VisitHierarchy([&ctx](GameObject& go, const UiFrame& frame) {
+  auto draw = [&ctx](GameObject& go, const UiFrame& frame) {
     for (Component* c : go.components()) {
       auto* g = dynamic_cast<Graphic*>(c);
       if (g && g->isActiveAndEnabled()) g->Draw(ctx, frame);
     }
     return true;
-  });
+  };
+  VisitNode(transform(), root, draw, true);
 }

@@ -84,6 +84,41 @@ TEST_F(CoroutineTest, DestroyedOwnerEndsItsRoutine) {
   SUCCEED();
 }
 
+TEST_F(CoroutineTest, RoutineEndedByALaterOneIsFreedInTheSameFrame) {
+  struct Guard {
+    int* freed;
+    ~Guard() { ++*freed; }
+  };
+  struct Held {
+    static Coroutine Run(int* freed) {
+      Guard g{freed};
+      for (;;) co_await NextFrame{};
+    }
+    // Its first resume ends the routines of `other`, visited earlier in the same walk.
+    static Coroutine Ends(Waiter* other, Scene* remover) {
+      co_await NextFrame{};
+      if (remover)
+        remover->DestroyImmediate(&other->gameObject());
+      else
+        other->SetEnabled(false);
+      for (;;) co_await NextFrame{};
+    }
+  };
+  for (bool remove : {false, true}) {
+    SCOPED_TRACE(remove ? "owner removed" : "owner disabled");
+    int freed = 0;
+    Waiter* a = Make();
+    Waiter* b = Make();
+    a->StartCoroutine(Held::Run(&freed));
+    b->StartCoroutine(Held::Ends(a, remove ? &rt.scene() : nullptr));
+    EXPECT_EQ(freed, 0);
+    rt.Tick(0.1);  // a's routine goes on, then b's ends it
+    EXPECT_EQ(freed, 1) << "the ended routine's frame goes in the walk that ended it";
+    Destroy(&b->gameObject());
+    rt.Tick(0.1);
+  }
+}
+
 TEST_F(CoroutineTest, FixedStepsFollowScaledTime) {
   struct Counter : Waiter {
     int fixed = 0;

@@ -173,4 +173,29 @@ TEST_F(LifecycleTest, QuitRunsQuitHooksThenDestroys) {
   EXPECT_EQ(g_calls, (std::vector<std::string>{"quit", "disable q", "destroy q"}));
 }
 
+TEST_F(LifecycleTest, LeftHookIsPassedByForGoodWhileTheOthersKeepTheirOrder) {
+  struct Leaver : Plain {
+    void OnUpdate() override {
+      Plain::OnUpdate();
+      LeaveHooks(HOOK_UPDATE);  // inside the walk itself
+    }
+  };
+  GameObject* go = rt.scene().CreateGameObject("go");
+  Add<Plain>(go, "a");
+  auto* b = go->AddComponent<Leaver>();
+  b->tag = "b";
+  Add<Plain>(go, "c");
+  rt.Tick(0.1);
+  rt.Tick(0.1);
+  b->SetEnabled(false);
+  b->SetEnabled(true);
+  rt.Tick(0.1);
+  std::vector<std::string> updates;
+  for (const std::string& call : g_calls)
+    if (call.rfind("update", 0) == 0) updates.push_back(call);
+  EXPECT_EQ(updates, (std::vector<std::string>{"update a", "update b", "update c", "update a",
+                                               "update c", "update a", "update c"}));
+  EXPECT_EQ(g_calls.back(), "update c");
+}
+
 }  // namespace

@@ -117,6 +117,21 @@ TEST_F(WorldRenderTest, EmissionLightsTheShapeAndGlowsAroundIt) {
   EXPECT_EQ(AtWorld({1.3f, 0, 0}), plainNear) << "black emission is none";
 }
 
+TEST_F(WorldRenderTest, AnAdditiveShapeThatEmitsAddsBothLightsAndItsGlow) {
+  // Small, so it is drawn as a dot; at its centre the glow adds the emission once more.
+  const Color c{0.2f, 0.1f, 0.6f, 1}, e{0.1f, 0.2f, 0.3f, 1};
+  for (float radius : {0.2f, 1.5f}) {
+    SCOPED_TRACE(radius);
+    ShapeRenderer* s = Circle({0, 0, 0}, radius, c);
+    s->additive = true;
+    s->emissionColor = e;
+    Frame();
+    const Color want{SKY.r + c.r + 2 * e.r, SKY.g + c.g + 2 * e.g, 1, 1};  // blue saturates
+    EXPECT_TRUE(Near(AtWorld({0, 0, 0}), ToRgba8(want), 6)) << AtWorld({0, 0, 0});
+    Destroy(&s->gameObject());
+  }
+}
+
 TEST_F(WorldRenderTest, HigherSortingOrderDrawsOnTopThenNearerOnTop) {
   LookFrom({0, 10, -10});
   // Same place in the view, different depths: on the line from the camera to the origin.
@@ -151,6 +166,23 @@ TEST_F(WorldRenderTest, OnlyEnabledRenderersOnActiveObjectsDraw) {
   Frame();
   EXPECT_TRUE(Near(AtWorld({0, 0, 0}), SKY8));
   EXPECT_EQ(renderer->worldRenderersDrawn(), 0);
+}
+
+TEST_F(WorldRenderTest, RenderersWhollyOffTheViewAreLeftOutWhileAGlowReachingInStillDraws) {
+  float edge = 0;  // the first x past the view's right edge
+  while (InView({edge, 0, 0}) && edge < 1000) edge += 0.25f;
+  ShapeRenderer* s = Circle({edge + 10, 0, 0}, 0.5f, Color::Red());
+  Frame();
+  EXPECT_EQ(renderer->worldRenderersDrawn(), 0);
+  // Just past the edge, its glow reaches into the view.
+  s->transform().SetPosition({edge + 0.5f, 0, 0});
+  s->emissionColor = Color::Red();
+  s->glowRadius = 3;
+  Frame();
+  EXPECT_EQ(renderer->worldRenderersDrawn(), 1);
+  const Vec3 inside{edge - 0.5f, 0, 0};
+  ASSERT_TRUE(InView(inside));
+  EXPECT_FALSE(Near(AtWorld(inside), SKY8, 4)) << AtWorld(inside);
 }
 
 TEST_F(WorldRenderTest, PolygonsRingsAndLinesCoverWhatTheyOutline) {

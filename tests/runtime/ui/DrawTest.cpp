@@ -4,6 +4,7 @@
 
 #include "RecordingPainter.h"
 #include "UiTestKit.h"
+#include "runtime/camera/Camera.h"
 
 namespace {
 
@@ -53,6 +54,29 @@ TEST(CanvasDrawTest, CanvasesDrawBySortingOrderAndChildrenInHierarchyOrder) {
   p.calls.clear();
   p.DrawLayers();
   EXPECT_EQ(DrawnColours(p), (std::vector<std::string>{"blue"}));
+}
+
+TEST(CanvasDrawTest, AWorldCanvasOffTheScreenDrawsNothingAndOneAtItsEdgeDraws) {
+  Runtime rt({.screenWidth = 624, .screenHeight = 1344});
+  rt.scene().CreateGameObject("Camera")->AddComponent<Camera>();  // looking along +z
+  Canvas* canvas = MakeCanvas(rt, "Bar");
+  canvas->renderMode = CanvasRenderMode::WorldSpace;
+  canvas->transform().SetLocalScale({0.01f, 0.01f, 0.01f});
+  canvas->gameObject().AddComponent<RectTransform>()->sizeDelta = {200, 20};
+  MakeImage(rt, canvas->transform(), "Fill", {0, 0, 200, 20}, RED);
+  RecordingPainter p(624, 1344);
+  struct Case {
+    float x;
+    size_t drawn;
+  };
+  // At depth 10 the view is about 5.4 units wide (half 2.7); the bar is 2 units wide.
+  for (Case c : {Case{0, 1}, Case{3.2f, 1}, Case{-3.2f, 1}, Case{12, 0}, Case{-40, 0}}) {
+    SCOPED_TRACE(c.x);
+    canvas->transform().SetPosition({c.x, 0, 10});
+    p.calls.clear();
+    p.DrawLayers();
+    EXPECT_EQ(p.Only("rect").size(), c.drawn);
+  }
 }
 
 TEST(CanvasDrawTest, ScreenPixelsFlipToTheSurfacesTopLeftOrigin) {
