@@ -74,6 +74,9 @@ class Transform : public Object {
   }
 
   const glm::mat4& localToWorldMatrix() const { return World().matrix; }
+  /// Changes each time the world pose is recomputed (its own or a parent's pose was set): while
+  /// it stays the same, every world figure of this transform reads as before. Builds no matrix.
+  uint32_t worldVersion() const { return Pose().version; }
   Vec3 TransformPoint(const Vec3& local) const;
   Vec3 InverseTransformPoint(const Vec3& world) const;
   Vec3 TransformDirection(const Vec3& local) const { return rotation() * local; }

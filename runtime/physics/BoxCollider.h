@@ -13,4 +13,7 @@ class BoxCollider : public Collider {
 
   void Describe(Fields& f) override;
   ColliderShape WorldShape() const override;
+
+ protected:
+  Vec3 ShapeSize() const override { return size; }
 };

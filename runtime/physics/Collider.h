@@ -55,6 +55,11 @@ class Collider : public Component {
   /// The enabled Rigidbody this collider moves with (on its object or a parent), or nullptr.
   Rigidbody* attachedRigidbody() const;
 
+ protected:
+  /// The shape's own size fields (a sphere's radius in x, a box's size): with `center` and the
+  /// transform, all that WorldShape reads.
+  virtual Vec3 ShapeSize() const = 0;
+
  private:
   friend class PhysicsWorld;
   // Set while registered with a world; cleared by the world when the collider leaves it.

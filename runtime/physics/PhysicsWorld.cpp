@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "runtime/core/FetchAhead.h"
 #include "runtime/physics/Box2DConvert.h"
@@ -31,6 +32,11 @@ constexpr float SHAPE_TOLERANCE = 1e-4f;
 // Physics steps a collider without a rigidbody stays still before its body turns static: a
 // static body costs the solver nothing, and a pickup or planet at rest stays so for long.
 constexpr int QUIET_STEPS = 30;
+
+// Compared bit for bit: -0 against 0, or a NaN, counts as a change and is fitted anew.
+bool SameBits(const Vec3& a, const Vec3& b) {
+  return std::memcmp(&a, &b, sizeof(Vec3)) == 0;
+}
 
 bool Near(const b2Vec2& a, const b2Vec2& b, float tolerance) {
   return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance;
@@ -165,7 +171,8 @@ PhysicsWorld::PhysicsWorld(Runtime& runtime)
 
 PhysicsWorld::~PhysicsWorld() {
   if (g_current.world == this) g_current = {};
-  for (Collider* c : _colliders) {
+  for (const ColliderSlot& slot : _colliders) {
+    Collider* c = slot.collider;
     c->gameObject().layer.Unwatch();
     c->_listedLayer = c->_layerSlot = -1;
     c->_world = nullptr;
@@ -246,14 +253,20 @@ void PhysicsWorld::SyncTransforms() {
   WalkFetchingAhead(
       _bodies, [](const Rigidbody& rb) { FetchAhead(rb); },
       [this](Rigidbody& rb) { SyncRigidbody(rb); });
-  WalkFetchingAhead(
-      _colliders,
-      [](const Collider& c) {
-        __builtin_prefetch(c._body);
-        __builtin_prefetch(c._fixture);
-        __builtin_prefetch(&c.transform());
-      },
-      [this](Collider& c) { SyncCollider(c); });
+  // The walk of WalkFetchingAhead, over slots: each collider FETCH_FAR places early, its body,
+  // fixture and transform FETCH_NEAR places early.
+  const size_t n = _colliders.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (i + FETCH_FAR < n) __builtin_prefetch(_colliders[i + FETCH_FAR].collider);
+    if (i + FETCH_NEAR < n) {
+      const Collider& c = *_colliders[i + FETCH_NEAR].collider;
+      __builtin_prefetch(c._body);
+      __builtin_prefetch(c._fixture);
+      __builtin_prefetch(&c.transform());
+    }
+    ColliderSlot& slot = _colliders[i];
+    SyncCollider(*slot.collider, slot.fit);
+  }
 }
 
 void PhysicsWorld::SyncRigidbody(Rigidbody& rb) {
@@ -295,7 +308,7 @@ bool PhysicsWorld::TurnInvariant(b2Body* body) {
   return true;
 }
 
-void PhysicsWorld::SyncCollider(Collider& c) {
+void PhysicsWorld::SyncCollider(Collider& c, FollowerFit& fit) {
   if (c.isTrigger != c._sensor) {
     Rebuild(c);
     return;
@@ -309,14 +322,20 @@ void PhysicsWorld::SyncCollider(Collider& c) {
     }
     return;
   }
-  // A follower is teleported to its transform and never keeps what contacts gave it.
-  Transform& t = c.transform();
-  b2Vec2 p = ToB2(t.position());
-  float angle = AngleOfYaw(YawOf(t));
+  // A follower is teleported to its transform and never keeps what contacts gave it. One lying
+  // still (a pickup, a planet) asks the same pose and shape as last step: those are reused.
+  const Transform& t = c.transform();
+  const uint32_t version = t.worldVersion();
+  const Vec3 size = c.ShapeSize();
+  const bool same = fit.known && fit.worldVersion == version && SameBits(fit.center, c.center) &&
+                    SameBits(fit.size, size);
+  b2Vec2 p = same ? b2Vec2(fit.x, fit.y) : ToB2(t.position());
+  float angle = same ? fit.angle : AngleOfYaw(YawOf(t));
   bool moved = !Near(body->GetPosition(), p, POSITION_TOLERANCE) ||
                std::fabs(body->GetAngle() - angle) > ANGLE_TOLERANCE ||
                body->GetLinearVelocity().LengthSquared() > 0 || body->GetAngularVelocity() != 0;
-  bool refit = UpdateShape(c, b2Transform(p, b2Rot(angle)));
+  bool refit = !same && UpdateShape(c, b2Transform(p, b2Rot(angle)));
+  if (!same) fit = {version, !refit, c.center, size, p.x, p.y, angle};
   if (moved || refit) {
     if (body->GetType() == b2_staticBody) Wake(c);
     body->SetTransform(p, angle);
@@ -374,9 +393,10 @@ void PhysicsWorld::CopyBack(Rigidbody& rb) {
     // Turn about world up by what physics turned, keeping any tilt the object has.
     float turn = YawOfAngle(angle - rb._syncedAngle);
     t.SetRotation(mathf::AngleAxis(turn, mathf::UP) * t.rotation());
+    rb._syncedYaw = YawOf(t);
   }
+  // Unturned, the transform keeps the rotation SyncRigidbody read its yaw from this step.
   rb._syncedPosition = t.position();
-  rb._syncedYaw = YawOf(t);
   rb._syncedAngle = angle;
 }
 
@@ -386,7 +406,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
   if (c._world) return;
   c._world = this;
   c._index = static_cast<int>(_colliders.size());
-  _colliders.push_back(&c);
+  _colliders.push_back({&c, {}});
   c.gameObject().layer.Watch();
   ListByLayer(c);
   AttachFixture(c);
@@ -430,9 +450,8 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
   DetachFixture(c);
   UnlistByLayer(c);
   c.gameObject().layer.Unwatch();
-  Collider* last = _colliders.back();
-  _colliders[c._index] = last;
-  last->_index = c._index;
+  _colliders[c._index] = _colliders.back();
+  _colliders[c._index].collider->_index = c._index;
   _colliders.pop_back();
   c._world = nullptr;
   c._index = -1;
@@ -469,8 +488,8 @@ void PhysicsWorld::RemoveRigidbody(Rigidbody& rb) {
   b2Body* body = rb._body;
   rb._velocity = ToWorld(body->GetLinearVelocity());
   rb._body = nullptr;  // no longer found as an attachment
-  for (Collider* c : _colliders)
-    if (c->_rigidbody == &rb) Rebuild(*c);
+  for (const ColliderSlot& slot : _colliders)
+    if (slot.collider->_rigidbody == &rb) Rebuild(*slot.collider);
   _b2->world.DestroyBody(body);
   Rigidbody* last = _bodies.back();
   _bodies[rb._index] = last;
@@ -500,6 +519,7 @@ Rigidbody* PhysicsWorld::FindAttachedRigidbody(GameObject& go) const {
 // ---- Fixtures and bodies ----------------------------------------------------------------------
 
 void PhysicsWorld::AttachFixture(Collider& c) {
+  _colliders[static_cast<size_t>(c._index)].fit.known = false;  // a new fixture is fitted anew
   c._rigidbody = FindAttachedRigidbody(c.gameObject());
   if (c._rigidbody) {
     c._body = c._rigidbody->_body;

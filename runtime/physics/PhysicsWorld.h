@@ -101,6 +101,17 @@ class PhysicsWorld : public RuntimeModule {
     uint64_t unconfirmedSince;  // step count when the fixture was rebuilt
     bool unconfirmed;
   };
+  // What a follower's last fit read and gave: while its transform's world version and its own
+  // fields stay the same, the next step would compute the same figures (and a fixture that did
+  // not change then does not change now), so the step reuses them.
+  struct FollowerFit {
+    uint32_t worldVersion = 0;
+    bool known = false;  // set after a fit that left the fixture as it was
+    Vec3 center{0};
+    Vec3 size{0};
+    float x = 0, y = 0;  // the body position the transform asks for, Box2D space
+    float angle = 0;     // radians
+  };
   struct TriggerEvent {
     Ref<Collider> a, b;
     Ref<GameObject> bodyA, bodyB;  // rigidbody objects that hear it too
@@ -135,7 +146,7 @@ class PhysicsWorld : public RuntimeModule {
   // Step phases.
   void SyncRigidbody(Rigidbody& rb);
   static void FetchAhead(const Rigidbody& rb);
-  void SyncCollider(Collider& c);
+  void SyncCollider(Collider& c, FollowerFit& fit);
   void Settle(Collider& c);
   void Wake(Collider& c);
   void CopyBack(Rigidbody& rb);
@@ -154,7 +165,12 @@ class PhysicsWorld : public RuntimeModule {
 
   Runtime& _runtime;
   std::unique_ptr<Box2D> _b2;
-  std::vector<Collider*> _colliders;
+  // Each collider with its fit in one list, so the list grows (and allocates) as one.
+  struct ColliderSlot {
+    Collider* collider;
+    FollowerFit fit;
+  };
+  std::vector<ColliderSlot> _colliders;
   std::array<std::vector<Collider*>, 32> _byLayer;
   uint32_t _occupiedLayers = 0;  // bit per layer with a collider listed
   std::vector<Rigidbody*> _bodies;

@@ -145,6 +145,60 @@ TEST(PhysicsTrigger, ScalingAnObjectGrowsItsSphereAndItsReach) {
   EXPECT_EQ(p.zone->exits, 1);
 }
 
+// A collider lying still reuses its last fit once its body has turned static; each edit still
+// reaches physics: its own fields, its transform's scale and a parent's move.
+struct LyingEdit {
+  const char* what;
+  bool box;
+  std::function<void(Collider&)> grow, shrink;
+};
+
+TEST(PhysicsTrigger, ALongStillColliderFollowsEditsOfItsFieldsAndItsParents) {
+  auto sphere = [](Collider& c) -> SphereCollider& { return static_cast<SphereCollider&>(c); };
+  auto box = [](Collider& c) -> BoxCollider& { return static_cast<BoxCollider&>(c); };
+  auto holder = [](Collider& c) -> Transform& { return *c.transform().parent(); };
+  const LyingEdit cases[] = {
+      {"radius", false, [&](Collider& c) { sphere(c).radius = 3; },
+       [&](Collider& c) { sphere(c).radius = 1; }},
+      {"centre", false, [](Collider& c) { c.center = Vec3(2.5f, 0, 0); },
+       [](Collider& c) { c.center = Vec3(0); }},
+      {"box size", true, [&](Collider& c) { box(c).size = Vec3(6, 1, 6); },
+       [&](Collider& c) { box(c).size = Vec3(2, 1, 2); }},
+      {"own scale", false, [](Collider& c) { c.transform().SetLocalScale(Vec3(3)); },
+       [](Collider& c) { c.transform().SetLocalScale(Vec3(1)); }},
+      {"parent's move", false, [&](Collider& c) { holder(c).SetPosition(Vec3(2.5f, 0, 0)); },
+       [&](Collider& c) { holder(c).SetPosition(Vec3(0)); }},
+  };
+  for (const LyingEdit& e : cases) {
+    SCOPED_TRACE(e.what);
+    Runtime rt;
+    GameObject* parent = rt.scene().CreateGameObject("holder");
+    GameObject* go = rt.scene().CreateGameObject("zone");
+    go->transform().SetParent(&parent->transform());
+    Collider* zone = nullptr;
+    if (e.box)
+      zone = go->AddComponent<BoxCollider>();
+    else
+      zone = go->AddComponent<SphereCollider>();
+    if (e.box)
+      box(*zone).size = Vec3(2, 1, 2);
+    else
+      sphere(*zone).radius = 1;
+    zone->isTrigger = true;
+    auto* zoneHears = go->AddComponent<TriggerRecorder>();
+    AddSphere(rt, "probe", Vec3(3.2f, 0, 0), 0.5f);
+    Frames(rt, 90);  // both lie still long enough for their bodies to turn static
+    ASSERT_EQ(zoneHears->enters, 0);
+
+    e.grow(*zone);
+    Frames(rt, 2);
+    EXPECT_EQ(zoneHears->enters, 1);
+    e.shrink(*zone);
+    Frames(rt, 2);
+    EXPECT_EQ(zoneHears->exits, 1);
+  }
+}
+
 TEST(PhysicsTrigger, RigidbodyObjectHearsTriggersOfColliderBelowIt) {
   Runtime rt;
   GameObject* ship = rt.scene().CreateGameObject("ship");
