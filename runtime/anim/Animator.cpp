@@ -67,11 +67,16 @@ void Animator::OnStart() {
 
 void Animator::OnUpdate() {
   const float dt = Time::deltaTime();
+  bool stepped = false;
   for (AnimatorClip& clip : clips) {
     if (!clip.playing || clip.property != AnimatedProperty::Frames || clip.frames.empty()) continue;
     clip.frameClock += dt;
     ShowFrame(clip, static_cast<size_t>(clip.frameClock * clip.fps) % clip.frames.size());
+    stepped = true;
   }
+  // Tweened clips run on their own: with no frame clip playing, the updates to come do nothing
+  // until a clip starts (a turret's recoil animator waits so between volleys).
+  if (!stepped && &GetType() == &StaticType()) ParkHooks(HOOK_UPDATE);
 }
 
 void Animator::OnDisable() {
@@ -107,6 +112,7 @@ void Animator::Refresh(AnimatorClip& clip) {
 }
 
 void Animator::Start(AnimatorClip& clip) {
+  WakeHooks(HOOK_UPDATE);
   clip.playing = true;
   clip.frameClock = 0;
   Transform* t = clip.target.Get();

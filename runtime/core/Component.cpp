@@ -50,3 +50,11 @@ void Component::StopAllCoroutines() {
 void Component::LeaveHooks(unsigned hooks) {
   _gameObject->scene().LeaveHooks(*this, hooks);
 }
+
+void Component::ParkHooks(unsigned hooks) {
+  _gameObject->scene().ParkHooks(*this, hooks);
+}
+
+void Component::WakeParked(unsigned hooks) {
+  _gameObject->scene().WakeHooks(*this, hooks);
+}

@@ -109,8 +109,17 @@ class Component : public Object {
   /// not: for a hook that has nothing to do for the rest of the run, so the frame's walks pass
   /// it by instead of visiting it. Takes effect at once, inside a walk too.
   void LeaveHooks(unsigned hooks);
+  /// Lets the frame's walks pass this live component by in the given hooks (HOOK_ bits) until
+  /// WakeHooks or its disabling: for a hook with nothing to do until the component is called
+  /// again. It keeps its place in the hook order, so waking it takes effect at once.
+  void ParkHooks(unsigned hooks);
+  /// Ends ParkHooks for `hooks`: a walk that has not reached this component yet runs it.
+  void WakeHooks(unsigned hooks) {
+    if (_parkedHooks & hooks) WakeParked(hooks);
+  }
 
  private:
+  void WakeParked(unsigned hooks);
   friend class Scene;
   GameObject* _gameObject = nullptr;
   uint64_t _sequence = 0;
@@ -121,7 +130,8 @@ class Component : public Object {
   bool _live = false;
   bool _destroyMarked = false;
   bool _startQueued = false;
-  uint8_t _leftHooks = 0;  // hooks left for good (LeaveHooks)
+  uint8_t _leftHooks = 0;    // hooks left for good (LeaveHooks)
+  uint8_t _parkedHooks = 0;  // hooks passed by until woken (ParkHooks)
 };
 
 /// Declares the type record of a concrete component class; put it first in the class body.

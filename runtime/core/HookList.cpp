@@ -38,7 +38,7 @@ void HookList::Insert(const Pending& p) {
   std::vector<Entry>& entries = BucketOf(p.priority).entries;
   // Components made since the last frame have the highest sequence: they go at the end.
   if (entries.empty() || entries.back().sequence < p.sequence) {
-    entries.push_back({p.sequence, p.component});
+    entries.push_back({p.sequence, 0, p.component});
     ++_count;
     return;
   }
@@ -46,11 +46,12 @@ void HookList::Insert(const Pending& p) {
   if (it != entries.end() && it->sequence == p.sequence) {
     if (!it->component) {
       it->component = p.component;  // back into its own hole
+      it->parked = 0;
       ++_count;
     }
     return;
   }
-  entries.insert(it, {p.sequence, p.component});
+  entries.insert(it, {p.sequence, 0, p.component});
   ++_count;
 }
 
@@ -68,6 +69,15 @@ void HookList::Remove(Component& c, int priority, uint64_t sequence) {
   b->holes = true;
   _holes = true;
   --_count;
+}
+
+bool HookList::Park(Component& c, int priority, uint64_t sequence, bool parked) {
+  Bucket* b = FindBucket(priority);
+  if (!b) return false;
+  auto it = LowerBound(b->entries, sequence);
+  if (it == b->entries.end() || it->sequence != sequence || it->component != &c) return false;
+  it->parked = parked ? 1 : 0;
+  return true;
 }
 
 void HookList::Squeeze() {

@@ -22,7 +22,10 @@ class HookList {
   void Add(Component& c, int priority, uint64_t sequence);
   /// Unlists `c` (listed with `priority` and `sequence`); no effect if not listed.
   void Remove(Component& c, int priority, uint64_t sequence);
-  /// Entries listed, holes and waiting additions left out.
+  /// Parks (`parked` true) or wakes the entry of `c`, listed with `priority` and `sequence`;
+  /// false when it is not in a bucket (not listed, or an addition still waiting).
+  bool Park(Component& c, int priority, uint64_t sequence, bool parked);
+  /// Entries listed (parked ones too), holes and waiting additions left out.
   size_t size() const { return _count; }
 
   /// Calls `fn(component)` for every listed component in hook order.
@@ -37,9 +40,12 @@ class HookList {
 
  private:
   struct Entry {
-    uint64_t sequence;
+    uint64_t sequence : 63;
+    uint64_t parked : 1;   // passed by without a visit until woken
     Component* component;  // null: a hole left by a removal
   };
+  /// The component to visit at `e`, or null for a hole or a parked entry.
+  static Component* Visited(const Entry& e) { return e.parked ? nullptr : e.component; }
   struct Bucket {
     int priority;
     std::vector<Entry> entries;  // ascending sequence
@@ -76,11 +82,12 @@ void HookList::ForEach(Fn&& fn, Ahead&& ahead) {
     const std::vector<Entry>& entries = _buckets[b].entries;
     const size_t n = entries.size();
     for (size_t i = 0; i < n; ++i) {
-      if (i + FETCH_FAR < n) __builtin_prefetch(entries[i + FETCH_FAR].component);
+      if (i + FETCH_FAR < n)
+        if (Component* far = Visited(entries[i + FETCH_FAR])) __builtin_prefetch(far);
       if (i + FETCH_NEAR < n)
-        if (Component* next = entries[i + FETCH_NEAR].component) ahead(*next);
-      // Read again each time: a hook may remove a later entry (its hole is skipped).
-      if (Component* c = entries[i].component) fn(*c);
+        if (Component* next = Visited(entries[i + FETCH_NEAR])) ahead(*next);
+      // Read again each time: a hook may remove, park or wake a later entry.
+      if (Component* c = Visited(entries[i])) fn(*c);
     }
   }
   if (--_walking == 0) Flush();

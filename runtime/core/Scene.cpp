@@ -412,6 +412,7 @@ void Scene::AddLive(Component& c) {
 }
 
 void Scene::RemoveLive(Component& c) {
+  c._parkedHooks = 0;  // its entries go; a new enabling lists it awake
   const ComponentType& type = c.GetType();
   const unsigned hooks = type.HooksOf(c);
   if (hooks & HOOK_FIXED_UPDATE) _fixedHooks.Remove(c, type.priority, c._sequence);
@@ -423,6 +424,7 @@ void Scene::RemoveLive(Component& c) {
 void Scene::LeaveHooks(Component& c, unsigned hooks) {
   hooks &= c.GetType().HooksOf(c) & ~static_cast<unsigned>(c._leftHooks);
   c._leftHooks = static_cast<uint8_t>(c._leftHooks | hooks);
+  c._parkedHooks = static_cast<uint8_t>(c._parkedHooks & ~hooks);
   if (!c._live) return;
   // A removal inside a walk leaves a hole the walk skips, so this is safe from a hook itself.
   const ComponentType& type = c.GetType();
@@ -430,6 +432,27 @@ void Scene::LeaveHooks(Component& c, unsigned hooks) {
   if (hooks & HOOK_UPDATE) _updateHooks.Remove(c, type.priority, c._sequence);
   if (hooks & HOOK_LATE_UPDATE) _lateHooks.Remove(c, type.priority, c._sequence);
   if (hooks & HOOK_PAUSE) _pauseHooks.Remove(c, type.priority, c._sequence);
+}
+
+void Scene::ParkHooks(Component& c, unsigned hooks) {
+  if (!c._live) return;
+  hooks &= c.GetType().HooksOf(c) & ~static_cast<unsigned>(c._leftHooks | c._parkedHooks);
+  const ComponentType& type = c.GetType();
+  HookList* lists[] = {&_fixedHooks, &_updateHooks, &_lateHooks, &_pauseHooks};
+  for (unsigned i = 0; i < 4; ++i) {
+    // An entry still waiting to be added (enabled during this walk) stays awake.
+    if ((hooks & (1u << i)) && lists[i]->Park(c, type.priority, c._sequence, true))
+      c._parkedHooks = static_cast<uint8_t>(c._parkedHooks | (1u << i));
+  }
+}
+
+void Scene::WakeHooks(Component& c, unsigned hooks) {
+  hooks &= c._parkedHooks;
+  const ComponentType& type = c.GetType();
+  HookList* lists[] = {&_fixedHooks, &_updateHooks, &_lateHooks, &_pauseHooks};
+  for (unsigned i = 0; i < 4; ++i)
+    if (hooks & (1u << i)) lists[i]->Park(c, type.priority, c._sequence, false);
+  c._parkedHooks = static_cast<uint8_t>(c._parkedHooks & ~hooks);
 }
 
 void Scene::RunHook(HookList& list, void (Component::*hook)()) {

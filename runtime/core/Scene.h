@@ -85,6 +85,10 @@ class Scene {
   void SetEnabled(Component& c, bool enabled);
   /// Takes `c` out of the per-frame hooks `hooks` for good (Component::LeaveHooks).
   void LeaveHooks(Component& c, unsigned hooks);
+  /// Parks live `c` in the hooks `hooks` where it is listed (Component::ParkHooks).
+  void ParkHooks(Component& c, unsigned hooks);
+  /// Wakes `c` in the hooks `hooks` it was parked in (Component::WakeHooks).
+  void WakeHooks(Component& c, unsigned hooks);
   Component* AddComponent(GameObject& go, Component* c);
   /// Keeps `count` spare object shells with room for `children` children ready (up to the
   /// recycling limit), so a crowd that grows past its last peak still finds storage without the

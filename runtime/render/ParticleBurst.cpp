@@ -19,6 +19,7 @@ void ParticleBurst::OnEnable() {
 }
 
 void ParticleBurst::Play() {
+  WakeHooks(HOOK_UPDATE);
   _pending = false;
   _played = true;
   Emit(count);
@@ -35,4 +36,9 @@ void ParticleBurst::OnUpdate() {
     _played = false;
     Destroy(&gameObject());
   }
+  // Nothing alive and nothing to fire: the updates to come would do nothing until Play or a
+  // new enabling, so the walk passes this burst by (most hulls' hit sparks wait so).
+  if (!_pending && activeCount() == 0 && !(destroyWhenDone && _played) &&
+      &GetType() == &StaticType())
+    ParkHooks(HOOK_UPDATE);
 }

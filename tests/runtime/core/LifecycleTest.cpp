@@ -198,4 +198,61 @@ TEST_F(LifecycleTest, LeftHookIsPassedByForGoodWhileTheOthersKeepTheirOrder) {
   EXPECT_EQ(g_calls.back(), "update c");
 }
 
+TEST_F(LifecycleTest, ParkedHookIsPassedByUntilWokenAndAWakeInsideTheWalkRunsItWhereItStands) {
+  // Parks after every update; a waker before it in the walk wakes it for the same frame, one
+  // after it only for the next, as if it had never left its place.
+  struct Parker : Plain {
+    void OnUpdate() override {
+      Plain::OnUpdate();
+      ParkHooks(HOOK_UPDATE);
+    }
+    void Wake() { WakeHooks(HOOK_UPDATE); }
+  };
+  struct Waker : Plain {
+    Parker* target = nullptr;
+    bool wake = false;
+    void OnUpdate() override {
+      Plain::OnUpdate();
+      if (wake && target) target->Wake();
+    }
+  };
+  GameObject* go = rt.scene().CreateGameObject("go");
+  auto* before = go->AddComponent<Waker>();
+  before->tag = "w1";
+  auto* p = go->AddComponent<Parker>();
+  p->tag = "p";
+  auto* after = go->AddComponent<Waker>();
+  after->tag = "w2";
+  before->target = after->target = p;
+  auto updates = [] {
+    std::vector<std::string> out;
+    for (const std::string& call : g_calls)
+      if (call.rfind("update", 0) == 0) out.push_back(call);
+    g_calls.clear();
+    return out;
+  };
+  rt.Tick(0.1);  // first update, then parked
+  EXPECT_EQ(updates(), (std::vector<std::string>{"update w1", "update p", "update w2"}));
+  rt.Tick(0.1);
+  EXPECT_EQ(updates(), (std::vector<std::string>{"update w1", "update w2"}));
+  before->wake = true;
+  rt.Tick(0.1);
+  EXPECT_EQ(updates(), (std::vector<std::string>{"update w1", "update p", "update w2"}));
+  before->wake = false;
+  after->wake = true;
+  rt.Tick(0.1);
+  EXPECT_EQ(updates(), (std::vector<std::string>{"update w1", "update w2"}));
+  after->wake = false;
+  rt.Tick(0.1);
+  EXPECT_EQ(updates(), (std::vector<std::string>{"update w1", "update p", "update w2"}));
+  rt.Tick(0.1);
+  EXPECT_EQ(updates(), (std::vector<std::string>{"update w1", "update w2"}));
+  // Disabled while parked: enabled again, it is listed awake.
+  p->SetEnabled(false);
+  p->SetEnabled(true);
+  g_calls.clear();
+  rt.Tick(0.1);
+  EXPECT_EQ(updates(), (std::vector<std::string>{"update w1", "update p", "update w2"}));
+}
+
 }  // namespace

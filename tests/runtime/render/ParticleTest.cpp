@@ -62,6 +62,12 @@ TEST_F(ParticleTest, ABurstFiresOnceOnItsFirstFrameAndPlaysOut) {
   EXPECT_EQ(b->activeCount(), 0) << "fires once per enable";
   b->Play();
   EXPECT_EQ(b->activeCount(), 25);
+  Frames(61);
+  EXPECT_EQ(b->activeCount(), 0) << "fired after waiting idle, it ages and plays out again";
+  b->SetEnabled(false);
+  b->SetEnabled(true);
+  Frame();
+  EXPECT_EQ(b->activeCount(), 25) << "enabled again, it fires again";
 }
 
 TEST_F(ParticleTest, ABurstCanRemoveItsObjectWhenDone) {
