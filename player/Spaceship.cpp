@@ -56,12 +56,8 @@ void Spaceship::OnUpdate() {
   float phase =
       _status == Status_e::Moving ? settings->accelerationSpeed : settings->decelerationSpeed;
   if (_timer < phase) _timer = std::min(phase, _timer + Time::deltaTime());
-  // Enemy hulls have no exhausts: a thousand of them need not weigh their speed each frame, and
-  // once their phase has run out their updates do nothing until the status changes again.
-  if (exhausts.empty()) {
-    if (!(_timer < phase) && &GetType() == &StaticType()) ParkHooks(HOOK_UPDATE);
-    return;
-  }
+  // Enemy hulls have no exhausts: a thousand of them need not weigh their speed each frame.
+  if (exhausts.empty()) return;
   const float thrust = Thrust();
   for (Ref<ParticleSystem>& exhaust : exhausts)
     if (ParticleSystem* p = exhaust.Get()) p->rateScale = thrust;
@@ -82,7 +78,6 @@ void Spaceship::ChangeStatus(Status_e status) {
   if (!g || g->state() != Game::States::Playing) return;
   _timer = 0;
   _status = status;
-  WakeHooks(HOOK_UPDATE);
 }
 
 float Spaceship::MaxSpeed() const {

@@ -23,7 +23,6 @@ class Spaceship : public Entity {
  public:
   enum class Status_e { Idle = 0, Moving = 1 };
 
-  /// Set before the hull's first update (a parked enemy hull does not see a later change).
   const SpaceshipSO* settings = nullptr;
   /// Finds the targets of the hull's turrets.
   Ref<Detector> detector;
