@@ -25,6 +25,9 @@ class Text : public Graphic {
   /// Whether colour tags are read (false: drawn as written).
   bool richText = true;
 
+  /// Draws a size must stay the same before the text is made at that exact size again.
+  static constexpr int STEADY_DRAWS = 30;
+
   Text() { raycastTarget = false; }
   void Describe(Fields& f) override;
   void Draw(UiDrawContext& ctx, const UiFrame& frame) override;
@@ -37,8 +40,6 @@ class Text : public Graphic {
   const std::vector<RichTextLine>& lines();
 
  private:
-  /// Draws a size must stay the same before the text is made at that exact size again.
-  static constexpr int STEADY_DRAWS = 30;
   // True while the drawn pixel size keeps changing (a number growing or shrinking).
   bool SizeMoving(float size);
 

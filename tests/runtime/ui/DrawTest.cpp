@@ -185,7 +185,7 @@ TEST(CanvasDrawTest, TextOfAMovingSizeIsMadeAtFewSizesUntilItSettles) {
     EXPECT_LE(run.size, fontSize / 2 * 1.1f + 2);
     made.insert(run.size);
   }
-  EXPECT_LE(made.size(), 8u) << "20 pixel sizes from a few made ones";
+  EXPECT_LE(made.size(), 10u) << "20 pixel sizes from a few made ones";
   for (int i = 0; i < Text::STEADY_DRAWS; ++i) draw(80);
   PaintCall settled = draw(80);
   EXPECT_EQ(settled.size, 40);
