@@ -179,6 +179,13 @@ void BM_StressDraw(benchmark::State& state) {
   state.counters["draw_ms_median"] = s.drawMedianMs;
   state.counters["draw_ms_p99"] = s.drawP99Ms;
   state.counters["draw_allocs_per_frame"] = s.allocationsPerFrame;
+  state.counters["draw_frames_allocating"] = static_cast<double>(s.framesAllocating);
+  // The first draws make every label's lines; the second half shows the steady frame.
+  const std::vector<FrameSample>& samples = meter.samples();
+  double late = 0;
+  for (size_t i = samples.size() / 2; i < samples.size(); ++i) late += samples[i].allocations;
+  state.counters["draw_allocs_per_frame_late"] =
+      late / static_cast<double>(std::max<size_t>(1, samples.size() - samples.size() / 2));
   ReportCensus(state, game.Census());
 }
 BENCHMARK(BM_StressDraw)->Iterations(MEASURED_FRAMES)->Unit(benchmark::kMillisecond);

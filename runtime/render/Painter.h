@@ -56,6 +56,12 @@ class Painter {
   /// Draws one line of UTF-8 text with its top-left corner at `topLeft`. Characters missing from
   /// the main font (Chinese, for example) come from the fallback font.
   virtual void DrawText(std::string_view utf8, Vec2 topLeft, float size, Color c) = 0;
+  /// Draws the line made at `size` pixels stretched by `scale` from its top-left corner: a text
+  /// whose size keeps moving reuses a few made sizes instead of making a line at every size.
+  virtual void DrawTextScaled(std::string_view utf8, Vec2 topLeft, float size, float scale,
+                              Color c) {
+    DrawText(utf8, topLeft, size * scale, c);
+  }
   /// Limits drawing to `r` until ClearClip().
   virtual void SetClip(const Rect& r) = 0;
   virtual void ClearClip() = 0;

@@ -38,6 +38,16 @@ int Segments(float radius) {
   return std::clamp(static_cast<int>(radius * 0.5f) + 12, 12, 128);
 }
 
+// A number is drawn a digit at a time: counters and hit numbers show a new number every few
+// frames, and each new line took a dozen blocks of heap, where ten digits per size are made once.
+// The font's digits share one advance and no kerning, so the row of digits is the same line.
+bool DigitsOnly(std::string_view s) {
+  if (s.size() < 2) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
 }  // namespace
 
 SDL_Color ToSdlColor(Color c) {
@@ -357,20 +367,39 @@ void SdlPainter::DrawSprite(const Sprite& sprite, const Rect& dst, Color tint, f
 }
 
 Vec2 SdlPainter::MeasureText(std::string_view utf8, float size) {
-  return _text->Measure(utf8, size);
+  if (!DigitsOnly(utf8)) return _text->Measure(utf8, size);
+  Vec2 total{0, 0};
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    Vec2 digit = _text->Measure(utf8.substr(i, 1), size);
+    total = {total.x + digit.x, std::max(total.y, digit.y)};
+  }
+  return total;
 }
 
 void SdlPainter::DrawText(std::string_view utf8, Vec2 topLeft, float size, Color c) {
-  if (_clipEmpty || c.a <= 0) return;
+  DrawTextScaled(utf8, topLeft, size, 1, c);
+}
+
+void SdlPainter::DrawTextScaled(std::string_view utf8, Vec2 topLeft, float size, float scale,
+                                Color c) {
+  if (_clipEmpty || c.a <= 0 || scale <= 0) return;
+  if (DigitsOnly(utf8)) {
+    for (size_t i = 0; i < utf8.size(); ++i) {
+      DrawTextScaled(utf8.substr(i, 1), topLeft, size, scale, c);
+      topLeft.x += _text->Measure(utf8.substr(i, 1), size).x * scale;
+    }
+    return;
+  }
   // Making a line may drop the least recent one, whose pixels a pending batch could still use.
   if (_raster) Flush();
   const TextCache::Line* line = _text->Get(utf8, size);
   if (!line) return;
   SDL_Color s = ToSdlColor(c);
+  // Whole pixels keep glyph edges crisp: at scale 1 each texel lands on one pixel.
+  float x0 = std::round(topLeft.x), y0 = std::round(topLeft.y);
+  float w = static_cast<float>(line->width) * scale, h = static_cast<float>(line->height) * scale;
   if (line->pixels) {
-    // Whole pixels keep glyph edges crisp: each texel lands on one pixel.
-    float x0 = std::round(topLeft.x), y0 = std::round(topLeft.y);
-    float x1 = x0 + static_cast<float>(line->width), y1 = y0 + static_cast<float>(line->height);
+    float x1 = x0 + w, y1 = y0 + h;
     const SDL_Vertex quad[4] = {
         {{x0, y0}, s, {0, 0}}, {{x1, y0}, s, {1, 0}}, {{x1, y1}, s, {1, 1}}, {{x0, y1}, s, {0, 1}}};
     const int indices[6] = {0, 1, 2, 0, 2, 3};
@@ -382,9 +411,7 @@ void SdlPainter::DrawText(std::string_view utf8, Vec2 topLeft, float size, Color
   ++_drawCalls;
   SDL_SetTextureColorMod(line->texture, s.r, s.g, s.b);
   SDL_SetTextureAlphaMod(line->texture, s.a);
-  // Whole pixels keep glyph edges crisp.
-  SDL_FRect dst{std::round(topLeft.x), std::round(topLeft.y), static_cast<float>(line->width),
-                static_cast<float>(line->height)};
+  SDL_FRect dst{x0, y0, w, h};
   SDL_RenderCopyF(_renderer, line->texture, nullptr, &dst);
 }
 

@@ -62,6 +62,8 @@ class SdlPainter final : public Painter {
                   FillMethod method = FillMethod::Horizontal) override;
   Vec2 MeasureText(std::string_view utf8, float size) override;
   void DrawText(std::string_view utf8, Vec2 topLeft, float size, Color c) override;
+  void DrawTextScaled(std::string_view utf8, Vec2 topLeft, float size, float scale,
+                      Color c) override;
   void SetClip(const Rect& r) override;
   void ClearClip() override;
 

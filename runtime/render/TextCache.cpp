@@ -68,7 +68,9 @@ uint32_t NextCodePoint(std::string_view s, size_t& i) {
 }
 
 uint64_t HashOf(std::string_view text, int size) {
-  uint64_t h = 1469598103934665603ull ^ static_cast<uint64_t>(size);
+  // The size is mixed in as a step of its own: xored into the same byte as a one-character text
+  // it made "1" at 24 pixels and "0" at 25 the same key, which then took each other's slot.
+  uint64_t h = (1469598103934665603ull ^ static_cast<uint64_t>(size)) * 1099511628211ull;
   for (char c : text) {
     h ^= static_cast<uint8_t>(c);
     h *= 1099511628211ull;

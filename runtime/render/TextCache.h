@@ -22,8 +22,9 @@
 
 class TextCache {
  public:
-  /// Lines kept at once.
-  static constexpr int CAPACITY = 256;
+  /// Lines kept at once: enough for a popping panel's labels at each size a moving text is made
+  /// at (see Text), so its next opening finds them.
+  static constexpr int CAPACITY = 1024;
   /// Font sizes are whole pixels in this range.
   static constexpr int MIN_SIZE = 4;
   static constexpr int MAX_SIZE = 512;

@@ -5,6 +5,17 @@
 
 REGISTER_COMPONENT(Text, 0);
 
+namespace {
+// Sizes a moving text is made at: 2 pixels apart while small, 8 % apart above. Each new pixel
+// size of a growing number or a panel popping open made a new line (a dozen blocks of heap);
+// stretching the next size down by a few per cent looks the same on text in motion.
+float MadeSize(float size) {
+  float made = 4;
+  while (made < size) made = std::max(made + 2, std::round(made * 1.08f));
+  return made;
+}
+}  // namespace
+
 void Text::Describe(Fields& f) {
   Graphic::Describe(f);
   f("text", text);
@@ -44,9 +55,13 @@ void Text::Draw(UiDrawContext& ctx, const UiFrame& frame) {
   Painter& p = ctx.painter();
   Rect box = ctx.ToSurface(frame.ScreenRect());
   const std::vector<RichTextLine>& all = lines();
+  // A size that keeps moving is made at the next of a few sizes and stretched to its own.
+  float made = SizeMoving(size) ? MadeSize(size) : size;
+  float scale = made == size ? 1.0f : size / made;
+  auto measure = [&](std::string_view t) { return p.MeasureText(t, made) * scale; };
 
   // Line heights come from the font; an empty line still takes one size.
-  float lineHeight = std::max(size, p.MeasureText("Ag", size).y);
+  float lineHeight = std::max(size, measure("Ag").y);
   float total = lineHeight * static_cast<float>(all.size());
   float y = box.y;
   if (verticalAlignment == TextVerticalAlign::Middle) y += (box.h - total) * 0.5f;
@@ -54,7 +69,7 @@ void Text::Draw(UiDrawContext& ctx, const UiFrame& frame) {
 
   for (const RichTextLine& line : all) {
     float width = 0;
-    for (const RichTextRun& run : line.runs) width += p.MeasureText(run.text, size).x;
+    for (const RichTextRun& run : line.runs) width += measure(run.text).x;
     float x = box.x;
     if (alignment == TextAlign::Center) x += (box.w - width) * 0.5f;
     if (alignment == TextAlign::Right) x += box.w - width;
@@ -64,9 +79,23 @@ void Text::Draw(UiDrawContext& ctx, const UiFrame& frame) {
       Color c = run.hasColor ? Color{run.color.r * t.r, run.color.g * t.g, run.color.b * t.b,
                                      run.color.a * base.a}
                              : base;
-      p.DrawText(run.text, {x, y}, size, c);
-      x += p.MeasureText(run.text, size).x;
+      if (scale == 1.0f)
+        p.DrawText(run.text, {x, y}, size, c);
+      else
+        p.DrawTextScaled(run.text, {x, y}, made, scale, c);
+      x += measure(run.text).x;
     }
     y += lineHeight;
   }
+}
+
+bool Text::SizeMoving(float size) {
+  if (_drawnSize == 0) _drawnSize = size;  // a first draw has nothing to move from
+  if (size != _drawnSize) {
+    _drawnSize = size;
+    _steadyDraws = 0;
+  } else if (_steadyDraws < STEADY_DRAWS) {
+    ++_steadyDraws;
+  }
+  return _steadyDraws < STEADY_DRAWS;
 }

@@ -25,6 +25,9 @@ class Text : public Graphic {
   /// Whether colour tags are read (false: drawn as written).
   bool richText = true;
 
+  /// Draws a size must stay the same before the text is made at that exact size again.
+  static constexpr int STEADY_DRAWS = 30;
+
   Text() { raycastTarget = false; }
   void Describe(Fields& f) override;
   void Draw(UiDrawContext& ctx, const UiFrame& frame) override;
@@ -37,7 +40,12 @@ class Text : public Graphic {
   const std::vector<RichTextLine>& lines();
 
  private:
+  // True while the drawn pixel size keeps changing (a number growing or shrinking).
+  bool SizeMoving(float size);
+
   std::vector<RichTextLine> _lines;
+  float _drawnSize = 0;  // pixel size of the last draw (0: never drawn)
+  int _steadyDraws = STEADY_DRAWS;
   std::string _parsedText;
   bool _parsedRich = true;
   bool _parsed = false;

@@ -271,6 +271,31 @@ TEST_F(TextTest, SteadyTextRendersOnceAndTheCacheIsBounded) {
   EXPECT_EQ(cache.renders(), before + TextCache::CAPACITY + 9);
 }
 
+TEST_F(TextTest, NumbersAreMadeOfDigitLinesAndLookTheSame) {
+  TextCache& cache = sdl().text();
+  // The row of digits is as wide as the whole line made at once.
+  const TextCache::Line* line = cache.Get("2079", 30);
+  ASSERT_NE(line, nullptr);
+  EXPECT_NEAR(renderer->painter().MeasureText("2079", 30).x, line->width, 2);
+  int before = cache.renders();
+  DrawOnce([](Painter& p) { p.DrawText("2079", {10, 10}, 30, Color::White()); });
+  EXPECT_LE(cache.renders(), before + 4);
+  EXPECT_GT(Ink({10, 10}, renderer->painter().MeasureText("2079", 30)), 100);
+  before = cache.renders();
+  DrawOnce([](Painter& p) { p.DrawText("9702", {10, 10}, 30, Color::White()); });
+  EXPECT_EQ(cache.renders(), before) << "a new number of known digits makes no line";
+}
+
+TEST_F(TextTest, OneCharacterLinesAtNeighbourSizesKeepTheirOwnSlots) {
+  TextCache& cache = sdl().text();
+  cache.Get("1", 24);
+  cache.Get("0", 25);
+  int before = cache.renders();
+  cache.Get("1", 24);
+  cache.Get("0", 25);
+  EXPECT_EQ(cache.renders(), before);
+}
+
 TEST_F(TextTest, EmptyTextMeasuresOneLineAndDrawsNothing) {
   Vec2 empty = renderer->painter().MeasureText("", 30);
   EXPECT_EQ(empty.x, 0);

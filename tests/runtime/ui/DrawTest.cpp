@@ -2,6 +2,8 @@
 // surface pixels, image fills, texts and their colour runs, button tints.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "RecordingPainter.h"
 #include "UiTestKit.h"
 #include "runtime/camera/Camera.h"
@@ -160,6 +162,34 @@ TEST(CanvasDrawTest, TextRunsAlignAndTakeTheirTagColours) {
   EXPECT_EQ(runs[2].text, "xyz");
   EXPECT_NEAR(runs[2].rect.x, 370, 0.01f);
   EXPECT_NEAR(runs[2].rect.y, 1324, 0.01f);
+}
+
+TEST(CanvasDrawTest, TextOfAMovingSizeIsMadeAtFewSizesUntilItSettles) {
+  Runtime rt({.screenWidth = 624, .screenHeight = 1344});
+  Canvas* canvas = MakeCanvas(rt, "Canvas");
+  GameObject* go = uitest::MakeRect(rt, canvas->transform(), "Label", {0, 0, 800, 400});
+  Text* t = go->AddComponent<Text>();
+  t->text = "hit";
+  auto draw = [&](float fontSize) {
+    t->fontSize = fontSize;
+    RecordingPainter p(624, 1344);
+    p.DrawLayers();
+    return p.Only("text").at(0);
+  };
+  EXPECT_EQ(draw(40).scale, 1.0f) << "a first draw is made at its own size";
+  std::set<float> made;
+  for (float fontSize = 41; fontSize <= 80; ++fontSize) {
+    PaintCall run = draw(fontSize);
+    EXPECT_NEAR(run.size * run.scale, fontSize / 2, 0.001f);
+    EXPECT_GE(run.size, fontSize / 2) << "stretched down, never up";
+    EXPECT_LE(run.size, fontSize / 2 * 1.1f + 2);
+    made.insert(run.size);
+  }
+  EXPECT_LE(made.size(), 10u) << "20 pixel sizes from a few made ones";
+  for (int i = 0; i < Text::STEADY_DRAWS; ++i) draw(80);
+  PaintCall settled = draw(80);
+  EXPECT_EQ(settled.size, 40);
+  EXPECT_EQ(settled.scale, 1.0f);
 }
 
 TEST(CanvasDrawTest, ButtonTintsItsGraphicPressedAndDisabled) {

@@ -14,6 +14,7 @@ struct PaintCall {
   Color color;
   std::string text;
   float size = 0;
+  float scale = 1;  // text: stretch of the line made at `size`
   float fill = 1;
   FillMethod method = FillMethod::Horizontal;
   const Sprite* sprite = nullptr;
@@ -72,6 +73,11 @@ class RecordingPainter : public Painter {
     PaintCall& call = Add("text", {topLeft.x, topLeft.y, m.x, m.y}, c);
     call.text = std::string(utf8);
     call.size = size;
+  }
+  void DrawTextScaled(std::string_view utf8, Vec2 topLeft, float size, float scale,
+                      Color c) override {
+    DrawText(utf8, topLeft, size, c);
+    calls.back().scale = scale;
   }
   void SetClip(const Rect& r) override { Add("clip", r, {}); }
   void ClearClip() override { Add("unclip", {}, {}); }
