@@ -43,11 +43,15 @@ namespace {
 constexpr int ENEMY_KINDS = 4;
 // Sizes of an offer's buffer: a planet offers a few upgrades.
 constexpr size_t OFFER_SIZES = 4;
-// Entries of room beyond twice the count for the world's lists and the trigger events.
+// Entries of room beyond twice the count for the timers and the trigger events, and for the
+// colliders (the loot lying around climbs long after the crowd first stands).
 constexpr size_t WORLD_ROOM = 512;
-// Sizes of Box2D's growing arrays made ready, bytes.
+constexpr size_t COLLIDER_ROOM = 2048;
+// Sizes of Box2D's growing arrays made ready, bytes, and blocks of each: one step's solver
+// takes several arrays of one size at once from the heap once they outgrow its stack.
 constexpr size_t BOX2D_SMALLEST_GROWTH = 4 * 1024;
 constexpr size_t BOX2D_LARGEST_GROWTH = 2 * 1024 * 1024;
+constexpr size_t BOX2D_BLOCKS_EACH = 4;
 // A last-shot time that makes any fire interval look passed.
 constexpr float NEVER = -1e9f;
 }  // namespace
@@ -134,13 +138,13 @@ void StressDriver::MakeSparesReady() {
 
 void StressDriver::ReserveWorldRoom() {
   if (PhysicsWorld* world = PhysicsWorld::Current())
-    world->Reserve(2 * static_cast<size_t>(world->colliderCount()) + WORLD_ROOM, WORLD_ROOM);
+    world->Reserve(2 * static_cast<size_t>(world->colliderCount()) + COLLIDER_ROOM, WORLD_ROOM);
   if (TimerManager* timers = TimerManager::Instance())
     timers->Reserve(2 * timers->timers().size() + WORLD_ROOM);
-  // Box2D's pair buffer, tree nodes and solver arrays grow by doubling: one spare block of each
-  // size serves the next growth, whose old block then serves the one after.
+  // Box2D's pair buffer, tree nodes and solver arrays grow by doubling: spare blocks of each
+  // size serve the next growth, whose old block then serves the one after.
   for (size_t bytes = BOX2D_SMALLEST_GROWTH; bytes <= BOX2D_LARGEST_GROWTH; bytes *= 2)
-    box2d_memory::Reserve(bytes, 1);
+    box2d_memory::Reserve(bytes, BOX2D_BLOCKS_EACH);
 }
 
 void StressDriver::ReserveOfferLists() {

@@ -113,8 +113,8 @@ class StressDriver : public VTBehaviour {
 
  private:
   void MakeSparesReady();
-  /// Room in the physics world's and the timers' lists for twice what they hold, and a free
-  /// block of every size Box2D's growing arrays ask for next.
+  /// Room in the physics world's and the timers' lists for twice what they hold and more, and
+  /// free blocks of every size Box2D's growing arrays ask for next.
   void ReserveWorldRoom();
   void ReserveLootParts(size_t count);
   void ReserveUpgrades(size_t copies);
