@@ -52,6 +52,8 @@ class TimerManager : public Singleton<TimerManager> {
   /// Stop(timer), then calls its onComplete, whether or not it was still running.
   static void Complete(const std::shared_ptr<Timer>& timer);
 
+  /// Makes room for `count` running timers: starting them then takes no heap for the list.
+  void Reserve(size_t count) { _timers.reserve(count); }
   /// Running timers in order of start.
   const std::vector<std::shared_ptr<Timer>>& timers() const { return _timers; }
 

@@ -12,6 +12,7 @@
 #include "combat/Turret.h"
 #include "enemies/EnnemiesManager.h"
 #include "enemies/WavesManager.h"
+#include "foundation/TimerManager.h"
 #include "game/Game.h"
 #include "loot/ItemSO.h"
 #include "loot/ItemSpawner.h"
@@ -21,6 +22,7 @@
 #include "player/Player.h"
 #include "player/Spaceship.h"
 #include "player/SpaceshipSO.h"
+#include "runtime/core/Coroutine.h"
 #include "runtime/core/Random.h"
 #include "runtime/core/Scene.h"
 #include "runtime/core/Template.h"
@@ -29,6 +31,7 @@
 #include "runtime/physics/PhysicsWorld.h"
 #include "runtime/physics/SphereCollider.h"
 #include "runtime/render/SpriteRenderer.h"
+#include "runtime/ui/Image.h"
 #include "ui/UpgradeUI.h"
 #include "upgrades/EffectUpgrade.h"
 #include "upgrades/UpgradeSO.h"
@@ -40,6 +43,15 @@ namespace {
 constexpr int ENEMY_KINDS = 4;
 // Sizes of an offer's buffer: a planet offers a few upgrades.
 constexpr size_t OFFER_SIZES = 4;
+// Entries of room beyond twice the count for the timers and the trigger events, and for the
+// colliders (the loot lying around climbs long after the crowd first stands).
+constexpr size_t WORLD_ROOM = 512;
+constexpr size_t COLLIDER_ROOM = 2048;
+// Sizes of Box2D's growing arrays made ready, bytes, and blocks of each: one step's solver
+// takes several arrays of one size at once from the heap once they outgrow its stack.
+constexpr size_t BOX2D_SMALLEST_GROWTH = 4 * 1024;
+constexpr size_t BOX2D_LARGEST_GROWTH = 2 * 1024 * 1024;
+constexpr size_t BOX2D_BLOCKS_EACH = 4;
 // A last-shot time that makes any fire interval look passed.
 constexpr float NEVER = -1e9f;
 }  // namespace
@@ -70,6 +82,8 @@ void StressDriver::Describe(Fields& f) {
   f.Range("sparePlanetCopies", sparePlanetCopies, 0, 1000);
   f.Range("playerHullChildren", playerHullChildren, 0, 100000);
   f.Range("spareStatMaps", spareStatMaps, 0, 100000);
+  f.Range("spareImages", spareImages, 0, 100000);
+  f.Range("spareRoutineFrames", spareRoutineFrames, 0, 100000);
   f("roomyShopCards", roomyShopCards);
 }
 
@@ -116,6 +130,21 @@ void StressDriver::MakeSparesReady() {
   }
   if (StatsManager* stats = StatsManager::Instance())
     stats->ReserveMaps(static_cast<size_t>(spareStatMaps));
+  Object::ReserveBlocks(sizeof(Image), static_cast<size_t>(spareImages));
+  for (size_t bytes = 64; bytes <= ROUTINE_FRAME_BYTES; bytes += 64)
+    Coroutine::ReserveFrames(bytes, static_cast<size_t>(spareRoutineFrames));
+  ReserveWorldRoom();
+}
+
+void StressDriver::ReserveWorldRoom() {
+  if (PhysicsWorld* world = PhysicsWorld::Current())
+    world->Reserve(2 * static_cast<size_t>(world->colliderCount()) + COLLIDER_ROOM, WORLD_ROOM);
+  if (TimerManager* timers = TimerManager::Instance())
+    timers->Reserve(2 * timers->timers().size() + WORLD_ROOM);
+  // Box2D's pair buffer, tree nodes and solver arrays grow by doubling: spare blocks of each
+  // size serve the next growth, whose old block then serves the one after.
+  for (size_t bytes = BOX2D_SMALLEST_GROWTH; bytes <= BOX2D_LARGEST_GROWTH; bytes *= 2)
+    box2d_memory::Reserve(bytes, BOX2D_BLOCKS_EACH);
 }
 
 void StressDriver::ReserveOfferLists() {

@@ -93,6 +93,11 @@ class StressDriver : public VTBehaviour {
   int playerHullChildren = 0;
   /// Stat maps made ready at the same time beyond those in use: each new hull takes one.
   int spareStatMaps = 0;
+  /// Free storage made ready at the same time for this many UI images (hulls' bars), and for
+  /// this many routine frames of each size up to ROUTINE_FRAME_BYTES (a shot's delayed call).
+  int spareImages = 0;
+  int spareRoutineFrames = 0;
+  static constexpr size_t ROUTINE_FRAME_BYTES = 512;
   /// Whether the shop's cards (built but perhaps never shown) get room for their texts then.
   bool roomyShopCards = true;
 
@@ -108,6 +113,9 @@ class StressDriver : public VTBehaviour {
 
  private:
   void MakeSparesReady();
+  /// Room in the physics world's and the timers' lists for twice what they hold and more, and
+  /// free blocks of every size Box2D's growing arrays ask for next.
+  void ReserveWorldRoom();
   void ReserveLootParts(size_t count);
   void ReserveUpgrades(size_t copies);
   void ReserveCrowd(size_t enemyCopies, size_t planetCopies);

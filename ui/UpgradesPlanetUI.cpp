@@ -73,6 +73,7 @@ void UpgradesPlanetUI::MakePartsReady() {
   // the first planet.
   _familyKey.reserve(TITLE_ROOM);
   _familyFallback.reserve(TITLE_ROOM);
+  if (Text* t = tFamily.Get()) t->text.reserve(TITLE_ROOM);
   _currentUpgrades.reserve(OFFERS);
   std::vector<const UpgradeSO*> offer;
   offer.reserve(OFFERS);

@@ -45,6 +45,18 @@ void Coroutine::promise_type::operator delete(void* p, std::size_t size) noexcep
   Frames()[b] = f;
 }
 
+void Coroutine::ReserveFrames(std::size_t bytes, std::size_t count) {
+  const std::size_t b = (bytes + BLOCK - 1) / BLOCK;
+  if (b == 0 || b >= BUCKETS) return;
+  std::size_t free = 0;
+  for (const FreeFrame* f = Frames()[b]; f && free < count; f = f->next) ++free;
+  for (; free < count; ++free) {
+    auto* f = static_cast<FreeFrame*>(::operator new(b* BLOCK));
+    f->next = Frames()[b];
+    Frames()[b] = f;
+  }
+}
+
 Coroutine& Coroutine::operator=(Coroutine&& o) noexcept {
   if (this != &o) {
     if (_handle) _handle.destroy();

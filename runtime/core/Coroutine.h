@@ -68,6 +68,10 @@ class Coroutine {
   };
   using Handle = coro::coroutine_handle<promise_type>;
 
+  /// Makes sure `count` free frames of up to `bytes` each are kept, allocating the missing ones
+  /// now, so routines started later by a larger crowd take no heap for their frames.
+  static void ReserveFrames(std::size_t bytes, std::size_t count);
+
   Coroutine() = default;
   explicit Coroutine(Handle h) : _handle(h) {}
   Coroutine(Coroutine&& o) noexcept : _handle(o._handle) { o._handle = nullptr; }

@@ -18,6 +18,8 @@ class Component;
 
 class HookList {
  public:
+  // Room for additions made during a walk, so the first ones take no heap mid-game.
+  HookList() { _pending.reserve(PENDING_ROOM); }
   /// Lists `c` with its class priority and creation sequence; no effect if already listed.
   void Add(Component& c, int priority, uint64_t sequence);
   /// Unlists `c` (listed with `priority` and `sequence`); no effect if not listed.
@@ -64,6 +66,7 @@ class HookList {
   void Flush();
 
   std::vector<Bucket> _buckets;  // ascending priority
+  static constexpr size_t PENDING_ROOM = 64;
   std::vector<Pending> _pending;
   int _walking = 0;
   bool _holes = false;

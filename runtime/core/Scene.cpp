@@ -136,6 +136,31 @@ void Scene::KeepShell(GameObject& go) {
   ++_shellCount;
 }
 
+// A child hung under an object for a moment (a dying hull's burst, moved to the world at once)
+// would grow a full list for good; a kept shell's roomier list serves instead, and the shell
+// keeps the smaller one, so the heap is not asked and no storage is added.
+void Scene::MakeRoomForChild(Transform& parent) {
+  std::vector<Transform*>& kids = parent._children;
+  if (kids.size() < kids.capacity() || _shellCount == 0) return;
+  const size_t need = kids.size() + 1;
+  for (size_t c = ShellClassOf(need); c < SHELL_CLASSES; ++c) {
+    std::vector<GameObject*>& shells = _shells[c];
+    for (size_t i = shells.size(), looks = 0; i-- > 0 && looks < 8; ++looks) {
+      std::vector<Transform*>& roomy = shells[i]->_transform._children;
+      if (roomy.capacity() < need) continue;
+      roomy.assign(kids.begin(), kids.end());
+      kids.clear();
+      kids.swap(roomy);
+      GameObject* shell = shells[i];
+      shells[i] = shells.back();
+      shells.pop_back();
+      --_shellCount;
+      KeepShell(*shell);  // filed again by its smaller list
+      return;
+    }
+  }
+}
+
 // Takes an object that was removed from the hierarchy apart for reuse: its handles read as none
 // from now on, exactly as if it had been deleted.
 void Scene::Recycle(GameObject& go) {
@@ -171,6 +196,7 @@ void Scene::Recycle(GameObject& go) {
 void Scene::Attach(GameObject& go) {
   Transform* p = go._transform._parent;
   if (p) {
+    MakeRoomForChild(*p);
     p->_children.push_back(&go._transform);
   } else {
     go._rootIndex = static_cast<int>(_roots.size());

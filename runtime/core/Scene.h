@@ -202,6 +202,8 @@ class Scene {
   static size_t ShellClassOf(size_t children);
   GameObject* TakeShell(size_t children);
   void KeepShell(GameObject& go);
+  // A full child list of `parent` takes a kept shell's larger one, handing its own to it.
+  void MakeRoomForChild(Transform& parent);
   // Live instances per template, and the child room their removed copies had grown to; a
   // handful of entries, so a linear search serves.
   struct Instances {

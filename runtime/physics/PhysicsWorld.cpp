@@ -402,6 +402,11 @@ void PhysicsWorld::CopyBack(Rigidbody& rb) {
 
 // ---- Registration -----------------------------------------------------------------------------
 
+void PhysicsWorld::Reserve(size_t colliders, size_t triggerEvents) {
+  _colliders.reserve(colliders);
+  _outbox.reserve(triggerEvents);
+}
+
 void PhysicsWorld::AddCollider(Collider& c) {
   if (c._world) return;
   c._world = this;

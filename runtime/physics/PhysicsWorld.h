@@ -72,6 +72,9 @@ class PhysicsWorld : public RuntimeModule {
   bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
                LayerMask mask, bool includeTriggers) const;
 
+  /// Makes room for `colliders` enabled colliders and `triggerEvents` queued trigger events, so
+  /// a crowd growing to them takes no heap for the world's lists.
+  void Reserve(size_t colliders, size_t triggerEvents);
   /// Enabled colliders in the world.
   int colliderCount() const { return static_cast<int>(_colliders.size()); }
   /// Enabled rigidbodies in the world.

@@ -100,3 +100,24 @@ TEST_F(TransformTest, WorldWritesThroughParentsMatchThePlainInverse) {
 }
 
 }  // namespace
+
+TEST(TransformChildren, AFullChildListTakesAKeptRoomierOneAndKeepsItsChildrenInOrder) {
+  Runtime rt;
+  Scene& scene = rt.scene();
+  Transform& parent = scene.CreateGameObject("parent")->transform();
+  std::vector<Transform*> made;
+  while (made.empty() || parent.children().size() < parent.children().capacity())
+    made.push_back(&scene.CreateGameObject("child", &parent)->transform());
+  const size_t full = parent.children().capacity();
+  // Kept shells with room for 32 children: the next child takes one, the full list the other.
+  constexpr size_t ROOMY = 32;
+  scene.ReserveShells(2, ROOMY);
+  made.push_back(&scene.CreateGameObject("one more", &parent)->transform());
+  EXPECT_GE(parent.children().capacity(), ROOMY) << "the kept list, not a doubled one";
+  EXPECT_EQ(parent.children(), made);
+  for (Transform* t : made) EXPECT_EQ(t->parent(), &parent);
+  // The shell that took the smaller list serves a new object with it.
+  GameObject* next = scene.CreateGameObject("next");
+  for (size_t i = 0; i < full; ++i) scene.CreateGameObject("grandchild", &next->transform());
+  EXPECT_EQ(next->transform().children().size(), full);
+}
