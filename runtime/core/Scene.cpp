@@ -426,25 +426,27 @@ Component* Scene::AddComponent(GameObject& go, Component* c) {
   return c;
 }
 
+template <class Fn>
+void Scene::ForEachHookList(unsigned hooks, Fn&& fn) {
+  if (hooks & HOOK_FIXED_UPDATE) fn(_fixedHooks, HOOK_FIXED_UPDATE);
+  if (hooks & HOOK_UPDATE) fn(_updateHooks, HOOK_UPDATE);
+  if (hooks & HOOK_LATE_UPDATE) fn(_lateHooks, HOOK_LATE_UPDATE);
+  if (hooks & HOOK_PAUSE) fn(_pauseHooks, HOOK_PAUSE);
+}
+
 // Components sit only in the lists of the hooks their class takes, so a frame walks the shots'
 // and enemies' few busy components rather than every component of the scene.
 void Scene::AddLive(Component& c) {
   const ComponentType& type = c.GetType();
-  const unsigned hooks = type.HooksOf(c) & ~static_cast<unsigned>(c._leftHooks);
-  if (hooks & HOOK_FIXED_UPDATE) _fixedHooks.Add(c, type.priority, c._sequence);
-  if (hooks & HOOK_UPDATE) _updateHooks.Add(c, type.priority, c._sequence);
-  if (hooks & HOOK_LATE_UPDATE) _lateHooks.Add(c, type.priority, c._sequence);
-  if (hooks & HOOK_PAUSE) _pauseHooks.Add(c, type.priority, c._sequence);
+  ForEachHookList(type.HooksOf(c) & ~static_cast<unsigned>(c._leftHooks),
+                  [&](HookList& list, unsigned) { list.Add(c, type.priority, c._sequence); });
 }
 
 void Scene::RemoveLive(Component& c) {
   c._parkedHooks = 0;  // its entries go; a new enabling lists it awake
   const ComponentType& type = c.GetType();
-  const unsigned hooks = type.HooksOf(c);
-  if (hooks & HOOK_FIXED_UPDATE) _fixedHooks.Remove(c, type.priority, c._sequence);
-  if (hooks & HOOK_UPDATE) _updateHooks.Remove(c, type.priority, c._sequence);
-  if (hooks & HOOK_LATE_UPDATE) _lateHooks.Remove(c, type.priority, c._sequence);
-  if (hooks & HOOK_PAUSE) _pauseHooks.Remove(c, type.priority, c._sequence);
+  ForEachHookList(type.HooksOf(c),
+                  [&](HookList& list, unsigned) { list.Remove(c, type.priority, c._sequence); });
 }
 
 void Scene::LeaveHooks(Component& c, unsigned hooks) {
@@ -454,30 +456,26 @@ void Scene::LeaveHooks(Component& c, unsigned hooks) {
   if (!c._live) return;
   // A removal inside a walk leaves a hole the walk skips, so this is safe from a hook itself.
   const ComponentType& type = c.GetType();
-  if (hooks & HOOK_FIXED_UPDATE) _fixedHooks.Remove(c, type.priority, c._sequence);
-  if (hooks & HOOK_UPDATE) _updateHooks.Remove(c, type.priority, c._sequence);
-  if (hooks & HOOK_LATE_UPDATE) _lateHooks.Remove(c, type.priority, c._sequence);
-  if (hooks & HOOK_PAUSE) _pauseHooks.Remove(c, type.priority, c._sequence);
+  ForEachHookList(hooks,
+                  [&](HookList& list, unsigned) { list.Remove(c, type.priority, c._sequence); });
 }
 
 void Scene::ParkHooks(Component& c, unsigned hooks) {
   if (!c._live) return;
   hooks &= c.GetType().HooksOf(c) & ~static_cast<unsigned>(c._leftHooks | c._parkedHooks);
   const ComponentType& type = c.GetType();
-  HookList* lists[] = {&_fixedHooks, &_updateHooks, &_lateHooks, &_pauseHooks};
-  for (unsigned i = 0; i < 4; ++i) {
+  ForEachHookList(hooks, [&](HookList& list, unsigned hook) {
     // An entry still waiting to be added (enabled during this walk) stays awake.
-    if ((hooks & (1u << i)) && lists[i]->Park(c, type.priority, c._sequence, true))
-      c._parkedHooks = static_cast<uint8_t>(c._parkedHooks | (1u << i));
-  }
+    if (list.Park(c, type.priority, c._sequence, true))
+      c._parkedHooks = static_cast<uint8_t>(c._parkedHooks | hook);
+  });
 }
 
 void Scene::WakeHooks(Component& c, unsigned hooks) {
   hooks &= c._parkedHooks;
   const ComponentType& type = c.GetType();
-  HookList* lists[] = {&_fixedHooks, &_updateHooks, &_lateHooks, &_pauseHooks};
-  for (unsigned i = 0; i < 4; ++i)
-    if (hooks & (1u << i)) lists[i]->Park(c, type.priority, c._sequence, false);
+  ForEachHookList(
+      hooks, [&](HookList& list, unsigned) { list.Park(c, type.priority, c._sequence, false); });
   c._parkedHooks = static_cast<uint8_t>(c._parkedHooks & ~hooks);
 }
 
@@ -491,9 +489,7 @@ void Scene::RunHook(HookList& list, void (Component::*hook)()) {
         // local pose and the kept world rotation and scale span three lines).
         __builtin_prefetch(reinterpret_cast<const char*>(&c) + 64);
         const Transform& t = c._gameObject->_transform;
-        __builtin_prefetch(&t);
-        __builtin_prefetch(reinterpret_cast<const char*>(&t) + 64);
-        __builtin_prefetch(reinterpret_cast<const char*>(&t) + 128);
+        FetchLines(&t, 3 * 64);
       });
 }
 

@@ -204,6 +204,10 @@ class Scene {
   void KeepShell(GameObject& go);
   // A full child list of `parent` takes a kept shell's larger one, handing its own to it.
   void MakeRoomForChild(Transform& parent);
+  // Calls `fn(list, hook)` for each per-frame hook list named in `hooks` (HOOK_ bits), in
+  // walk order.
+  template <class Fn>
+  void ForEachHookList(unsigned hooks, Fn&& fn);
   // Live instances per template, and the child room their removed copies had grown to; a
   // handful of entries, so a linear search serves.
   struct Instances {

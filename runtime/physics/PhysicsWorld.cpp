@@ -253,20 +253,15 @@ void PhysicsWorld::SyncTransforms() {
   WalkFetchingAhead(
       _bodies, [](const Rigidbody& rb) { FetchAhead(rb); },
       [this](Rigidbody& rb) { SyncRigidbody(rb); });
-  // The walk of WalkFetchingAhead, over slots: each collider FETCH_FAR places early, its body,
-  // fixture and transform FETCH_NEAR places early.
-  const size_t n = _colliders.size();
-  for (size_t i = 0; i < n; ++i) {
-    if (i + FETCH_FAR < n) __builtin_prefetch(_colliders[i + FETCH_FAR].collider);
-    if (i + FETCH_NEAR < n) {
-      const Collider& c = *_colliders[i + FETCH_NEAR].collider;
-      __builtin_prefetch(c._body);
-      __builtin_prefetch(c._fixture);
-      __builtin_prefetch(&c.transform());
-    }
-    ColliderSlot& slot = _colliders[i];
-    SyncCollider(*slot.collider, slot.fit);
-  }
+  // Each collider's slot also keeps its last fit.
+  WalkFetchingAhead(
+      _colliders, [](const ColliderSlot& slot) { return slot.collider; },
+      [](const Collider& c) {
+        __builtin_prefetch(c._body);
+        __builtin_prefetch(c._fixture);
+        __builtin_prefetch(&c.transform());
+      },
+      [this](ColliderSlot& slot) { SyncCollider(*slot.collider, slot.fit); });
 }
 
 void PhysicsWorld::SyncRigidbody(Rigidbody& rb) {

@@ -4,6 +4,7 @@
 
 #include "runtime/camera/Camera.h"
 #include "runtime/core/Assets.h"
+#include "runtime/core/FetchAhead.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Transform.h"
 #include "runtime/render/SdlPainter.h"
@@ -82,25 +83,18 @@ void Renderer::DrawFrame() {
 }
 
 namespace {
-// A transform's pose and its cached world matrix span its whole record.
-void FetchPose(const Transform* t) {
-  const char* p = reinterpret_cast<const char*>(t);
-  for (size_t offset = 0; offset < sizeof(Transform); offset += 64) __builtin_prefetch(p + offset);
-}
-
 // The renderers lie scattered over the heap, each behind a pose two records away (its object's
 // transform, then the parent's cached world matrix): ask for each a few renderers early, so the
-// walk does not wait on one miss after another.
+// walk does not wait on one miss after another. The poses are fetched nearer than FETCH_NEAR, in
+// two steps, as each is found through the one before.
 void FetchAhead(std::span<WorldRenderer* const> all, size_t i) {
-  constexpr size_t FAR = 12, NEAR = 6, NEAREST = 3;
+  constexpr size_t POSE = 6, PARENT_POSE = 3;
   const size_t n = all.size();
-  if (i + FAR < n) {
-    __builtin_prefetch(all[i + FAR]);
-    __builtin_prefetch(reinterpret_cast<const char*>(all[i + FAR]) + 64);
-  }
-  if (i + NEAR < n) FetchPose(&all[i + NEAR]->transform());
-  if (i + NEAREST < n)
-    if (const Transform* up = all[i + NEAREST]->transform().parent()) FetchPose(up);
+  if (i + FETCH_FAR < n) FetchLines(all[i + FETCH_FAR], 128);
+  if (i + POSE < n) FetchLines(&all[i + POSE]->transform(), sizeof(Transform));
+  if (i + PARENT_POSE < n)
+    if (const Transform* up = all[i + PARENT_POSE]->transform().parent())
+      FetchLines(up, sizeof(Transform));
 }
 }  // namespace
 
