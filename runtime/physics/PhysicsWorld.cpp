@@ -135,6 +135,10 @@ struct PhysicsWorld::Box2D final : b2ContactListener, b2ContactFilter {
     // Rigidbodies at rest may sleep: every change code makes to one wakes it, and bodies that
     // follow their transform never sleep (they turn static instead).
     world.SetAllowSleeping(true);
+    // Collision is discrete, as bodies default to in the engines this layer stands in for. Box2D's
+    // continuous pass only ever looked at pairs with a follower at rest, and nothing here moves
+    // far enough in one step to pass through one, yet it walked every contact each step.
+    world.SetContinuousPhysics(false);
   }
   // Called inside the step, with the world locked: record only.
   void BeginContact(b2Contact* contact) override { Record(contact, true); }
