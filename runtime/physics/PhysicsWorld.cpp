@@ -27,6 +27,10 @@ constexpr float ANGLE_TOLERANCE = 1e-5f;  // radians
 constexpr float YAW_TOLERANCE = 1e-3f;    // degrees
 // A sphere query whose mask holds at most this many colliders tests them one by one.
 constexpr int FEW_COLLIDERS = 8;
+// Room left around the joined boxes of a layer's colliders before a query is said to miss them
+// all: far above the rounding of the exact tests, whose every hit lies inside the boxes.
+constexpr float BOUNDS_MARGIN = 0.01f;
+constexpr float BOUNDS_MARGIN_PER_UNIT = 1e-4f;
 // Shape changes below this (world units) keep the fixture as it is.
 constexpr float SHAPE_TOLERANCE = 1e-4f;
 // Physics steps a collider without a rigidbody stays still before its body turns static: a
@@ -243,6 +247,7 @@ void PhysicsWorld::PhysicsStep(float dt) {
   const Physics::SolverIterations passes = Physics::solverIterations();
   _b2->world.Step(dt, passes.velocity, passes.position);
   _recording = false;
+  Moved();
   ++_stepCount;
   // 3. Rigidbody poses back to their transforms.
   WalkFetchingAhead(
@@ -253,6 +258,7 @@ void PhysicsWorld::PhysicsStep(float dt) {
 }
 
 void PhysicsWorld::SyncTransforms() {
+  Moved();
   // Bodies first: colliders on them are fitted relative to the synced body pose.
   WalkFetchingAhead(
       _bodies, [](const Rigidbody& rb) { FetchAhead(rb); },
@@ -266,6 +272,7 @@ void PhysicsWorld::SyncTransforms() {
         __builtin_prefetch(&c.transform());
       },
       [this](ColliderSlot& slot) { SyncCollider(*slot.collider, slot.fit); });
+  Moved();
 }
 
 void PhysicsWorld::SyncRigidbody(Rigidbody& rb) {
@@ -417,6 +424,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
 }
 
 void PhysicsWorld::ListByLayer(Collider& c) {
+  Moved();
   const int layer = c.gameObject().layer;
   if (layer < 0 || layer >= 32) return;  // in no mask: never listed
   std::vector<Collider*>& list = _byLayer[static_cast<size_t>(layer)];
@@ -428,6 +436,7 @@ void PhysicsWorld::ListByLayer(Collider& c) {
 
 void PhysicsWorld::UnlistByLayer(Collider& c) {
   if (c._listedLayer < 0) return;
+  Moved();
   std::vector<Collider*>& list = _byLayer[static_cast<size_t>(c._listedLayer)];
   Collider* last = list.back();
   list[static_cast<size_t>(c._layerSlot)] = last;
@@ -523,6 +532,7 @@ Rigidbody* PhysicsWorld::FindAttachedRigidbody(GameObject& go) const {
 // ---- Fixtures and bodies ----------------------------------------------------------------------
 
 void PhysicsWorld::AttachFixture(Collider& c) {
+  Moved();
   _colliders[static_cast<size_t>(c._index)].fit.known = false;  // a new fixture is fitted anew
   c._rigidbody = FindAttachedRigidbody(c.gameObject());
   if (c._rigidbody) {
@@ -563,6 +573,7 @@ void PhysicsWorld::AttachFixture(Collider& c) {
 
 void PhysicsWorld::DetachFixture(Collider& c) {
   if (!c._body) return;
+  Moved();
   // Outside the step nothing is recorded, so the contacts Box2D ends here stay quiet.
   if (c._fixture) c._body->DestroyFixture(c._fixture);
   if (c._rigidbody)
@@ -773,6 +784,7 @@ int PhysicsWorld::OverlapFew(const b2Vec2& center, float radius, Collider** foun
     total += _byLayer[static_cast<size_t>(std::countr_zero(l))].size();
     if (total > FEW_COLLIDERS) return -1;
   }
+  if (!LayersMayReach(layers, center, radius)) return 0;
   int n = 0;
   for (uint32_t l = layers; l; l &= l - 1)
     for (Collider* c : _byLayer[static_cast<size_t>(std::countr_zero(l))])
@@ -780,6 +792,44 @@ int PhysicsWorld::OverlapFew(const b2Vec2& center, float radius, Collider** foun
           OverlapsCircle(*c->_fixture, center, radius))
         found[n++] = c;
   return n;
+}
+
+// False when the circle keeps clear of every fixture of these layers: Box2D's box of a fixture
+// holds its shape at the body's pose, which only the step, the sync and (de)registration change.
+// A pose or query that is not finite is left to the exact tests.
+bool PhysicsWorld::LayersMayReach(uint32_t layers, const b2Vec2& center, float radius) const {
+  const float reach = radius + BOUNDS_MARGIN +
+                      BOUNDS_MARGIN_PER_UNIT * (std::fabs(center.x) + std::fabs(center.y) + radius);
+  if (!(reach < b2_maxFloat)) return true;
+  for (uint32_t l = layers; l; l &= l - 1) {
+    const LayerBounds& b = BoundsOf(static_cast<size_t>(std::countr_zero(l)));
+    if (b.open) return true;
+    if (b.any && center.x + reach >= b.minX && center.x - reach <= b.maxX &&
+        center.y + reach >= b.minY && center.y - reach <= b.maxY)
+      return true;
+  }
+  return false;
+}
+
+const PhysicsWorld::LayerBounds& PhysicsWorld::BoundsOf(size_t layer) const {
+  LayerBounds& b = _layerBounds[layer];
+  if (b.version == _shapesVersion) return b;
+  b = {_shapesVersion, false, false, b2_maxFloat, b2_maxFloat, -b2_maxFloat, -b2_maxFloat};
+  for (const Collider* c : _byLayer[layer]) {
+    if (!c->_fixture) continue;
+    const b2AABB& box = c->_fixture->GetAABB(0);
+    // NaN fails both comparisons; an infinite box is never passed by a finite query's test.
+    if (!(box.lowerBound.x <= box.upperBound.x && box.lowerBound.y <= box.upperBound.y) ||
+        !(box.upperBound.x - box.lowerBound.x < b2_maxFloat) ||
+        !(box.upperBound.y - box.lowerBound.y < b2_maxFloat))
+      b.open = true;
+    b.any = true;
+    b.minX = std::min(b.minX, box.lowerBound.x);
+    b.minY = std::min(b.minY, box.lowerBound.y);
+    b.maxX = std::max(b.maxX, box.upperBound.x);
+    b.maxY = std::max(b.maxY, box.upperBound.y);
+  }
+  return b;
 }
 
 int PhysicsWorld::OverlapSphere(const Vec3& center, float radius, Collider** buffer, int capacity,

@@ -25,7 +25,8 @@
 // that table and read the object's layer (0..31) when they run, so a mask is exact even for a
 // layer changed since the last step. The world also lists its colliders by layer (told of every
 // change), so a query whose mask holds only a few colliders — the enemies' shots and scans looking
-// for the player's hull — tests those few rather than walking the broad phase.
+// for the player's hull — tests those few rather than walking the broad phase, and a query clear
+// of the box around all of them (kept until a fixture may have moved) tests none.
 #pragma once
 
 #include <array>
@@ -130,6 +131,11 @@ class PhysicsWorld : public RuntimeModule {
   static void OnLayerChanged(GameObject& go, int previous);
   int OverlapFew(const b2Vec2& center, float radius, Collider** found, uint32_t mask,
                  bool includeTriggers) const;
+  bool LayersMayReach(uint32_t layers, const b2Vec2& center, float radius) const;
+  struct LayerBounds;
+  const LayerBounds& BoundsOf(size_t layer) const;
+  // Every layer's joined box is measured again at its next query.
+  void Moved() { ++_shapesVersion; }
   void AddRigidbody(Rigidbody& rb);
   void RemoveRigidbody(Rigidbody& rb);
 
@@ -175,6 +181,17 @@ class PhysicsWorld : public RuntimeModule {
   };
   std::vector<ColliderSlot> _colliders;
   std::array<std::vector<Collider*>, 32> _byLayer;
+  // Each layer's colliders' broad-phase boxes joined, as they were at `version`: a query far
+  // from all of them finds none without testing each shape.
+  struct LayerBounds {
+    uint64_t version = 0;  // of _shapesVersion; 0: never measured
+    bool any = false;      // a listed collider has a fixture
+    bool open = false;     // a box is not finite: every shape is tested
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+  };
+  mutable std::array<LayerBounds, 32> _layerBounds{};
+  // Bumped wherever a fixture may move, change shape, appear or leave a layer's list.
+  uint64_t _shapesVersion = 1;
   uint32_t _occupiedLayers = 0;  // bit per layer with a collider listed
   std::vector<Rigidbody*> _bodies;
   std::vector<ContactRecord> _records;  // filled during the Box2D step only

@@ -146,6 +146,56 @@ TEST(PhysicsOverlapSphere, SeesTransformMovesAfterTheNextStepOrASync) {
   EXPECT_EQ(Physics::OverlapSphere(Vec3(10, 0, 0), 1, buffer), 1);
 }
 
+// Layer 4 holds a collider at the origin and a disabled one at (20, 0, 0) when a case starts.
+struct ReachScene {
+  Runtime& rt;
+  SphereCollider* mover;
+  SphereCollider* parked;
+};
+struct ReachCase {
+  const char* what;
+  // Brings a collider of layer 4 to (20, 0, 0), where none was at the last query.
+  std::function<void(ReachScene&)> change;
+};
+
+TEST(PhysicsOverlapSphere, AFewCollidersOfALayerAreFoundWhereverTheyCameToSince) {
+  constexpr int LAYER = 4;
+  const Vec3 there(20, 0, 0);
+  const ReachCase cases[] = {
+      {"a collider added",
+       [&](ReachScene& s) { AddSphere(s.rt, "new", there, 0.5f, false, LAYER); }},
+      {"a collider moved and synced",
+       [&](ReachScene& s) {
+         s.mover->transform().SetPosition(there);
+         Physics::SyncTransforms();
+       }},
+      {"a collider's object moved into the layer",
+       [&](ReachScene& s) { AddSphere(s.rt, "other", there, 0.5f)->gameObject().layer = LAYER; }},
+      {"a collider enabled again", [&](ReachScene& s) { s.parked->SetEnabled(true); }},
+      {"a rigidbody's step carrying it there",
+       [&](ReachScene& s) {
+         // One unit a step: within what Box2D lets a body travel in one.
+         s.mover->gameObject().AddComponent<Rigidbody>()->SetVelocity(Vec3(60, 0, 0));
+         Frames(s.rt, 20);
+       }},
+  };
+  for (const ReachCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Runtime rt;
+    ReachScene scene{rt, AddSphere(rt, "mover", Vec3(0), 0.5f, false, LAYER),
+                     AddSphere(rt, "parked", there, 0.5f, false, LAYER)};
+    scene.parked->SetEnabled(false);
+    Frames(rt);
+    std::array<Collider*, 2> buffer{};
+    const LayerMask mask = LayerMask::Of(LAYER);
+    ASSERT_EQ(Physics::OverlapSphere(there, 1, buffer, mask), 0) << "nothing there yet";
+    c.change(scene);
+    EXPECT_EQ(Physics::OverlapSphere(there, 1, buffer, mask), 1);
+    EXPECT_EQ(Physics::OverlapSphere(there + Vec3(1.45f, 0, 0), 1, buffer, mask), 1);
+    EXPECT_EQ(Physics::OverlapSphere(there + Vec3(1.55f, 0, 0), 1, buffer, mask), 0);
+  }
+}
+
 TEST(PhysicsRaycast, HitsTheNearestEnabledColliderOfTheMask) {
   Runtime rt;
   BoxCollider* nearBox = AddBox(rt, "near", Vec3(5, 0, 0), Vec3(2));
