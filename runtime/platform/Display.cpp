@@ -290,13 +290,19 @@ bool Display::BeginFrame() {
     // pixel at each present, which a software GL feels. Frames to be read back still go through
     // the texture (a window's shown frame cannot be read back).
     _direct = !_keepNext;
+    // The GL viewport reaches a margin past the view on every side: a software GL sends each
+    // run of triangles with a corner outside its viewport down its slow clipping path (a tenth
+    // of the game thread in a busy frame), while past the target's edge its rasteriser drops
+    // pixels anyway. Bars the margin spills into are blackened at the present.
+    _margin = DRAW_MARGIN;
+    SDL_Rect view{_viewX - _margin, _viewY - _margin, _viewW + 2 * _margin, _viewH + 2 * _margin};
     if (!_direct && EnsureTarget()) {
       SDL_SetRenderTarget(_renderer, _target);
+      view.x = view.y = -_margin;
     } else {
       SDL_SetRenderTarget(_renderer, nullptr);
-      SDL_Rect view{_viewX, _viewY, _viewW, _viewH};
-      SDL_RenderSetViewport(_renderer, &view);
     }
+    SDL_RenderSetViewport(_renderer, &view);
   }
   SDL_RenderSetClipRect(_renderer, nullptr);
   return oldW != _viewW || oldH != _viewH;

@@ -93,6 +93,9 @@ class Display {
   void KeepNextFrame() { _keepNext = true; }
   /// True when the last frame shown can be read back (headless, or drawn into the view texture).
   bool frameKept() const { return _headless || !_direct; }
+  /// Pixels between the drawing origin and the view's top-left this frame: drawing in view
+  /// pixels is offset by it (0 headless).
+  int drawMargin() const { return _margin; }
 
   /// Window: switches between fullscreen (the desktop's resolution, the view letterboxed) and the
   /// window as it was; logged. No effect headless.
@@ -157,6 +160,8 @@ class Display {
   SDL_Texture* _target = nullptr;   // window: the view, kept for frames to be read back
   bool _direct = false;             // window: this frame goes straight to the window
   bool _keepNext = false;           // window: the next frame is to be read back
+  static constexpr int DRAW_MARGIN = 1024;
+  int _margin = 0;  // see drawMargin()
   int _aspectW = 1248, _aspectH = 2688;
   int _viewW = 0, _viewH = 0;
   int _outputW = 0, _outputH = 0;  // window drawable size in pixels

@@ -53,7 +53,9 @@ Painter& Renderer::painter() {
 }
 
 void Renderer::FollowViewSize() {
-  if (!_display->BeginFrame()) return;
+  const bool resized = _display->BeginFrame();
+  _painter->SetOrigin(static_cast<float>(_display->drawMargin()));
+  if (!resized) return;
   _painter->SetSize(_display->viewWidth(), _display->viewHeight());
   _runtime.SetScreenSize(_display->viewWidth(), _display->viewHeight());
 }
