@@ -155,6 +155,8 @@ bool Display::OpenWindow(const DisplayOptions& options) {
   _vsync = options.vsync;
   SDL_RendererInfo info;
   SDL_GetRendererInfo(_renderer, &info);
+  if (SDL_GL_GetCurrentContext())
+    _glFlush = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFlush"));
   FitView();
   EnsureTarget();
   Log::Info(std::string("display: window ") + std::to_string(w) + "x" + std::to_string(h) + " at " +
@@ -308,7 +310,7 @@ bool Display::BeginFrame() {
   return oldW != _viewW || oldH != _viewH;
 }
 
-void Display::Present() {
+void Display::Submit() {
   if (_headless) {
     // The software renderer queues commands; flushing leaves the finished frame in the surface.
     SDL_RenderFlush(_renderer);
@@ -325,6 +327,16 @@ void Display::Present() {
     SDL_Rect dst{_viewX, _viewY, _viewW, _viewH};
     SDL_RenderCopy(_renderer, _target, nullptr, &dst);
   }
+  // A software GL rasterises on threads of its own once it is flushed: the frame is drawn
+  // while the game thread simulates the next one, instead of while it waits in the swap.
+  SDL_RenderFlush(_renderer);
+  if (_glFlush) _glFlush();
+  _submitted = true;
+}
+
+void Display::ShowSubmitted() {
+  if (!_submitted) return;
+  _submitted = false;
   SDL_RenderPresent(_renderer);
 }
 
