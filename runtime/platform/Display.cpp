@@ -157,6 +157,8 @@ bool Display::OpenWindow(const DisplayOptions& options) {
   SDL_GetRendererInfo(_renderer, &info);
   if (SDL_GL_GetCurrentContext())
     _glFlush = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFlush"));
+  // SDL's software renderer does not cut a viewport reaching past its surface.
+  _glViewport = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
   FitView();
   EnsureTarget();
   Log::Info(std::string("display: window ") + std::to_string(w) + "x" + std::to_string(h) + " at " +
@@ -296,7 +298,7 @@ bool Display::BeginFrame() {
     // run of triangles with a corner outside its viewport down its slow clipping path (a tenth
     // of the game thread in a busy frame), while past the target's edge its rasteriser drops
     // pixels anyway. Bars the margin spills into are blackened at the present.
-    _margin = DRAW_MARGIN;
+    _margin = _glViewport ? DRAW_MARGIN : 0;
     SDL_Rect view{_viewX - _margin, _viewY - _margin, _viewW + 2 * _margin, _viewH + 2 * _margin};
     if (!_direct && EnsureTarget()) {
       SDL_SetRenderTarget(_renderer, _target);

@@ -172,7 +172,8 @@ class Display {
   bool _submitted = false;          // window: a frame is handed to the GL and not shown yet
   void (*_glFlush)() = nullptr;     // starts the GL on what it was given (null: no GL)
   static constexpr int DRAW_MARGIN = 1024;
-  int _margin = 0;  // see drawMargin()
+  int _margin = 0;           // see drawMargin()
+  bool _glViewport = false;  // the renderer's viewport may reach past its target (GL)
   int _aspectW = 1248, _aspectH = 2688;
   int _viewW = 0, _viewH = 0;
   int _outputW = 0, _outputH = 0;  // window drawable size in pixels

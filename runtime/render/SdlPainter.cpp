@@ -540,6 +540,7 @@ void SdlPainter::MakeAtlas() {
     if (_atlas) SDL_DestroyTexture(_atlas);
     SDL_FreeSurface(_atlasPixels);
     _atlas = nullptr;
+    _atlasPixels = nullptr;  // the destructor frees it otherwise, a second time
     return;
   }
   // Every plain-colour vertex samples the middle of the white patch.
