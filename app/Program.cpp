@@ -275,6 +275,9 @@ void Program::FollowDisplaySettings() {
 
 void Program::WaitForNextFrame() {
   Display& display = _renderer->display();
+  // With time to spare the frame is shown now; a busy loop shows it after the next simulation
+  // step, which runs while the GL draws it.
+  if (_pacer.WaitSeconds(WallSeconds()) > 0) _renderer->ShowFrame();
   for (double wait = _pacer.WaitSeconds(WallSeconds()); wait > 0 && !display.quitRequested();
        wait = _pacer.WaitSeconds(WallSeconds())) {
     // Waiting on the window's events: input cuts an idle wait short.

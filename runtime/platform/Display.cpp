@@ -155,6 +155,10 @@ bool Display::OpenWindow(const DisplayOptions& options) {
   _vsync = options.vsync;
   SDL_RendererInfo info;
   SDL_GetRendererInfo(_renderer, &info);
+  if (SDL_GL_GetCurrentContext())
+    _glFlush = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFlush"));
+  // SDL's software renderer does not cut a viewport reaching past its surface.
+  _glViewport = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
   FitView();
   EnsureTarget();
   Log::Info(std::string("display: window ") + std::to_string(w) + "x" + std::to_string(h) + " at " +
@@ -290,19 +294,25 @@ bool Display::BeginFrame() {
     // pixel at each present, which a software GL feels. Frames to be read back still go through
     // the texture (a window's shown frame cannot be read back).
     _direct = !_keepNext;
+    // The GL viewport reaches a margin past the view on every side: a software GL sends each
+    // run of triangles with a corner outside its viewport down its slow clipping path (a tenth
+    // of the game thread in a busy frame), while past the target's edge its rasteriser drops
+    // pixels anyway. Bars the margin spills into are blackened at the present.
+    _margin = _glViewport ? DRAW_MARGIN : 0;
+    SDL_Rect view{_viewX - _margin, _viewY - _margin, _viewW + 2 * _margin, _viewH + 2 * _margin};
     if (!_direct && EnsureTarget()) {
       SDL_SetRenderTarget(_renderer, _target);
+      view.x = view.y = -_margin;
     } else {
       SDL_SetRenderTarget(_renderer, nullptr);
-      SDL_Rect view{_viewX, _viewY, _viewW, _viewH};
-      SDL_RenderSetViewport(_renderer, &view);
     }
+    SDL_RenderSetViewport(_renderer, &view);
   }
   SDL_RenderSetClipRect(_renderer, nullptr);
   return oldW != _viewW || oldH != _viewH;
 }
 
-void Display::Present() {
+void Display::Submit() {
   if (_headless) {
     // The software renderer queues commands; flushing leaves the finished frame in the surface.
     SDL_RenderFlush(_renderer);
@@ -319,6 +329,16 @@ void Display::Present() {
     SDL_Rect dst{_viewX, _viewY, _viewW, _viewH};
     SDL_RenderCopy(_renderer, _target, nullptr, &dst);
   }
+  // A software GL rasterises on threads of its own once it is flushed: the frame is drawn
+  // while the game thread simulates the next one, instead of while it waits in the swap.
+  SDL_RenderFlush(_renderer);
+  if (_glFlush) _glFlush();
+  _submitted = true;
+}
+
+void Display::ShowSubmitted() {
+  if (!_submitted) return;
+  _submitted = false;
   SDL_RenderPresent(_renderer);
 }
 

@@ -87,12 +87,24 @@ class Display {
   /// when the view size changed since the last frame.
   bool BeginFrame();
   /// Shows the frame drawn since BeginFrame (window) or keeps it in the surface (headless).
-  void Present();
+  void Present() {
+    Submit();
+    ShowSubmitted();
+  }
+  /// Ends the frame drawn since BeginFrame: headless, it is finished in the surface; in a window
+  /// it is handed to the GL, which draws it while the caller goes on, until ShowSubmitted().
+  void Submit();
+  /// Window: shows the frame submitted last, if it is not shown yet, waiting for the GL to finish
+  /// it. Call it before the next frame draws anything.
+  void ShowSubmitted();
   /// Window: the next frame is drawn into the kept view texture, so it can be read back after
   /// it is shown. Other frames go straight to the window. No effect headless.
   void KeepNextFrame() { _keepNext = true; }
   /// True when the last frame shown can be read back (headless, or drawn into the view texture).
   bool frameKept() const { return _headless || !_direct; }
+  /// Pixels between the drawing origin and the view's top-left this frame: drawing in view
+  /// pixels is offset by it (0 headless).
+  int drawMargin() const { return _margin; }
 
   /// Window: switches between fullscreen (the desktop's resolution, the view letterboxed) and the
   /// window as it was; logged. No effect headless.
@@ -157,6 +169,11 @@ class Display {
   SDL_Texture* _target = nullptr;   // window: the view, kept for frames to be read back
   bool _direct = false;             // window: this frame goes straight to the window
   bool _keepNext = false;           // window: the next frame is to be read back
+  bool _submitted = false;          // window: a frame is handed to the GL and not shown yet
+  void (*_glFlush)() = nullptr;     // starts the GL on what it was given (null: no GL)
+  static constexpr int DRAW_MARGIN = 1024;
+  int _margin = 0;           // see drawMargin()
+  bool _glViewport = false;  // the renderer's viewport may reach past its target (GL)
   int _aspectW = 1248, _aspectH = 2688;
   int _viewW = 0, _viewH = 0;
   int _outputW = 0, _outputH = 0;  // window drawable size in pixels

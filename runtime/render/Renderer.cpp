@@ -53,9 +53,15 @@ Painter& Renderer::painter() {
 }
 
 void Renderer::FollowViewSize() {
-  if (!_display->BeginFrame()) return;
+  const bool resized = _display->BeginFrame();
+  _painter->SetOrigin(static_cast<float>(_display->drawMargin()));
+  if (!resized) return;
   _painter->SetSize(_display->viewWidth(), _display->viewHeight());
   _runtime.SetScreenSize(_display->viewWidth(), _display->viewHeight());
+}
+
+void Renderer::ShowFrame() {
+  _display->ShowSubmitted();
 }
 
 void Renderer::BeginFrame() {
@@ -69,6 +75,8 @@ void Renderer::Render() {
 }
 
 void Renderer::DrawFrame() {
+  // The last frame is shown before this one queues anything: SDL's present sends what is queued.
+  _display->ShowSubmitted();
   FollowViewSize();
   Camera* camera = Camera::main();
   _painter->Clear(camera ? camera->backgroundColor : Color::Black());
@@ -77,7 +85,12 @@ void Renderer::DrawFrame() {
   DrawLayers();
   _painter->ClearClip();
   _painter->Flush();
-  _display->Present();
+  // A frame to be read back is shown at once; others are shown when the next one starts, or
+  // before the program waits (ShowFrame), so the GL draws them meanwhile.
+  if (_display->frameKept())
+    _display->Present();
+  else
+    _display->Submit();
   _stale = false;
   ++_framesDrawn;
 }

@@ -58,8 +58,13 @@ class Renderer : public RuntimeModule {
   /// Draws and presents the frame (unless drawing every frame is off).
   void Render() override;
 
-  /// Draws the current state into the view and presents it, whatever drawEveryFrame says.
+  /// Draws the current state into the view and presents it, whatever drawEveryFrame says. In a
+  /// window the frame is handed to the GL and shown when the next frame starts or ShowFrame()
+  /// is called, so the GL draws it while the game goes on.
   void DrawFrame();
+  /// Shows the last frame drawn if it is not shown yet (waiting for the GL to finish it): call
+  /// it before the program idles, so a frame is not held back through the wait.
+  void ShowFrame();
   /// Writes the last presented frame as a PNG (drawn first if frames are being skipped); false
   /// when it cannot, with the reason in `why` (logged instead when `why` is null).
   bool SavePNG(const std::string& path, std::string* why = nullptr);

@@ -186,6 +186,7 @@ void SdlPainter::Append(SDL_Texture* texture, BlendMode mode, std::span<const SD
     if (_premultiplied) v.color = SurfaceRasterizer::Premultiplied(v.color, additive);
     if (region)
       v.tex_coord = {region->x + v.tex_coord.x * region->w, region->y + v.tex_coord.y * region->h};
+    if (_origin != 0) v.position = {v.position.x + _origin, v.position.y + _origin};
     _batchVerts.push_back(v);
   }
   for (int i : indices) _batchIndices.push_back(base + i);
@@ -239,7 +240,7 @@ void SdlPainter::FillRect(const Rect& r, Color c, BlendMode mode) {
   ++_drawCalls;
   SetDrawBlend(mode);
   SDL_SetRenderDrawColor(_renderer, s.r, s.g, s.b, s.a);
-  SDL_FRect f{r.x, r.y, r.w, r.h};
+  SDL_FRect f{r.x + _origin, r.y + _origin, r.w, r.h};
   SDL_RenderFillRectF(_renderer, &f);
 }
 
@@ -411,7 +412,7 @@ void SdlPainter::DrawTextScaled(std::string_view utf8, Vec2 topLeft, float size,
   ++_drawCalls;
   SDL_SetTextureColorMod(line->texture, s.r, s.g, s.b);
   SDL_SetTextureAlphaMod(line->texture, s.a);
-  SDL_FRect dst{x0, y0, w, h};
+  SDL_FRect dst{x0 + _origin, y0 + _origin, w, h};
   SDL_RenderCopyF(_renderer, line->texture, nullptr, &dst);
 }
 
@@ -429,8 +430,10 @@ void SdlPainter::SetClip(const Rect& r) {
   _clipEmpty = empty;
   _clip = clip;
   if (_clipEmpty) return;
-  SDL_RenderSetClipRect(_renderer, &clip);
   if (_raster) _raster->SetClip(&clip);
+  const int shift = static_cast<int>(_origin);
+  const SDL_Rect moved{clip.x + shift, clip.y + shift, clip.w, clip.h};
+  SDL_RenderSetClipRect(_renderer, &moved);
 }
 
 void SdlPainter::ClearClip() {
@@ -537,6 +540,7 @@ void SdlPainter::MakeAtlas() {
     if (_atlas) SDL_DestroyTexture(_atlas);
     SDL_FreeSurface(_atlasPixels);
     _atlas = nullptr;
+    _atlasPixels = nullptr;  // the destructor frees it otherwise, a second time
     return;
   }
   // Every plain-colour vertex samples the middle of the white patch.

@@ -38,6 +38,9 @@ class SdlPainter final : public Painter {
 
   /// Changes the surface size (the window was resized).
   void SetSize(int width, int height);
+  /// Where the view's top-left lies in the renderer's drawing space (both axes, pixels): every
+  /// point drawn is moved by it. The window's GL viewport reaches past the view.
+  void SetOrigin(float origin) { _origin = origin; }
   /// Fills the whole surface with `c` and lifts any clip.
   void Clear(Color c);
   /// Sends the triangles gathered so far; call before presenting or reading pixels.
@@ -138,6 +141,7 @@ class SdlPainter final : public Painter {
   bool _clipped = false;    // a clip is set (_clip, or nothing at all when _clipEmpty)
   bool _clipEmpty = false;  // SDL treats an empty clip as none; we draw nothing instead
   SDL_Rect _clip{0, 0, 0, 0};
+  float _origin = 0;  // see SetOrigin
 };
 
 /// Clamped 8-bit form of a colour (values above 1 saturate).
