@@ -33,11 +33,16 @@ constexpr size_t MAX_RECYCLED_OBJECTS = 16384;
 constexpr size_t SHELL_COMPONENTS = 6;
 constexpr size_t SHELL_CHILDREN = 8;
 constexpr size_t SHELL_NAME = 31;
+// Timed parks a live scene has room for before its list grows.
+constexpr size_t TIMED_PARK_ROOM = 1024;
 // Shells a recycling class has room for before its list grows.
 constexpr size_t SHELL_LIST_ROOM = 1024;
 }  // namespace
 
-Scene::Scene(bool live) : _live(live) {}
+Scene::Scene(bool live) : _live(live) {
+  // A crowd's timed parks (its detectors between scans) find room without the heap mid-game.
+  if (live) _timedParks.reserve(TIMED_PARK_ROOM);
+}
 
 Scene::~Scene() {
   Clear();
@@ -443,6 +448,7 @@ void Scene::AddLive(Component& c) {
 }
 
 void Scene::RemoveLive(Component& c) {
+  if (c._parkedHooks) ++c._parkStamp;
   c._parkedHooks = 0;  // its entries go; a new enabling lists it awake
   const ComponentType& type = c.GetType();
   ForEachHookList(type.HooksOf(c),
@@ -462,6 +468,7 @@ void Scene::LeaveHooks(Component& c, unsigned hooks) {
 
 void Scene::ParkHooks(Component& c, unsigned hooks) {
   if (!c._live) return;
+  if (c._parkedHooks & hooks) ++c._parkStamp;  // parked again: no timed wake any more
   hooks &= c.GetType().HooksOf(c) & ~static_cast<unsigned>(c._leftHooks | c._parkedHooks);
   const ComponentType& type = c.GetType();
   ForEachHookList(hooks, [&](HookList& list, unsigned hook) {
@@ -471,8 +478,35 @@ void Scene::ParkHooks(Component& c, unsigned hooks) {
   });
 }
 
+void Scene::ParkHooksFor(Component& c, unsigned hook, float since, float period) {
+  const uint8_t before = c._parkedHooks;
+  ParkHooks(c, hook);
+  if (c._parkedHooks == before) return;  // not listed, or parked already
+  ++c._parkStamp;
+  _timedParks.push_back({Ref<Component>(&c), since, period, c._parkStamp,
+                         static_cast<uint8_t>(c._parkedHooks & ~before)});
+}
+
+void Scene::WakeTimedParks(unsigned hook) {
+  if (_timedParks.empty()) return;
+  const float now = Time::time();
+  for (size_t i = 0; i < _timedParks.size();) {
+    TimedPark& p = _timedParks[i];
+    if (!(p.hook & hook) || now - p.since < p.period) {
+      ++i;
+      continue;
+    }
+    Component* c = p.owner.Get();
+    // A stamp that moved since: woken, disabled or parked again after this record was made.
+    if (c && c->_parkStamp == p.stamp) WakeHooks(*c, p.hook);
+    p = _timedParks.back();  // the order of wakes before a walk does not matter
+    _timedParks.pop_back();
+  }
+}
+
 void Scene::WakeHooks(Component& c, unsigned hooks) {
   hooks &= c._parkedHooks;
+  if (hooks) ++c._parkStamp;
   const ComponentType& type = c.GetType();
   ForEachHookList(
       hooks, [&](HookList& list, unsigned) { list.Park(c, type.priority, c._sequence, false); });
@@ -513,12 +547,15 @@ void Scene::RunPendingStarts() {
 }
 
 void Scene::FixedUpdate() {
+  WakeTimedParks(HOOK_FIXED_UPDATE);
   RunHook(_fixedHooks, &Component::OnFixedUpdate);
 }
 void Scene::Update() {
+  WakeTimedParks(HOOK_UPDATE);
   RunHook(_updateHooks, &Component::OnUpdate);
 }
 void Scene::LateUpdate() {
+  WakeTimedParks(HOOK_LATE_UPDATE);
   RunHook(_lateHooks, &Component::OnLateUpdate);
 }
 
@@ -736,6 +773,7 @@ void Scene::Clear() {
   while (!_roots.empty()) DestroyObjectNow(*_roots.back());
   _destroyQueue.clear();
   _delayed.clear();
+  _timedParks.clear();
   _startQueue.clear();
   for (Routine& r : _routines)
     if (r.handle) r.handle.destroy();

@@ -87,6 +87,9 @@ class Scene {
   void LeaveHooks(Component& c, unsigned hooks);
   /// Parks live `c` in the hooks `hooks` where it is listed (Component::ParkHooks).
   void ParkHooks(Component& c, unsigned hooks);
+  /// Parks live `c` in the one hook `hook` while `Time::time() - since < period`
+  /// (Component::ParkHooksFor).
+  void ParkHooksFor(Component& c, unsigned hook, float since, float period);
   /// Wakes `c` in the hooks `hooks` it was parked in (Component::WakeHooks).
   void WakeHooks(Component& c, unsigned hooks);
   Component* AddComponent(GameObject& go, Component* c);
@@ -145,6 +148,16 @@ class Scene {
     Coroutine::WaitKind wait = Coroutine::WaitKind::None;
     double remaining = 0;
   };
+  // A timed park: its test is made from these figures alone, so the walk's preparation reads
+  // this dense list instead of the scattered components; the owner is only touched (and the
+  // record found stale when its stamp moved) once the test fails.
+  struct TimedPark {
+    Ref<Component> owner;
+    float since;
+    float period;
+    uint16_t stamp;
+    uint8_t hook;
+  };
   struct Delayed {
     Ref<Object> target;
     double remaining;
@@ -166,6 +179,8 @@ class Scene {
   bool Resume(Routine& r);
   static bool Running(const Routine& r);
   void RunHook(HookList& list, void (Component::*hook)());
+  // Wakes the timed parks of `hook` whose test fails now; before each walk of that hook.
+  void WakeTimedParks(unsigned hook);
 
   bool _live;
   void CompactRoots() const;
@@ -181,6 +196,7 @@ class Scene {
   std::vector<Ref<Component>> _startQueue;
   std::vector<Ref<Object>> _destroyQueue;
   std::vector<Delayed> _delayed;
+  std::vector<TimedPark> _timedParks;
   std::vector<Routine> _routines;
   uint32_t _nextRoutineId = 1;
   // Owners' routines stopped or owners deleted: either ends routines without their being
