@@ -128,16 +128,16 @@ class Component : public Object {
   friend class Scene;
   GameObject* _gameObject = nullptr;
   uint64_t _sequence = 0;
-  uint32_t _routineEpoch = 0;  // bumped when its routines are stopped (disable, StopAll...)
   bool _enabled = true;
   bool _created = false;
   bool _started = false;
   bool _live = false;
   bool _destroyMarked = false;
   bool _startQueued = false;
-  uint8_t _leftHooks = 0;    // hooks left for good (LeaveHooks)
-  uint8_t _parkedHooks = 0;  // hooks passed by until woken (ParkHooks)
-  uint16_t _parkStamp = 0;   // moves at every wake or timed park: older timed parks lapse
+  bool _hasRoutines = false;  // has started a routine: its stops are listed for the walk
+  uint8_t _leftHooks = 0;     // hooks left for good (LeaveHooks)
+  uint8_t _parkedHooks = 0;   // hooks passed by until woken (ParkHooks)
+  uint16_t _parkStamp = 0;    // moves at every wake or timed park: older timed parks lapse
 };
 
 /// Declares the type record of a concrete component class; put it first in the class body.

@@ -33,15 +33,21 @@ constexpr size_t MAX_RECYCLED_OBJECTS = 16384;
 constexpr size_t SHELL_COMPONENTS = 6;
 constexpr size_t SHELL_CHILDREN = 8;
 constexpr size_t SHELL_NAME = 31;
-// Timed parks a live scene has room for before its list grows.
+// Timed parks, and owner stops between two coroutine walks, a live scene has room for before
+// its lists grow.
 constexpr size_t TIMED_PARK_ROOM = 1024;
+constexpr size_t OWNER_STOP_ROOM = 1024;
 // Shells a recycling class has room for before its list grows.
 constexpr size_t SHELL_LIST_ROOM = 1024;
 }  // namespace
 
 Scene::Scene(bool live) : _live(live) {
-  // A crowd's timed parks (its detectors between scans) find room without the heap mid-game.
-  if (live) _timedParks.reserve(TIMED_PARK_ROOM);
+  // A crowd's timed parks (its detectors between scans) and a frame's owner stops find room
+  // without the heap mid-game.
+  if (live) {
+    _timedParks.reserve(TIMED_PARK_ROOM);
+    _ownerStopList.reserve(OWNER_STOP_ROOM);
+  }
 }
 
 Scene::~Scene() {
@@ -173,7 +179,6 @@ void Scene::Recycle(GameObject& go) {
     RecycleFields(*c);  // its lists' buffers serve the next copies
     delete c;
   }
-  if (!go._components.empty()) ++_ownerStops;  // their routines lost their owner
   if (_shellCount >= MAX_RECYCLED_OBJECTS) {
     go._components.clear();
     delete &go;
@@ -580,8 +585,8 @@ uint32_t Scene::StartCoroutine(Component& owner, Coroutine routine) {
     return 0;
   }
   // Stamped with the running frame, so its first wait starts counting on the next frame.
-  Routine r{routine.Release(), Ref<Component>(&owner), owner._routineEpoch,
-            _nextRoutineId++,  Time::frameCount(),     false};
+  owner._hasRoutines = true;
+  Routine r{routine.Release(), &owner, _stopCount, _nextRoutineId++, Time::frameCount(), false};
   if (!Resume(r)) return 0;
   _routines.push_back(r);
   return r.id;
@@ -607,32 +612,49 @@ void Scene::StopCoroutine(uint32_t id) {
 }
 
 void Scene::StopCoroutines(Component& owner) {
-  // No search: the owner's routines carry the old epoch and are dropped at their next visit.
-  ++owner._routineEpoch;
-  ++_ownerStops;
+  // No search: the owner's routines started before this stop end at the walk's next visit.
+  if (owner._hasRoutines) _ownerStopList.push_back({&owner, ++_stopCount});
 }
 
-bool Scene::Running(const Routine& r) {
-  const Component* owner = r.owner.Get();
-  return !r.stopped && owner && owner->_routineEpoch == r.epoch;
+size_t Scene::StopFilterBit(const Component* owner) {
+  const uint64_t a = reinterpret_cast<uintptr_t>(owner) >> 4;
+  return static_cast<size_t>((a * 0x9E3779B97F4A7C15ull) >> 54) % STOP_FILTER_BITS;
+}
+
+void Scene::FilterOwnerStops() {
+  for (; _stopsFiltered < _ownerStopList.size(); ++_stopsFiltered) {
+    const size_t bit = StopFilterBit(_ownerStopList[_stopsFiltered].owner);
+    _stopFilter[bit / 64] |= uint64_t{1} << (bit % 64);
+  }
+}
+
+bool Scene::StoppedByOwner(const Routine& r) const {
+  const size_t bit = StopFilterBit(r.owner);
+  if (!(_stopFilter[bit / 64] & (uint64_t{1} << (bit % 64)))) return false;
+  for (const OwnerStop& s : _ownerStopList)
+    if (s.owner == r.owner && s.seq > r.since) return true;
+  return false;
 }
 
 void Scene::RunCoroutines(double scaledDt, double realDt, uint64_t frame) {
-  // Owners lie scattered over the heap: fetch a routine's handle entry far ahead, then its owner
-  // (found through the entry, by then at hand) nearer; a routine's own frame is only touched
-  // when it has a condition to ask or goes on.
-  const uint64_t stopsBefore = _ownerStops;
+  // A routine's own frame lies on the heap and is only touched when it has a condition to ask
+  // (fetched ahead) or goes on; the walk reads its records and the stops listed since the last.
+  _stopFilter.fill(0);
+  _stopsFiltered = 0;
+  FilterOwnerStops();
+  const size_t stopsBefore = _ownerStopList.size();
   size_t n = _routines.size();
   for (size_t i = 0; i < n; ++i) {
     if (i + FETCH_FAR < n) {
       const Routine& far = _routines[i + FETCH_FAR];
-      far.owner.Prefetch();
       if (far.wait == Coroutine::WaitKind::Until) __builtin_prefetch(far.handle.address());
     }
-    if (i + FETCH_NEAR < n) __builtin_prefetch(_routines[i + FETCH_NEAR].owner.Get());
     Routine& r = _routines[i];
-    if (!Running(r)) {
-      r.stopped = true;  // for good: an owner's epoch only grows, a lost owner stays lost
+    if (r.stopped) continue;
+    // Stops made by routines resumed earlier in this walk count for the later ones.
+    if (_stopsFiltered != _ownerStopList.size()) FilterOwnerStops();
+    if (StoppedByOwner(r)) {
+      r.stopped = true;  // for good: a stop is never undone
       continue;
     }
     if (r.frame == frame) continue;  // its wait began this frame
@@ -665,16 +687,19 @@ void Scene::RunCoroutines(double scaledDt, double realDt, uint64_t frame) {
       _routines[i].remaining = copy.remaining;
     }
   }
-  // Free the frames of routines that ended or lost their owner. Every routine's owner was asked
-  // above (those started since had a live owner), so unless an owner's routines were stopped
-  // since, the flag alone tells: the owners need not be fetched again.
-  const bool ownersAsked = _ownerStops == stopsBefore;
-  auto dead = [ownersAsked](Routine& r) {
-    if (ownersAsked ? !r.stopped : Running(r)) return false;
+  // Free the frames of routines that ended or whose owner was stopped. Every routine was held
+  // against the stops listed when it was visited (those started since came after them), so
+  // unless routines stopped owners during the walk, the flag alone tells.
+  FilterOwnerStops();
+  const bool stoppedSince = _ownerStopList.size() != stopsBefore;
+  auto dead = [this, stoppedSince](Routine& r) {
+    if (!r.stopped && !(stoppedSince && StoppedByOwner(r))) return false;
     if (r.handle) r.handle.destroy();
     return true;
   };
   _routines.erase(std::remove_if(_routines.begin(), _routines.end(), dead), _routines.end());
+  // Every routine listed now started after these stops or was held against them.
+  _ownerStopList.clear();
 }
 
 void Scene::Destroy(Object* target, float delay) {
@@ -765,7 +790,6 @@ void Scene::DestroyComponentNow(Component& c) {
   list.erase(std::remove(list.begin(), list.end(), &c), list.end());
   RecycleFields(c);
   delete &c;
-  ++_ownerStops;  // its routines lost their owner
 }
 
 void Scene::Clear() {
@@ -778,6 +802,7 @@ void Scene::Clear() {
   for (Routine& r : _routines)
     if (r.handle) r.handle.destroy();
   _routines.clear();
+  _ownerStopList.clear();
 }
 
 void Scene::CountInstance(GameObject& go) {

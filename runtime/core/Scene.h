@@ -138,8 +138,9 @@ class Scene {
   GameObject* NewShell();
   struct Routine {
     Coroutine::Handle handle;
-    Ref<Component> owner;
-    uint32_t epoch;  // the owner's routine epoch at the start; a later one ends the routine
+    // Compared with the stops listed since, never read: owners lie scattered over the heap.
+    const Component* owner;
+    uint64_t since;  // the stop count when it started: only a later stop of its owner ends it
     uint32_t id;
     uint64_t frame;  // frame the current wait began in
     bool stopped;
@@ -177,7 +178,10 @@ class Scene {
   void Recycle(GameObject& go);
   void DestroyComponentNow(Component& c);
   bool Resume(Routine& r);
-  static bool Running(const Routine& r);
+  // True when a stop of `r`'s owner listed after `r` started ends it.
+  bool StoppedByOwner(const Routine& r) const;
+  // Marks the owner stops listed from `_stopsFiltered` on in the filter.
+  void FilterOwnerStops();
   void RunHook(HookList& list, void (Component::*hook)());
   // Wakes the timed parks of `hook` whose test fails now; before each walk of that hook.
   void WakeTimedParks(unsigned hook);
@@ -199,9 +203,20 @@ class Scene {
   std::vector<TimedPark> _timedParks;
   std::vector<Routine> _routines;
   uint32_t _nextRoutineId = 1;
-  // Owners' routines stopped or owners deleted: either ends routines without their being
-  // visited, so the coroutine walk's sweep asks the owners again only when this has moved.
-  uint64_t _ownerStops = 0;
+  // Owners whose routines were stopped (disabled, destroyed, StopAllCoroutines) since the last
+  // coroutine walk, each with its place in the count of stops; the walk ends the routines they
+  // owned before, without a search at the stop and without reading an owner. A filter of bits
+  // by owner lets most routines pass with one test.
+  struct OwnerStop {
+    const Component* owner;
+    uint64_t seq;
+  };
+  std::vector<OwnerStop> _ownerStopList;
+  uint64_t _stopCount = 0;
+  static constexpr size_t STOP_FILTER_BITS = 1024;
+  std::array<uint64_t, STOP_FILTER_BITS / 64> _stopFilter{};
+  size_t _stopsFiltered = 0;
+  static size_t StopFilterBit(const Component* owner);
   // Reused storage, so warm frames that make and destroy objects allocate nothing.
   ScratchStack<Component*> _componentScratch;
   ScratchStack<Ref<Component>> _refScratch;
