@@ -616,11 +616,6 @@ void Scene::StopCoroutines(Component& owner) {
   if (owner._hasRoutines) _ownerStopList.push_back({&owner, ++_stopCount});
 }
 
-size_t Scene::StopFilterBit(const Component* owner) {
-  const uint64_t a = reinterpret_cast<uintptr_t>(owner) >> 4;
-  return static_cast<size_t>((a * 0x9E3779B97F4A7C15ull) >> 54) % STOP_FILTER_BITS;
-}
-
 void Scene::FilterOwnerStops() {
   for (; _stopsFiltered < _ownerStopList.size(); ++_stopsFiltered) {
     const size_t bit = StopFilterBit(_ownerStopList[_stopsFiltered].owner);
@@ -629,8 +624,7 @@ void Scene::FilterOwnerStops() {
 }
 
 bool Scene::StoppedByOwner(const Routine& r) const {
-  const size_t bit = StopFilterBit(r.owner);
-  if (!(_stopFilter[bit / 64] & (uint64_t{1} << (bit % 64)))) return false;
+  if (!MaybeStopped(r)) return false;
   for (const OwnerStop& s : _ownerStopList)
     if (s.owner == r.owner && s.seq > r.since) return true;
   return false;
@@ -653,7 +647,7 @@ void Scene::RunCoroutines(double scaledDt, double realDt, uint64_t frame) {
     if (r.stopped) continue;
     // Stops made by routines resumed earlier in this walk count for the later ones.
     if (_stopsFiltered != _ownerStopList.size()) FilterOwnerStops();
-    if (StoppedByOwner(r)) {
+    if (MaybeStopped(r) && StoppedByOwner(r)) {
       r.stopped = true;  // for good: a stop is never undone
       continue;
     }

@@ -180,6 +180,11 @@ class Scene {
   bool Resume(Routine& r);
   // True when a stop of `r`'s owner listed after `r` started ends it.
   bool StoppedByOwner(const Routine& r) const;
+  // False when no stop listed is of `r`'s owner; true when one may be (the filter's answer).
+  bool MaybeStopped(const Routine& r) const {
+    const size_t bit = StopFilterBit(r.owner);
+    return (_stopFilter[bit / 64] >> (bit % 64)) & 1u;
+  }
   // Marks the owner stops listed from `_stopsFiltered` on in the filter.
   void FilterOwnerStops();
   void RunHook(HookList& list, void (Component::*hook)());
@@ -216,7 +221,10 @@ class Scene {
   static constexpr size_t STOP_FILTER_BITS = 1024;
   std::array<uint64_t, STOP_FILTER_BITS / 64> _stopFilter{};
   size_t _stopsFiltered = 0;
-  static size_t StopFilterBit(const Component* owner);
+  static size_t StopFilterBit(const Component* owner) {
+    const uint64_t a = reinterpret_cast<uintptr_t>(owner) >> 4;
+    return static_cast<size_t>((a * 0x9E3779B97F4A7C15ull) >> 54) % STOP_FILTER_BITS;
+  }
   // Reused storage, so warm frames that make and destroy objects allocate nothing.
   ScratchStack<Component*> _componentScratch;
   ScratchStack<Ref<Component>> _refScratch;
