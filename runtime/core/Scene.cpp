@@ -715,17 +715,21 @@ void Scene::Destroy(Object* target, float delay) {
 }
 
 void Scene::EndOfFrame(double scaledDt) {
-  for (size_t i = 0; i < _delayed.size();) {
+  // One pass that keeps the waiting ones in order: erasing each due one shifted the rest (a
+  // pickup's lifetime and a wreck's linger wait here, hundreds at once). Destroy without a delay
+  // adds nothing to this list.
+  size_t kept = 0;
+  for (size_t i = 0; i < _delayed.size(); ++i) {
     Delayed& d = _delayed[i];
     d.remaining -= scaledDt;
     if (!d.target || d.remaining <= 1e-9) {
-      Object* t = d.target.Get();
-      _delayed.erase(_delayed.begin() + static_cast<long>(i));
-      if (t) Destroy(t, 0);
-    } else {
-      ++i;
+      if (Object* t = d.target.Get()) Destroy(t, 0);
+      continue;
     }
+    if (kept != i) _delayed[kept] = d;
+    ++kept;
   }
+  _delayed.erase(_delayed.begin() + static_cast<std::ptrdiff_t>(kept), _delayed.end());
   // OnDestroy hooks may destroy more; keep going until the queue is empty.
   while (!_destroyQueue.empty()) {
     std::vector<Ref<Object>>& queue = _destroyWork;
