@@ -135,6 +135,33 @@ TEST_F(LifecycleTest, DelayedDestroyCountsScaledTime) {
   EXPECT_FALSE(ra);
 }
 
+TEST_F(LifecycleTest, DelayedRemovalsDueTogetherGoInTheOrderAskedAndTheOthersKeepWaiting) {
+  // Waits of 0.75, 0.25, 0.75, (one removed at once), 0.25, 0.75 s asked in turn.
+  std::vector<Ref<GameObject>> objects;
+  const float waits[] = {0.75f, 0.25f, 0.75f, 0.5f, 0.25f, 0.75f};
+  for (int i = 0; i < 6; ++i) {
+    GameObject* go = rt.scene().CreateGameObject("o");
+    Add<Plain>(go, std::to_string(i));
+    objects.emplace_back(go);
+    Destroy(go, waits[i]);
+  }
+  rt.scene().DestroyImmediate(objects[3].Get());
+  auto destroyed = [] {
+    std::vector<std::string> out;
+    for (const std::string& call : g_calls)
+      if (call.rfind("destroy", 0) == 0) out.push_back(call);
+    g_calls.clear();
+    return out;
+  };
+  destroyed();
+  rt.Tick(0.25);
+  EXPECT_EQ(destroyed(), (std::vector<std::string>{"destroy 1", "destroy 4"}));
+  rt.Tick(0.25);
+  EXPECT_TRUE(destroyed().empty());
+  rt.Tick(0.25);
+  EXPECT_EQ(destroyed(), (std::vector<std::string>{"destroy 0", "destroy 2", "destroy 5"}));
+}
+
 TEST_F(LifecycleTest, DeactivationDisablesSubtreeAndStopsUpdates) {
   GameObject* root = rt.scene().CreateGameObject("root");
   GameObject* child = rt.scene().CreateGameObject("child", &root->transform());
