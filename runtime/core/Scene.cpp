@@ -687,7 +687,7 @@ void Scene::RunCoroutines(double scaledDt, double realDt, uint64_t frame) {
   FilterOwnerStops();
   const bool stoppedSince = _ownerStopList.size() != stopsBefore;
   auto dead = [this, stoppedSince](Routine& r) {
-    if (!r.stopped && !(stoppedSince && StoppedByOwner(r))) return false;
+    if (!r.stopped && !(stoppedSince && MaybeStopped(r) && StoppedByOwner(r))) return false;
     if (r.handle) r.handle.destroy();
     return true;
   };
