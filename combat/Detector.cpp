@@ -1,5 +1,7 @@
 #include "combat/Detector.h"
 
+#include <typeinfo>
+
 #include "combat/ADamagable.h"
 #include "runtime/core/Time.h"
 #include "runtime/physics/Collider.h"
@@ -22,9 +24,19 @@ void Detector::OnCreate() {
 }
 
 void Detector::OnUpdate() {
-  if (Time::time() - _refreshTime < REFRESH_TIME) return;
+  if (Time::time() - _refreshTime < REFRESH_TIME) {
+    ParkUntilDue();
+    return;
+  }
   _refreshTime = Time::time();
   Scan();
+  ParkUntilDue();
+}
+
+void Detector::ParkUntilDue() {
+  // Until the next scan is due the update would only make the test above: the scene makes it,
+  // from the same figures. A subclass's own update may do more, so only the exact class parks.
+  if (typeid(*this) == typeid(Detector)) ParkHooksFor(HOOK_UPDATE, _refreshTime, REFRESH_TIME);
 }
 
 void Detector::Scan() {

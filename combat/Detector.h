@@ -46,6 +46,7 @@ class Detector : public VTBehaviour {
   void Scan();
 
  private:
+  void ParkUntilDue();
   std::array<Collider*, CAPACITY> _colliders{};
   DamagableList _damagables;
   float _refreshTime = 0;

@@ -1,5 +1,7 @@
 #include "combat/Turret.h"
 
+#include <typeinfo>
+
 #include "combat/AProjectile.h"
 #include "combat/CombatEvents.h"
 #include "combat/Entity.h"
@@ -52,6 +54,13 @@ void Turret::Init(Spaceship* entity) {
 
 void Turret::OnTargetDetection(DamagableList* list) {
   damagables = list ? list : &_ownList;
+  // Only a scan fills a target list, and every scan lands here.
+  if (HasTargets()) WakeHooks(HOOK_UPDATE);
+}
+
+void Turret::ParkWithoutTargets(const std::type_info& cls) {
+  // A subclass's own update may do more than this one, so only the exact class parks.
+  if (typeid(*this) == cls) ParkHooks(HOOK_UPDATE);
 }
 
 void Turret::UpdateFireRate() {
@@ -101,7 +110,10 @@ void Turret::OnUpdate() {
 }
 
 void BasicTurret::OnUpdate() {
-  if (HasTargets()) Shoot();
+  if (HasTargets())
+    Shoot();
+  else
+    ParkWithoutTargets(typeid(BasicTurret));
 }
 
 void AnimatedTurret::Describe(Fields& f) {
@@ -112,5 +124,9 @@ void AnimatedTurret::Describe(Fields& f) {
 void AnimatedTurret::OnUpdate() {
   const bool shooting = HasTargets();
   if (Animator* a = animator.Get()) a->SetBool(SHOOTING, shooting);
-  if (shooting) Shoot();
+  // Once "Shooting" reads false, and nothing else sets it, the next updates would change nothing.
+  if (shooting)
+    Shoot();
+  else
+    ParkWithoutTargets(typeid(AnimatedTurret));
 }

@@ -5,6 +5,8 @@
 // latter also driving its model's "Shooting" animation parameter.
 #pragma once
 
+#include <typeinfo>
+
 #include "combat/Detector.h"
 #include "foundation/SoundCue.h"
 #include "foundation/VTBehaviour.h"
@@ -49,7 +51,8 @@ class Turret : public VTBehaviour {
 
   /// Binds the turret to `entity` and listens to its detector.
   virtual void Init(Spaceship* entity);
-  /// Takes the detector's list (the reference, not a copy).
+  /// Takes the detector's list (the reference, not a copy), and wakes the update when it holds
+  /// targets.
   virtual void OnTargetDetection(DamagableList* list);
   /// fireRate ← the ship's AttackSpeed on base 1, when the ship has that stat.
   void UpdateFireRate();
@@ -57,6 +60,11 @@ class Turret : public VTBehaviour {
   void Shoot();
   /// True when the target list holds anything.
   bool HasTargets() const { return damagables && !damagables->empty(); }
+
+ protected:
+  /// With no targets an update does nothing until the next scan brings some: the update is
+  /// parked (for an object of exactly class `cls`) until OnTargetDetection wakes it.
+  void ParkWithoutTargets(const std::type_info& cls);
 
  private:
   void FireShot(float offset);

@@ -55,6 +55,10 @@ void Component::ParkHooks(unsigned hooks) {
   _gameObject->scene().ParkHooks(*this, hooks);
 }
 
+void Component::ParkHooksFor(unsigned hook, float since, float period) {
+  _gameObject->scene().ParkHooksFor(*this, hook, since, period);
+}
+
 void Component::WakeParked(unsigned hooks) {
   _gameObject->scene().WakeHooks(*this, hooks);
 }

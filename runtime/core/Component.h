@@ -113,6 +113,11 @@ class Component : public Object {
   /// WakeHooks or its disabling: for a hook with nothing to do until the component is called
   /// again. It keeps its place in the hook order, so waking it takes effect at once.
   void ParkHooks(unsigned hooks);
+  /// ParkHooks for the one hook `hook` (a HOOK_ bit) while `Time::time() - since < period`
+  /// holds, the test a timed update makes for itself: the scene makes it at the start of each
+  /// walk of that hook, without touching the component, and wakes it when the test fails (or at
+  /// WakeHooks or its disabling, as ParkHooks). Nothing else may change the outcome meanwhile.
+  void ParkHooksFor(unsigned hook, float since, float period);
   /// Ends ParkHooks for `hooks`: a walk that has not reached this component yet runs it.
   void WakeHooks(unsigned hooks) {
     if (_parkedHooks & hooks) WakeParked(hooks);
@@ -123,15 +128,16 @@ class Component : public Object {
   friend class Scene;
   GameObject* _gameObject = nullptr;
   uint64_t _sequence = 0;
-  uint32_t _routineEpoch = 0;  // bumped when its routines are stopped (disable, StopAll...)
   bool _enabled = true;
   bool _created = false;
   bool _started = false;
   bool _live = false;
   bool _destroyMarked = false;
   bool _startQueued = false;
-  uint8_t _leftHooks = 0;    // hooks left for good (LeaveHooks)
-  uint8_t _parkedHooks = 0;  // hooks passed by until woken (ParkHooks)
+  bool _hasRoutines = false;  // has started a routine: its stops are listed for the walk
+  uint8_t _leftHooks = 0;     // hooks left for good (LeaveHooks)
+  uint8_t _parkedHooks = 0;   // hooks passed by until woken (ParkHooks)
+  uint16_t _parkStamp = 0;    // moves at every wake or timed park: older timed parks lapse
 };
 
 /// Declares the type record of a concrete component class; put it first in the class body.

@@ -33,11 +33,22 @@ constexpr size_t MAX_RECYCLED_OBJECTS = 16384;
 constexpr size_t SHELL_COMPONENTS = 6;
 constexpr size_t SHELL_CHILDREN = 8;
 constexpr size_t SHELL_NAME = 31;
+// Timed parks, and owner stops between two coroutine walks, a live scene has room for before
+// its lists grow.
+constexpr size_t TIMED_PARK_ROOM = 1024;
+constexpr size_t OWNER_STOP_ROOM = 1024;
 // Shells a recycling class has room for before its list grows.
 constexpr size_t SHELL_LIST_ROOM = 1024;
 }  // namespace
 
-Scene::Scene(bool live) : _live(live) {}
+Scene::Scene(bool live) : _live(live) {
+  // A crowd's timed parks (its detectors between scans) and a frame's owner stops find room
+  // without the heap mid-game.
+  if (live) {
+    _timedParks.reserve(TIMED_PARK_ROOM);
+    _ownerStopList.reserve(OWNER_STOP_ROOM);
+  }
+}
 
 Scene::~Scene() {
   Clear();
@@ -168,7 +179,6 @@ void Scene::Recycle(GameObject& go) {
     RecycleFields(*c);  // its lists' buffers serve the next copies
     delete c;
   }
-  if (!go._components.empty()) ++_ownerStops;  // their routines lost their owner
   if (_shellCount >= MAX_RECYCLED_OBJECTS) {
     go._components.clear();
     delete &go;
@@ -443,6 +453,7 @@ void Scene::AddLive(Component& c) {
 }
 
 void Scene::RemoveLive(Component& c) {
+  if (c._parkedHooks) ++c._parkStamp;
   c._parkedHooks = 0;  // its entries go; a new enabling lists it awake
   const ComponentType& type = c.GetType();
   ForEachHookList(type.HooksOf(c),
@@ -462,6 +473,7 @@ void Scene::LeaveHooks(Component& c, unsigned hooks) {
 
 void Scene::ParkHooks(Component& c, unsigned hooks) {
   if (!c._live) return;
+  if (c._parkedHooks & hooks) ++c._parkStamp;  // parked again: no timed wake any more
   hooks &= c.GetType().HooksOf(c) & ~static_cast<unsigned>(c._leftHooks | c._parkedHooks);
   const ComponentType& type = c.GetType();
   ForEachHookList(hooks, [&](HookList& list, unsigned hook) {
@@ -471,8 +483,35 @@ void Scene::ParkHooks(Component& c, unsigned hooks) {
   });
 }
 
+void Scene::ParkHooksFor(Component& c, unsigned hook, float since, float period) {
+  const uint8_t before = c._parkedHooks;
+  ParkHooks(c, hook);
+  if (c._parkedHooks == before) return;  // not listed, or parked already
+  ++c._parkStamp;
+  _timedParks.push_back({Ref<Component>(&c), since, period, c._parkStamp,
+                         static_cast<uint8_t>(c._parkedHooks & ~before)});
+}
+
+void Scene::WakeTimedParks(unsigned hook) {
+  if (_timedParks.empty()) return;
+  const float now = Time::time();
+  for (size_t i = 0; i < _timedParks.size();) {
+    TimedPark& p = _timedParks[i];
+    if (!(p.hook & hook) || now - p.since < p.period) {
+      ++i;
+      continue;
+    }
+    Component* c = p.owner.Get();
+    // A stamp that moved since: woken, disabled or parked again after this record was made.
+    if (c && c->_parkStamp == p.stamp) WakeHooks(*c, p.hook);
+    p = _timedParks.back();  // the order of wakes before a walk does not matter
+    _timedParks.pop_back();
+  }
+}
+
 void Scene::WakeHooks(Component& c, unsigned hooks) {
   hooks &= c._parkedHooks;
+  if (hooks) ++c._parkStamp;
   const ComponentType& type = c.GetType();
   ForEachHookList(
       hooks, [&](HookList& list, unsigned) { list.Park(c, type.priority, c._sequence, false); });
@@ -513,12 +552,15 @@ void Scene::RunPendingStarts() {
 }
 
 void Scene::FixedUpdate() {
+  WakeTimedParks(HOOK_FIXED_UPDATE);
   RunHook(_fixedHooks, &Component::OnFixedUpdate);
 }
 void Scene::Update() {
+  WakeTimedParks(HOOK_UPDATE);
   RunHook(_updateHooks, &Component::OnUpdate);
 }
 void Scene::LateUpdate() {
+  WakeTimedParks(HOOK_LATE_UPDATE);
   RunHook(_lateHooks, &Component::OnLateUpdate);
 }
 
@@ -543,8 +585,8 @@ uint32_t Scene::StartCoroutine(Component& owner, Coroutine routine) {
     return 0;
   }
   // Stamped with the running frame, so its first wait starts counting on the next frame.
-  Routine r{routine.Release(), Ref<Component>(&owner), owner._routineEpoch,
-            _nextRoutineId++,  Time::frameCount(),     false};
+  owner._hasRoutines = true;
+  Routine r{routine.Release(), &owner, _stopCount, _nextRoutineId++, Time::frameCount(), false};
   if (!Resume(r)) return 0;
   _routines.push_back(r);
   return r.id;
@@ -570,32 +612,43 @@ void Scene::StopCoroutine(uint32_t id) {
 }
 
 void Scene::StopCoroutines(Component& owner) {
-  // No search: the owner's routines carry the old epoch and are dropped at their next visit.
-  ++owner._routineEpoch;
-  ++_ownerStops;
+  // No search: the owner's routines started before this stop end at the walk's next visit.
+  if (owner._hasRoutines) _ownerStopList.push_back({&owner, ++_stopCount});
 }
 
-bool Scene::Running(const Routine& r) {
-  const Component* owner = r.owner.Get();
-  return !r.stopped && owner && owner->_routineEpoch == r.epoch;
+void Scene::FilterOwnerStops() {
+  for (; _stopsFiltered < _ownerStopList.size(); ++_stopsFiltered) {
+    const size_t bit = StopFilterBit(_ownerStopList[_stopsFiltered].owner);
+    _stopFilter[bit / 64] |= uint64_t{1} << (bit % 64);
+  }
+}
+
+bool Scene::StoppedByOwner(const Routine& r) const {
+  if (!MaybeStopped(r)) return false;
+  for (const OwnerStop& s : _ownerStopList)
+    if (s.owner == r.owner && s.seq > r.since) return true;
+  return false;
 }
 
 void Scene::RunCoroutines(double scaledDt, double realDt, uint64_t frame) {
-  // Owners lie scattered over the heap: fetch a routine's handle entry far ahead, then its owner
-  // (found through the entry, by then at hand) nearer; a routine's own frame is only touched
-  // when it has a condition to ask or goes on.
-  const uint64_t stopsBefore = _ownerStops;
+  // A routine's own frame lies on the heap and is only touched when it has a condition to ask
+  // (fetched ahead) or goes on; the walk reads its records and the stops listed since the last.
+  _stopFilter.fill(0);
+  _stopsFiltered = 0;
+  FilterOwnerStops();
+  const size_t stopsBefore = _ownerStopList.size();
   size_t n = _routines.size();
   for (size_t i = 0; i < n; ++i) {
     if (i + FETCH_FAR < n) {
       const Routine& far = _routines[i + FETCH_FAR];
-      far.owner.Prefetch();
       if (far.wait == Coroutine::WaitKind::Until) __builtin_prefetch(far.handle.address());
     }
-    if (i + FETCH_NEAR < n) __builtin_prefetch(_routines[i + FETCH_NEAR].owner.Get());
     Routine& r = _routines[i];
-    if (!Running(r)) {
-      r.stopped = true;  // for good: an owner's epoch only grows, a lost owner stays lost
+    if (r.stopped) continue;
+    // Stops made by routines resumed earlier in this walk count for the later ones.
+    if (_stopsFiltered != _ownerStopList.size()) FilterOwnerStops();
+    if (MaybeStopped(r) && StoppedByOwner(r)) {
+      r.stopped = true;  // for good: a stop is never undone
       continue;
     }
     if (r.frame == frame) continue;  // its wait began this frame
@@ -628,16 +681,19 @@ void Scene::RunCoroutines(double scaledDt, double realDt, uint64_t frame) {
       _routines[i].remaining = copy.remaining;
     }
   }
-  // Free the frames of routines that ended or lost their owner. Every routine's owner was asked
-  // above (those started since had a live owner), so unless an owner's routines were stopped
-  // since, the flag alone tells: the owners need not be fetched again.
-  const bool ownersAsked = _ownerStops == stopsBefore;
-  auto dead = [ownersAsked](Routine& r) {
-    if (ownersAsked ? !r.stopped : Running(r)) return false;
+  // Free the frames of routines that ended or whose owner was stopped. Every routine was held
+  // against the stops listed when it was visited (those started since came after them), so
+  // unless routines stopped owners during the walk, the flag alone tells.
+  FilterOwnerStops();
+  const bool stoppedSince = _ownerStopList.size() != stopsBefore;
+  auto dead = [this, stoppedSince](Routine& r) {
+    if (!r.stopped && !(stoppedSince && MaybeStopped(r) && StoppedByOwner(r))) return false;
     if (r.handle) r.handle.destroy();
     return true;
   };
   _routines.erase(std::remove_if(_routines.begin(), _routines.end(), dead), _routines.end());
+  // Every routine listed now started after these stops or was held against them.
+  _ownerStopList.clear();
 }
 
 void Scene::Destroy(Object* target, float delay) {
@@ -659,17 +715,21 @@ void Scene::Destroy(Object* target, float delay) {
 }
 
 void Scene::EndOfFrame(double scaledDt) {
-  for (size_t i = 0; i < _delayed.size();) {
+  // One pass that keeps the waiting ones in order: erasing each due one shifted the rest (a
+  // pickup's lifetime and a wreck's linger wait here, hundreds at once). Destroy without a delay
+  // adds nothing to this list.
+  size_t kept = 0;
+  for (size_t i = 0; i < _delayed.size(); ++i) {
     Delayed& d = _delayed[i];
     d.remaining -= scaledDt;
     if (!d.target || d.remaining <= 1e-9) {
-      Object* t = d.target.Get();
-      _delayed.erase(_delayed.begin() + static_cast<long>(i));
-      if (t) Destroy(t, 0);
-    } else {
-      ++i;
+      if (Object* t = d.target.Get()) Destroy(t, 0);
+      continue;
     }
+    if (kept != i) _delayed[kept] = d;
+    ++kept;
   }
+  _delayed.erase(_delayed.begin() + static_cast<std::ptrdiff_t>(kept), _delayed.end());
   // OnDestroy hooks may destroy more; keep going until the queue is empty.
   while (!_destroyQueue.empty()) {
     std::vector<Ref<Object>>& queue = _destroyWork;
@@ -728,7 +788,6 @@ void Scene::DestroyComponentNow(Component& c) {
   list.erase(std::remove(list.begin(), list.end(), &c), list.end());
   RecycleFields(c);
   delete &c;
-  ++_ownerStops;  // its routines lost their owner
 }
 
 void Scene::Clear() {
@@ -736,10 +795,12 @@ void Scene::Clear() {
   while (!_roots.empty()) DestroyObjectNow(*_roots.back());
   _destroyQueue.clear();
   _delayed.clear();
+  _timedParks.clear();
   _startQueue.clear();
   for (Routine& r : _routines)
     if (r.handle) r.handle.destroy();
   _routines.clear();
+  _ownerStopList.clear();
 }
 
 void Scene::CountInstance(GameObject& go) {

@@ -87,6 +87,9 @@ class Scene {
   void LeaveHooks(Component& c, unsigned hooks);
   /// Parks live `c` in the hooks `hooks` where it is listed (Component::ParkHooks).
   void ParkHooks(Component& c, unsigned hooks);
+  /// Parks live `c` in the one hook `hook` while `Time::time() - since < period`
+  /// (Component::ParkHooksFor).
+  void ParkHooksFor(Component& c, unsigned hook, float since, float period);
   /// Wakes `c` in the hooks `hooks` it was parked in (Component::WakeHooks).
   void WakeHooks(Component& c, unsigned hooks);
   Component* AddComponent(GameObject& go, Component* c);
@@ -135,8 +138,9 @@ class Scene {
   GameObject* NewShell();
   struct Routine {
     Coroutine::Handle handle;
-    Ref<Component> owner;
-    uint32_t epoch;  // the owner's routine epoch at the start; a later one ends the routine
+    // Compared with the stops listed since, never read: owners lie scattered over the heap.
+    const Component* owner;
+    uint64_t since;  // the stop count when it started: only a later stop of its owner ends it
     uint32_t id;
     uint64_t frame;  // frame the current wait began in
     bool stopped;
@@ -144,6 +148,16 @@ class Scene {
     // timed waits down here instead of in frames scattered over the heap.
     Coroutine::WaitKind wait = Coroutine::WaitKind::None;
     double remaining = 0;
+  };
+  // A timed park: its test is made from these figures alone, so the walk's preparation reads
+  // this dense list instead of the scattered components; the owner is only touched (and the
+  // record found stale when its stamp moved) once the test fails.
+  struct TimedPark {
+    Ref<Component> owner;
+    float since;
+    float period;
+    uint16_t stamp;
+    uint8_t hook;
   };
   struct Delayed {
     Ref<Object> target;
@@ -164,8 +178,18 @@ class Scene {
   void Recycle(GameObject& go);
   void DestroyComponentNow(Component& c);
   bool Resume(Routine& r);
-  static bool Running(const Routine& r);
+  // True when a stop of `r`'s owner listed after `r` started ends it.
+  bool StoppedByOwner(const Routine& r) const;
+  // False when no stop listed is of `r`'s owner; true when one may be (the filter's answer).
+  bool MaybeStopped(const Routine& r) const {
+    const size_t bit = StopFilterBit(r.owner);
+    return (_stopFilter[bit / 64] >> (bit % 64)) & 1u;
+  }
+  // Marks the owner stops listed from `_stopsFiltered` on in the filter.
+  void FilterOwnerStops();
   void RunHook(HookList& list, void (Component::*hook)());
+  // Wakes the timed parks of `hook` whose test fails now; before each walk of that hook.
+  void WakeTimedParks(unsigned hook);
 
   bool _live;
   void CompactRoots() const;
@@ -181,11 +205,26 @@ class Scene {
   std::vector<Ref<Component>> _startQueue;
   std::vector<Ref<Object>> _destroyQueue;
   std::vector<Delayed> _delayed;
+  std::vector<TimedPark> _timedParks;
   std::vector<Routine> _routines;
   uint32_t _nextRoutineId = 1;
-  // Owners' routines stopped or owners deleted: either ends routines without their being
-  // visited, so the coroutine walk's sweep asks the owners again only when this has moved.
-  uint64_t _ownerStops = 0;
+  // Owners whose routines were stopped (disabled, destroyed, StopAllCoroutines) since the last
+  // coroutine walk, each with its place in the count of stops; the walk ends the routines they
+  // owned before, without a search at the stop and without reading an owner. A filter of bits
+  // by owner lets most routines pass with one test.
+  struct OwnerStop {
+    const Component* owner;
+    uint64_t seq;
+  };
+  std::vector<OwnerStop> _ownerStopList;
+  uint64_t _stopCount = 0;
+  static constexpr size_t STOP_FILTER_BITS = 1024;
+  std::array<uint64_t, STOP_FILTER_BITS / 64> _stopFilter{};
+  size_t _stopsFiltered = 0;
+  static size_t StopFilterBit(const Component* owner) {
+    const uint64_t a = reinterpret_cast<uintptr_t>(owner) >> 4;
+    return static_cast<size_t>((a * 0x9E3779B97F4A7C15ull) >> 54) % STOP_FILTER_BITS;
+  }
   // Reused storage, so warm frames that make and destroy objects allocate nothing.
   ScratchStack<Component*> _componentScratch;
   ScratchStack<Ref<Component>> _refScratch;

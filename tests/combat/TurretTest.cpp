@@ -133,6 +133,35 @@ TEST_F(TurretTest, VolleysFollowAttackSpeedOnlyWhileTargetsAreListed) {
   (void)enemy;
 }
 
+TEST_F(TurretTest, EveryKindVolleysAtTheScanThatFindsATargetAgainAfterGoingQuiet) {
+  // A turret with nothing listed leaves the frame's walk until a scan lists something: the
+  // volley still comes in the very frame of that scan, each time a target comes back.
+  for (const char* kind : {"Turret", "BasicTurret"}) {  // the animated kind: below
+    SCOPED_TRACE(kind);
+    Spaceship* ship = MakeGunship(kind);
+    std::vector<uint64_t> found, shot;  // frames of the scans that list a target again
+    bool listed = false;
+    ship->detector->onFoundTargets.Add(ship, [&](DamagableList* list) {
+      if (!list->empty() && !listed) found.push_back(Time::frameCount());
+      listed = !list->empty();
+    });
+    ListenerToken token =
+        CombatEvents::onShot().Add([&](Vec3) { shot.push_back(Time::frameCount()); });
+    for (int round = 0; round < 2; ++round) {
+      kit.Run(2.5);  // quiet: nothing in range, and the first interval has passed
+      Spaceship* e = kit.MakeShip("E", Vec3(0, 0, 6), "Enemy", 1e6f);
+      kit.Run(0.3);
+      ASSERT_EQ(found.size(), static_cast<size_t>(round + 1));
+      ASSERT_FALSE(shot.empty());
+      EXPECT_EQ(shot.back(), found.back()) << "round " << round;
+      Destroy(&e->gameObject());
+    }
+    CombatEvents::onShot().Remove(token);
+    Destroy(&ship->gameObject());
+    kit.Run(0.2);
+  }
+}
+
 TEST_F(TurretTest, AFasterAttackSpeedTakesEffectFromTheNextVolley) {
   Spaceship* ship = MakeGunship();
   GiveAttackSpeed(*ship, 1);

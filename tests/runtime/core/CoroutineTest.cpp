@@ -119,6 +119,34 @@ TEST_F(CoroutineTest, RoutineEndedByALaterOneIsFreedInTheSameFrame) {
   }
 }
 
+TEST_F(CoroutineTest, AStopCountsForLaterRoutinesOfTheWalkAndNotForANewOwnerInTheSameStorage) {
+  struct Stopper {
+    static Coroutine Run(Waiter* other) {
+      co_await NextFrame{};
+      other->SetEnabled(false);
+    }
+  };
+  // Listed first, the stopper's routine disables `a` before the walk reaches a's routine.
+  Waiter* stopper = Make();
+  Waiter* a = Make();
+  stopper->StartCoroutine(Stopper::Run(a));
+  a->StartCoroutine(a->Frames());
+  rt.Tick(0.1);
+  EXPECT_EQ(a->steps, 1) << "only its first step, inside the start call";
+  // An owner removed, and a new one made in its storage (the free block is taken again) starts
+  // a routine before the next walk: the old routine ends, the new one goes on.
+  Waiter* old = Make();
+  old->StartCoroutine(old->Frames());
+  rt.Tick(0.1);
+  rt.scene().DestroyImmediate(&old->gameObject());
+  Waiter* fresh = Make();
+  fresh->StartCoroutine(fresh->Frames());
+  rt.Tick(0.1);
+  EXPECT_EQ(fresh->steps, 2) << "its own two steps; the old routine's would have been a third";
+  rt.Tick(0.1);
+  EXPECT_EQ(fresh->steps, 3);
+}
+
 TEST_F(CoroutineTest, FixedStepsFollowScaledTime) {
   struct Counter : Waiter {
     int fixed = 0;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runtime/core/Runtime.h"
+#include "runtime/core/Time.h"
 
 namespace {
 
@@ -134,6 +135,33 @@ TEST_F(LifecycleTest, DelayedDestroyCountsScaledTime) {
   EXPECT_FALSE(ra);
 }
 
+TEST_F(LifecycleTest, DelayedRemovalsDueTogetherGoInTheOrderAskedAndTheOthersKeepWaiting) {
+  // Waits of 0.75, 0.25, 0.75, (one removed at once), 0.25, 0.75 s asked in turn.
+  std::vector<Ref<GameObject>> objects;
+  const float waits[] = {0.75f, 0.25f, 0.75f, 0.5f, 0.25f, 0.75f};
+  for (int i = 0; i < 6; ++i) {
+    GameObject* go = rt.scene().CreateGameObject("o");
+    Add<Plain>(go, std::to_string(i));
+    objects.emplace_back(go);
+    Destroy(go, waits[i]);
+  }
+  rt.scene().DestroyImmediate(objects[3].Get());
+  auto destroyed = [] {
+    std::vector<std::string> out;
+    for (const std::string& call : g_calls)
+      if (call.rfind("destroy", 0) == 0) out.push_back(call);
+    g_calls.clear();
+    return out;
+  };
+  destroyed();
+  rt.Tick(0.25);
+  EXPECT_EQ(destroyed(), (std::vector<std::string>{"destroy 1", "destroy 4"}));
+  rt.Tick(0.25);
+  EXPECT_TRUE(destroyed().empty());
+  rt.Tick(0.25);
+  EXPECT_EQ(destroyed(), (std::vector<std::string>{"destroy 0", "destroy 2", "destroy 5"}));
+}
+
 TEST_F(LifecycleTest, DeactivationDisablesSubtreeAndStopsUpdates) {
   GameObject* root = rt.scene().CreateGameObject("root");
   GameObject* child = rt.scene().CreateGameObject("child", &root->transform());
@@ -253,6 +281,61 @@ TEST_F(LifecycleTest, ParkedHookIsPassedByUntilWokenAndAWakeInsideTheWalkRunsItW
   g_calls.clear();
   rt.Tick(0.1);
   EXPECT_EQ(updates(), (std::vector<std::string>{"update w1", "update p", "update w2"}));
+}
+
+TEST_F(LifecycleTest, TimedParkWakesInTheFirstWalkItsOwnTestWouldPassAndLapsesOnAnyOtherChange) {
+  // Two timers make the same test; one parks between firings. They fire in the same frames,
+  // and the parked one is visited only then (or when woken, disabled or parked otherwise).
+  struct Timer : Plain {
+    bool parks = false;
+    bool untimed = false;  // the next park is a plain one
+    float last = 0;
+    int visits = 0;
+    std::vector<uint64_t> fired;
+    void OnUpdate() override {
+      ++visits;
+      if (!(Time::time() - last < 0.25f)) {
+        last = Time::time();
+        fired.push_back(Time::frameCount());
+      }
+      if (parks && untimed) ParkHooks(HOOK_UPDATE);
+      if (parks && !untimed) ParkHooksFor(HOOK_UPDATE, last, 0.25f);
+    }
+    void Wake() { WakeHooks(HOOK_UPDATE); }
+  };
+  GameObject* go = rt.scene().CreateGameObject("go");
+  auto* plain = go->AddComponent<Timer>();
+  auto* parked = go->AddComponent<Timer>();
+  parked->parks = true;
+  for (int i = 0; i < 12; ++i) rt.Tick(0.1);
+  EXPECT_EQ(parked->fired, plain->fired);
+  ASSERT_EQ(plain->fired.size(), 4u);
+  EXPECT_EQ(parked->visits, 5) << "its first update, then only the frames it fires in";
+  // Woken early, it makes its own test, fires not, and parks again for the same moment.
+  parked->Wake();
+  for (int i = 0; i < 6; ++i) rt.Tick(0.1);
+  EXPECT_EQ(parked->fired, plain->fired);
+  EXPECT_EQ(parked->visits, 8);
+  // Disabled and enabled while parked: listed awake, and the old timed park lapses.
+  parked->SetEnabled(false);
+  parked->SetEnabled(true);
+  rt.Tick(0.1);
+  EXPECT_EQ(parked->visits, 9);
+  // Parked plainly after a timed park: no timed wake any more, only WakeHooks.
+  parked->untimed = true;
+  parked->Wake();
+  rt.Tick(0.1);
+  const int visits = parked->visits;
+  for (int i = 0; i < 6; ++i) rt.Tick(0.1);
+  EXPECT_EQ(parked->visits, visits);
+  parked->untimed = false;
+  parked->Wake();
+  rt.Tick(0.1);
+  EXPECT_EQ(parked->visits, visits + 1);
+  // Destroyed while timed-parked: its due moment passes without it.
+  rt.scene().Destroy(parked);
+  for (int i = 0; i < 4; ++i) rt.Tick(0.1);
+  EXPECT_EQ(go->GetComponent<Timer>(), plain);
 }
 
 }  // namespace
