@@ -329,6 +329,9 @@ void Display::Submit() {
     SDL_Rect dst{_viewX, _viewY, _viewW, _viewH};
     SDL_RenderCopy(_renderer, _target, nullptr, &dst);
   }
+  // SDL rescales touches to the window's viewport as they arrive, between frames: the whole
+  // window keeps them as they were (the view's own place is ours to take off).
+  SDL_RenderSetViewport(_renderer, nullptr);
   // A software GL rasterises on threads of its own once it is flushed: the frame is drawn
   // while the game thread simulates the next one, instead of while it waits in the swap.
   SDL_RenderFlush(_renderer);
