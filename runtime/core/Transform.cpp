@@ -41,8 +41,7 @@ Vec3 Transform::position() const {
 }
 
 void Transform::SetPosition(const Vec3& p) {
-  _localPosition = _parent ? _parent->InverseTransformPoint(p) : p;
-  Changed();
+  Set(_localPosition, _parent ? _parent->InverseTransformPoint(p) : p);
 }
 
 Quat Transform::rotation() const {
@@ -50,8 +49,7 @@ Quat Transform::rotation() const {
 }
 
 void Transform::SetRotation(const Quat& q) {
-  _localRotation = _parent ? glm::normalize(glm::inverse(_parent->rotation()) * q) : q;
-  Changed();
+  Set(_localRotation, _parent ? glm::normalize(glm::inverse(_parent->rotation()) * q) : q);
 }
 
 Vec3 Transform::lossyScale() const {
