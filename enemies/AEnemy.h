@@ -62,7 +62,8 @@ class AEnemy : public VTBehaviour {
   Vec3 _lookPos{0};
   ListenerToken _stateListener;
   // The last turn's inputs and its answer: a hull parked before a player who holds still turns
-  // from the same rotation towards the same point every frame.
+  // from the same rotation towards the same point every frame (a fifth of the stress crowd's
+  // turns, a twelfth of a played game's).
   struct LastTurn {
     Quat from{1, 0, 0, 0};
     Vec3 towards{0};

@@ -101,28 +101,14 @@ float Spaceship::GetSpeed() const {
 
 void Spaceship::UpdateZRotation(const Vec3& direction) {
   if (!settings) return;
-  Transform& t = transform();
-  const Vec3 forward = t.forward();
-  const Quat from = t.localRotation();
-  const float maxDegrees = settings->angularSpeed * Time::deltaTime();
-  LastBank& last = _lastBank;
-  if (!last.known || !mathf::SameBits(last.forward, forward) ||
-      !mathf::SameBits(last.direction, direction) || !mathf::SameBits(last.from, from) ||
-      !mathf::SameBits(last.maxDegrees, maxDegrees))
-    last = {forward, direction, from, maxDegrees, BankTo(forward, direction, from, maxDegrees),
-            true};
-  t.SetLocalRotation(last.to);
-}
-
-Quat Spaceship::BankTo(const Vec3& forward, const Vec3& direction, const Quat& from,
-                       float maxDegrees) {
-  const float a = mathf::SignedAngle(forward, direction, mathf::UP);
+  float a = mathf::SignedAngle(transform().forward(), direction, mathf::UP);
   Quat target = mathf::IDENTITY;
   // A quarter of the remaining turn, at most 45°; a turn to the right lowers the right wing.
   if (a != 0)
     target = mathf::AngleAxis(
         -MAX_BANK * (a > 0 ? 1.0f : -1.0f) * std::min(std::fabs(a) / 180.0f, 1.0f), mathf::FORWARD);
-  return mathf::RotateTowards(from, target, maxDegrees);
+  transform().SetLocalRotation(mathf::RotateTowards(transform().localRotation(), target,
+                                                    settings->angularSpeed * Time::deltaTime()));
 }
 
 void Spaceship::Damage(float damage) {

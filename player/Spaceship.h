@@ -77,23 +77,8 @@ class Spaceship : public Entity {
   float Thrust() const;
 
  private:
-  /// The bank UpdateZRotation turns to from `from`: the hull faces `forward`, the turn goes
-  /// to `direction`, by at most `maxDegrees`.
-  static Quat BankTo(const Vec3& forward, const Vec3& direction, const Quat& from,
-                     float maxDegrees);
-
   Status_e _status = Status_e::Idle;
   float _timer = 0;
-  // The last bank's inputs and its answer: a hull that neither turned nor was turned towards
-  // anything new banks to the same rotation.
-  struct LastBank {
-    Vec3 forward{0};
-    Vec3 direction{0};
-    Quat from{1, 0, 0, 0};
-    float maxDegrees = 0;
-    Quat to{1, 0, 0, 0};
-    bool known = false;
-  } _lastBank;
 };
 
 ENUM_NAMES(Spaceship::Status_e, {"Idle", 0}, {"Moving", 1});

@@ -41,7 +41,8 @@ Vec3 Transform::position() const {
 }
 
 void Transform::SetPosition(const Vec3& p) {
-  Set(_localPosition, _parent ? _parent->InverseTransformPoint(p) : p);
+  _localPosition = _parent ? _parent->InverseTransformPoint(p) : p;
+  Changed();
 }
 
 Quat Transform::rotation() const {
@@ -49,7 +50,8 @@ Quat Transform::rotation() const {
 }
 
 void Transform::SetRotation(const Quat& q) {
-  Set(_localRotation, _parent ? glm::normalize(glm::inverse(_parent->rotation()) * q) : q);
+  _localRotation = _parent ? glm::normalize(glm::inverse(_parent->rotation()) * q) : q;
+  Changed();
 }
 
 Vec3 Transform::lossyScale() const {

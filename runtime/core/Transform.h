@@ -24,14 +24,26 @@ class Transform : public Object {
 
   // Local pose, relative to the parent.
   const Vec3& localPosition() const { return _localPosition; }
-  void SetLocalPosition(const Vec3& p) { Set(_localPosition, p); }
+  void SetLocalPosition(const Vec3& p) {
+    _localPosition = p;
+    Changed();
+  }
   const Quat& localRotation() const { return _localRotation; }
-  void SetLocalRotation(const Quat& q) { Set(_localRotation, q); }
+  void SetLocalRotation(const Quat& q) {
+    _localRotation = q;
+    Changed();
+  }
   const Vec3& localScale() const { return _localScale; }
-  void SetLocalScale(const Vec3& s) { Set(_localScale, s); }
+  void SetLocalScale(const Vec3& s) {
+    _localScale = s;
+    Changed();
+  }
   /// Local rotation as Euler angles in degrees.
   Vec3 localEulerAngles() const { return mathf::EulerAngles(_localRotation); }
-  void SetLocalEulerAngles(const Vec3& e) { Set(_localRotation, mathf::Euler(e)); }
+  void SetLocalEulerAngles(const Vec3& e) {
+    _localRotation = mathf::Euler(e);
+    Changed();
+  }
 
   // World pose, computed through the parents on demand.
   Vec3 position() const;
@@ -56,7 +68,10 @@ class Transform : public Object {
   /// Moves by `delta` in world space.
   void Translate(const Vec3& delta) { SetPosition(position() + delta); }
   /// Rotates by Euler angles (degrees) about the local axes.
-  void Rotate(const Vec3& euler) { Set(_localRotation, _localRotation * mathf::Euler(euler)); }
+  void Rotate(const Vec3& euler) {
+    _localRotation = _localRotation * mathf::Euler(euler);
+    Changed();
+  }
 
   const glm::mat4& localToWorldMatrix() const { return World().matrix; }
   /// Changes each time the world pose is recomputed (its own or a parent's pose was set): while
@@ -105,14 +120,6 @@ class Transform : public Object {
   /// The local pose changed: the cached world pose of this transform and those below it is
   /// recomputed when next asked.
   void Changed() { ++_localVersion; }
-  /// Writes a local pose field; a write of the bits it holds changes nothing, so the poses
-  /// worked out from it stay (a body at rest is written back where it was every step).
-  template <class T>
-  void Set(T& field, const T& value) {
-    if (mathf::SameBits(field, value)) return;
-    field = value;
-    Changed();
-  }
   /// The world rotation and scale brought up to date; the matrices may still be stale. A hull
   /// that turns every frame is asked its heading far more often than its matrix.
   const WorldPose& Pose() const;

@@ -105,19 +105,6 @@ TEST_F(EnemyTest, EachFrameTurnsFromWhereItIsWhetherThePlayerMovesOrHoldsStill) 
     }
 }
 
-TEST_F(EnemyTest, FacingAPlayerWhoHoldsStillItsPoseStaysAsItWas) {
-  AEnemy* e = Place(Vec3(0, 0, -20), 0);  // the player at the origin, straight ahead
-  const Quat facing = e->transform().rotation();
-  const uint32_t version = e->transform().worldVersion();
-  kit.Run(1);
-  EXPECT_TRUE(mathf::SameBits(e->transform().rotation(), facing));
-  EXPECT_EQ(e->transform().worldVersion(), version);  // nothing below it is worked out again
-  kit.player->transform().SetPosition(Vec3(1, 0, 0));
-  kit.Frame();
-  EXPECT_NE(e->transform().worldVersion(), version);
-  EXPECT_GT(e->transform().eulerAngles().y, 0.0f);  // turning right, towards +x
-}
-
 TEST_F(EnemyTest, ItCruisesAtItsSpeedAndParksWithinFive) {
   kit.SetState(PLAYING);
   AEnemy* e = Place(Vec3(0, 0, -150), 0);  // heading straight at the player

@@ -91,33 +91,6 @@ TEST_F(TransformTest, ChangesBetweenReadsAreSeenWhateverWasAskedFirst) {
   ExpectPlain(*mid, "the old parent");
 }
 
-TEST_F(TransformTest, WritingTheBitsAPoseHoldsKeepsItsVersionAndAnyOtherBitsChangeIt) {
-  ExpectPlain(*leaf, "first");
-  const uint32_t version = leaf->worldVersion();
-  // Written back as they are, locally and through the world pose of a root.
-  leaf->SetLocalPosition(leaf->localPosition());
-  leaf->SetLocalRotation(leaf->localRotation());
-  leaf->SetLocalScale(leaf->localScale());
-  root->SetPosition(root->position());
-  root->SetRotation(root->rotation());
-  EXPECT_EQ(leaf->worldVersion(), version);
-  ExpectPlain(*leaf, "after writes of the same bits");
-  // -0 is other bits than 0: the write counts, and the figures stay the plain ones.
-  leaf->SetLocalPosition(Vec3(-0.4f, 0.1f, 0.8f) * Vec3(1, 1, 1));
-  EXPECT_EQ(leaf->worldVersion(), version);
-  const Vec3 signedZero(-0.0f, 0.1f, 0.8f);
-  leaf->SetLocalPosition(Vec3(0.0f, 0.1f, 0.8f));
-  const uint32_t atZero = leaf->worldVersion();
-  EXPECT_NE(atZero, version);
-  leaf->SetLocalPosition(signedZero);
-  const uint32_t atSignedZero = leaf->worldVersion();
-  EXPECT_NE(atSignedZero, atZero);
-  ExpectPlain(*leaf, "after a signed zero");
-  mid->SetLocalEulerAngles(Vec3(0, 0, -21.0f));
-  EXPECT_NE(leaf->worldVersion(), atSignedZero);
-  ExpectPlain(*leaf, "after the parent turned");
-}
-
 TEST_F(TransformTest, WorldWritesThroughParentsMatchThePlainInverse) {
   (void)leaf->rotation();
   const Vec3 at(4.0f, 0.5f, -2.0f);
