@@ -104,8 +104,8 @@ void Turret::OnUpdate() {
   for (size_t i = damagables->size(); i-- > 0;)
     if (!(*damagables)[i]) damagables->erase(damagables->begin() + static_cast<long>(i));
   if (damagables->empty()) return;
-  Vec3 target = (*damagables)[0]->transform().position();
-  if (glm::length(target - transform().position()) > mathf::EPSILON) transform().LookAt(target);
+  // LookAt leaves the turret as it is when the target sits on it.
+  transform().LookAt((*damagables)[0]->transform().position());
   Shoot();
 }
 

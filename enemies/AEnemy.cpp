@@ -52,20 +52,27 @@ void AEnemy::OnUpdate() {
   if (Spaceship* s = ship.Get()) s->UpdateZRotation(towards);
 }
 
-// Raw yaw values in [0, 360), blended without wrap-around: 350 → 10 turns through 180.
-void AEnemy::Turn(Transform& t, const Vec3& towards, float dt) const {
+void AEnemy::Turn(Transform& t, const Vec3& towards, float dt) {
   const Quat q = t.rotation();
-  const float b = mathf::EulerYaw(mathf::LookRotation(towards, mathf::UP));
   const float k = mathf::Clamp01(dt * speedRotate);
-  if (q.x == 0 && q.z == 0) {
+  LastTurn& last = _lastTurn;
+  if (!last.known || !mathf::SameBits(last.from, q) || !mathf::SameBits(last.towards, towards) ||
+      !mathf::SameBits(last.k, k))
+    last = {q, towards, k, TurnTo(q, towards, k), true};
+  t.SetRotation(last.to);
+}
+
+// Raw yaw values in [0, 360), blended without wrap-around: 350 → 10 turns through 180.
+Quat AEnemy::TurnTo(const Quat& from, const Vec3& towards, float k) {
+  const float b = mathf::EulerYaw(mathf::LookRotation(towards, mathf::UP));
+  if (from.x == 0 && from.z == 0) {
     // A ship that only yaws (every one, unless something tilted it): its pitch and roll read
     // 0, so its new rotation is the yaw alone.
-    const float a = mathf::EulerYaw(q);
-    t.SetRotation(mathf::AngleAxis(a + (b - a) * k, mathf::UP));
-    return;
+    const float a = mathf::EulerYaw(from);
+    return mathf::AngleAxis(a + (b - a) * k, mathf::UP);
   }
-  const Vec3 euler = mathf::EulerAngles(q);
-  t.SetEulerAngles(Vec3(euler.x, euler.y + (b - euler.y) * k, euler.z));
+  const Vec3 euler = mathf::EulerAngles(from);
+  return mathf::Euler(Vec3(euler.x, euler.y + (b - euler.y) * k, euler.z));
 }
 
 void AEnemy::OnFixedUpdate() {

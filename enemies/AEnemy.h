@@ -53,12 +53,24 @@ class AEnemy : public VTBehaviour {
   const Vec3& lookPos() const { return _lookPos; }
 
  private:
-  void Turn(Transform& t, const Vec3& towards, float dt) const;
+  void Turn(Transform& t, const Vec3& towards, float dt);
+  /// The rotation a turn from `from` towards `towards` by the share `k` of the gap gives.
+  static Quat TurnTo(const Quat& from, const Vec3& towards, float k);
   void OnLifeChanged(float health);
   void OnDetection(DamagableList* list);
   Ref<Transform> _target;
   Vec3 _lookPos{0};
   ListenerToken _stateListener;
+  // The last turn's inputs and its answer: a hull parked before a player who holds still turns
+  // from the same rotation towards the same point every frame (a fifth of the stress crowd's
+  // turns, a twelfth of a played game's).
+  struct LastTurn {
+    Quat from{1, 0, 0, 0};
+    Vec3 towards{0};
+    float k = 0;
+    Quat to{1, 0, 0, 0};
+    bool known = false;
+  } _lastTurn;
 };
 
 class BaseEnemy : public AEnemy {

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "foundation/ScreenKeyboard.h"
 #include "runtime/core/Component.h"
@@ -33,7 +34,19 @@ class RegistryRef {
   /// The registered component as U (T by default), or nullptr when empty, destroyed or not a U.
   template <class U = T>
   U* Get() const {
-    return dynamic_cast<U*>(_ref.Get());
+    Component* c = _ref.Get();
+    if constexpr (std::is_same_v<U, T>) {
+      // The registered component is read as T every frame by hundreds of callers; a dynamic
+      // cast compares type names. The cast is kept for the component it was made from: a
+      // destroyed one reads as none, and registering anew forgets it.
+      if (c != _castFrom) {
+        _cast = dynamic_cast<T*>(c);
+        _castFrom = c;
+      }
+      return _cast;
+    } else {
+      return dynamic_cast<U*>(c);
+    }
   }
   T* operator->() const { return Get(); }
   /// True while a live component is registered.
@@ -42,15 +55,25 @@ class RegistryRef {
   /// Registers `component` (the owner stores itself: `GAME = this;`).
   RegistryRef& operator=(Component* component) {
     _ref = component;
+    Forget();
     return *this;
   }
   /// Empties the slot.
-  void Reset() { _ref.Reset(); }
+  void Reset() {
+    _ref.Reset();
+    Forget();
+  }
   /// The registered component without a cast.
   Component* component() const { return _ref.Get(); }
 
  private:
+  void Forget() {
+    _castFrom = nullptr;
+    _cast = nullptr;
+  }
   Ref<Component> _ref;
+  mutable Component* _castFrom = nullptr;  // what _cast was made from
+  mutable T* _cast = nullptr;
 };
 
 class VTBehaviour : public Component {

@@ -115,9 +115,18 @@ float Angle(const Quat& a, const Quat& b) {
 }
 
 Quat RotateTowards(const Quat& from, const Quat& to, float maxDegrees) {
-  float angle = Angle(from, to);
+  // Angle(from, to) and Slerp(from, to, t) worked out together: the blend's arc cosine is the
+  // one the angle was read from, so it is taken once. Every hull banks through here each frame.
+  const float d = std::fabs(glm::dot(from, to));
+  if (d > 1.0f - 1e-6f) return to;
+  const float half = std::acos(std::min(d, 1.0f));
+  const float angle = half * 2.0f * RAD2DEG;
   if (angle == 0.0f) return to;
-  return Slerp(from, to, std::min(1.0f, maxDegrees / angle));
+  const float t = Clamp01(std::min(1.0f, maxDegrees / angle));
+  // The shorter way round, as the blend takes it; its cosine is d, below 1 - float epsilon, so
+  // the blend is the arc one.
+  const Quat z = glm::dot(from, to) < 0.0f ? -to : to;
+  return (std::sin((1.0f - t) * half) * from + std::sin(t * half) * z) / std::sin(half);
 }
 
 Quat Slerp(const Quat& a, const Quat& b, float t) {

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <type_traits>
 
 using Vec2 = glm::vec2;
 using Vec3 = glm::vec3;
@@ -25,6 +27,14 @@ inline const Vec3 FORWARD{0, 0, 1};
 inline const Vec3 UP{0, 1, 0};
 inline const Vec3 RIGHT{1, 0, 0};
 inline const Quat IDENTITY{1, 0, 0, 0};
+
+/// True when `a` and `b` hold the same bits (tells -0 from 0 and one NaN from another): what a
+/// pure function was given before, it gives the same answer to.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 /// a + b, held at the int range's ends instead of wrapping (stored counters and levels).
 inline int SaturatingAdd(int a, int b) {

@@ -46,7 +46,11 @@ Runtime::Runtime(const RuntimeOptions& options)
   std::stable_sort(factories.begin(), factories.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   for (auto& [order, make] : factories)
-    if (auto m = make(*this)) _modules.push_back(std::move(m));
+    if (auto m = make(*this)) {
+      _modules.push_back(std::move(m));
+      Relist();
+    }
+  Relist();
 }
 
 Runtime::~Runtime() {
@@ -56,7 +60,10 @@ Runtime::~Runtime() {
   _scene->Clear();
   _scene.reset();
   // Modules go last-added first, after the objects that use them.
-  while (!_modules.empty()) _modules.pop_back();
+  while (!_modules.empty()) {
+    Relist();  // a module going may ask for the others
+    _modules.pop_back();
+  }
   s_current = previous == this ? nullptr : previous;
 }
 

@@ -3,6 +3,7 @@
 // time; tests make their own and step it with exact time steps.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -116,20 +117,40 @@ class Runtime {
   /// The module of type T, or nullptr.
   template <class T>
   T* Get() const {
-    for (auto& m : _modules)
-      if (auto* t = dynamic_cast<T*>(m.get())) return t;
-    return nullptr;
+    // Asked for by type many times a frame (input, events); a dynamic cast per module compares
+    // type names. The answer is kept per type with the number of the list it came from.
+    static constinit KeptModule<T> kept;
+    if (kept.listing != _listing) kept = {_listing, Find<T>()};
+    return kept.module;
   }
   /// Adds a module; the runtime owns it. Modules run in the order they were added.
   template <class T>
   T* AddModule(std::unique_ptr<T> module) {
     T* raw = module.get();
     _modules.push_back(std::move(module));
+    Relist();
     return raw;
   }
 
  private:
+  template <class T>
+  struct KeptModule {
+    uint64_t listing = 0;
+    T* module = nullptr;
+  };
+  template <class T>
+  T* Find() const {
+    for (auto& m : _modules)
+      if (auto* t = dynamic_cast<T*>(m.get())) return t;
+    return nullptr;
+  }
+  /// The module list changed: it takes a number no list of any runtime had, so no kept
+  /// answer matches it.
+  void Relist() { _listing = ++s_listings; }
+
   static Runtime* s_current;
+  static inline uint64_t s_listings = 0;
+  uint64_t _listing = 0;  // the number of the module list as it stands
   RuntimeOptions _options;
   TimeState _time;
   RandomState _random;

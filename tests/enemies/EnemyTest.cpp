@@ -80,6 +80,31 @@ TEST_F(EnemyTest, TheYawBlendHasNoWrapAroundSo350To10TurnsThrough180) {
   EXPECT_NEAR(previous, 10, 1);
 }
 
+// The yaw blend of one frame, worked out from the rotation the frame started from.
+Quat PlainTurn(const Quat& from, const Vec3& towards, float k) {
+  const float b = mathf::EulerYaw(mathf::LookRotation(towards, mathf::UP));
+  const float a = mathf::EulerYaw(from);
+  return mathf::AngleAxis(a + (b - a) * k, mathf::UP);
+}
+
+TEST_F(EnemyTest, EachFrameTurnsFromWhereItIsWhetherThePlayerMovesOrHoldsStill) {
+  AEnemy* e = Place(Vec3(0, 0, -30), 350);
+  Transform& player = kit.player->transform();
+  const float k = static_cast<float>(CombatScene::STEP);  // speedRotate 1
+  // Still, then moving, then still again at a new place: the still frames repeat the inputs.
+  const Vec3 path[] = {Vec3(0),       Vec3(0),       Vec3(0),        Vec3(3, 0, 1), Vec3(4, 0, 1),
+                       Vec3(4, 0, 1), Vec3(4, 0, 1), Vec3(-2, 0, 5), Vec3(-2, 0, 5)};
+  for (const Vec3& at : path)
+    for (int i = 0; i < 20; ++i) {
+      player.SetPosition(at);
+      const Quat from = e->transform().rotation();
+      const Quat want = PlainTurn(from, at - e->transform().position(), k);
+      kit.Frame();
+      const Quat got = e->transform().rotation();
+      EXPECT_TRUE(mathf::SameBits(got, want)) << "towards " << at.x << ", " << at.z;
+    }
+}
+
 TEST_F(EnemyTest, ItCruisesAtItsSpeedAndParksWithinFive) {
   kit.SetState(PLAYING);
   AEnemy* e = Place(Vec3(0, 0, -150), 0);  // heading straight at the player

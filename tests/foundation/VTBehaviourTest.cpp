@@ -147,6 +147,33 @@ TEST_F(VTBehaviourTest, DestroyedOwnerReadsAsNoneAndSlotCastsByType) {
   EXPECT_TRUE(VTBehaviour::GAME == nullptr);
 }
 
+TEST_F(VTBehaviourTest, SlotReadsWhatItHoldsNowAcrossRegistrationsAndDestruction) {
+  RegistryRef<FndProbe> slot;
+  EXPECT_EQ(slot.Get(), nullptr);
+  FndOtherProbe* other = rt.scene().CreateGameObject("other")->AddComponent<FndOtherProbe>();
+  slot = other;
+  EXPECT_EQ(slot.Get(), nullptr);  // not a FndProbe
+  EXPECT_EQ(slot.Get(), nullptr);
+  FndProbe* first = MakeProbe("first");
+  slot = first;
+  EXPECT_EQ(slot.Get(), first);
+  EXPECT_EQ(slot.Get(), first);
+  Destroy(&first->gameObject());
+  Destroy(&other->gameObject());
+  rt.Tick(1.0 / 60);
+  EXPECT_EQ(slot.Get(), nullptr);
+  // Whatever storage the next ones take (a destroyed one's included), the slot reads them.
+  FndProbe* second = MakeProbe("second");
+  slot = second;
+  EXPECT_EQ(slot.Get(), second);
+  slot = rt.scene().CreateGameObject("third")->AddComponent<FndOtherProbe>();
+  EXPECT_EQ(slot.Get(), nullptr);
+  slot = second;
+  EXPECT_EQ(slot.Get(), second);
+  slot.Reset();
+  EXPECT_EQ(slot.Get(), nullptr);
+}
+
 TEST_F(VTBehaviourTest, HubIsTakenFromItsInstanceOnceAndNeverSetDirectly) {
   HubSourceGuard guard(&FndHub::Instance);
   FndHub::instance.Reset();
