@@ -119,6 +119,9 @@ test('a landscape window letterboxes the portrait canvas', async () => {
     return {left: r.left, right: window.innerWidth - r.right, width: r.width, height: r.height};
   });
   await page.setViewport(PHONE);
+  // The game runs in animation frames: after two, it has taken the phone's size back, so the
+  // next test's tap is not aimed at the portrait layout while the game still fits the landscape.
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
   assert.ok(PHONE.width - box.height <= 1, `canvas ${box.height} of ${PHONE.width} pixels tall`);
   assert.ok(Math.abs(box.width / box.height - 1248 / 2688) < 0.01, 'portrait shape kept');
   assert.ok(Math.abs(box.left - box.right) <= 1, 'centred between two bars');
