@@ -37,10 +37,20 @@ void GoalUI::WriteGoalText(std::string& out, const MapGoal* goal, int wave, int 
   out.assign(line, static_cast<size_t>(std::clamp(n, 0, static_cast<int>(sizeof line) - 1)));
 }
 
+const MapGoal* GoalUI::FindGoal(const Map* map) {
+  if (!map) return nullptr;
+  // Components are only appended or removed, so a goal found on this object stays its first one
+  // until it goes (its handle then reads as none). A map without one is asked again each frame.
+  if (MapGoal* g = _foundGoal.Get(); g && &g->gameObject() == &map->gameObject()) return g;
+  MapGoal* g = map->GetComponent<MapGoal>();
+  _foundGoal = g;
+  return g;
+}
+
 void GoalUI::OnUpdate() {
   Game* g = game();
   Map* map = g ? g->map() : nullptr;
-  const MapGoal* goal = map ? map->GetComponent<MapGoal>() : nullptr;
+  const MapGoal* goal = FindGoal(map);
   WavesManager* waves = WavesManager::Instance();
   const int wave = waves ? waves->currentWave : 0;
   const int kills = g ? g->killCount() : 0;

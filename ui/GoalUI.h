@@ -8,6 +8,7 @@
 #include "game/UIElement.h"
 #include "runtime/core/Fields.h"
 
+class Map;
 class MapGoal;
 class Text;
 
@@ -31,7 +32,11 @@ class GoalUI : public UIElement {
   /// Bytes of the longest line: four numbers of up to 11 characters and the words between.
   static constexpr size_t GOAL_TEXT_ROOM = 96;
 
+  /// The first MapGoal on `map`'s object, remembered while it lives there.
+  const MapGoal* FindGoal(const Map* map);
+
   int _wave = -1;
   int _kills = -1;
   const void* _goal = nullptr;
+  Ref<MapGoal> _foundGoal;
 };

@@ -63,7 +63,7 @@ bool Canvas::RootFrame(UiFrame& out) const {
   if (p.z <= cam->nearClipPlane) return false;
   // Pixels covered by one world unit at that depth.
   float ppu = Screen::height() / (2 * p.z * std::tan(cam->fieldOfView * mathf::DEG2RAD * 0.5f));
-  const RectTransform* rt = GetComponent<RectTransform>();
+  const RectTransform* rt = FinalComponent<RectTransform>(gameObject());
   Vec2 size = rt ? rt->sizeDelta : Vec2{100, 100};
   Vec2 pivot = rt ? rt->pivot : Vec2{0.5f, 0.5f};
   Vec3 s = transform().lossyScale();
@@ -74,19 +74,28 @@ bool Canvas::RootFrame(UiFrame& out) const {
 }
 
 bool Canvas::ResolveFrame(const Transform& t, UiFrame& out) {
+  return Resolve(t, out, false) != nullptr;
+}
+
+const Canvas* Canvas::ResolveEnabledFrame(const Transform& t, UiFrame& out) {
+  return Resolve(t, out, true);
+}
+
+const Canvas* Canvas::Resolve(const Transform& t, UiFrame& out, bool enabledOnly) {
   // Walk up to the nearest canvas, remembering the way back down.
   const Transform* chain[64];
   int depth = 0;
   const Transform* node = &t;
-  while (node && !node->gameObject().GetComponent<Canvas>()) {
-    if (depth == 64) return false;
+  const Canvas* canvas = nullptr;
+  while (node && !(canvas = FinalComponent<Canvas>(node->gameObject()))) {
+    if (depth == 64) return nullptr;
     chain[depth++] = node;
     node = node->parent();
   }
-  if (!node) return false;
-  if (!node->gameObject().GetComponent<Canvas>()->RootFrame(out)) return false;
+  if (!canvas || (enabledOnly && !canvas->isActiveAndEnabled())) return nullptr;
+  if (!canvas->RootFrame(out)) return nullptr;
   while (depth > 0) out = RectTransform::ResolveChild(*chain[--depth], out);
-  return true;
+  return canvas;
 }
 
 void Canvas::ListCanvases(std::vector<Canvas*>& out) {

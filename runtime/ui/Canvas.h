@@ -21,7 +21,7 @@
 enum class CanvasRenderMode { ScreenSpaceOverlay, WorldSpace };
 ENUM_NAMES(CanvasRenderMode, {"ScreenSpaceOverlay", 0}, {"WorldSpace", 1});
 
-class Canvas : public Component, public RenderLayer {
+class Canvas final : public Component, public RenderLayer {
   COMPONENT(Canvas)
 
  public:
@@ -58,10 +58,14 @@ class Canvas : public Component, public RenderLayer {
   /// Resolves any object under a canvas (the nearest canvas above it, or itself); false when
   /// it has none or the canvas cannot be seen.
   static bool ResolveFrame(const Transform& t, UiFrame& out);
+  /// ResolveFrame for an object whose canvas must be active and enabled too: the canvas, or
+  /// nullptr when it has none, the canvas is off or cannot be seen.
+  static const Canvas* ResolveEnabledFrame(const Transform& t, UiFrame& out);
   /// Enabled canvases in drawing order (topmost last).
   static void ListCanvases(std::vector<Canvas*>& out);
 
  private:
+  static const Canvas* Resolve(const Transform& t, UiFrame& out, bool enabledOnly);
   template <class Visit>
   static bool VisitNode(const Transform& t, const UiFrame& frame, Visit& visit, bool root);
 
@@ -81,7 +85,7 @@ bool Canvas::VisitNode(const Transform& t, const UiFrame& frame, Visit& visit, b
   GameObject& go = t.gameObject();
   if (!go.activeInHierarchy()) return true;
   if (!root) {
-    const Canvas* nested = go.GetComponent<Canvas>();
+    const Canvas* nested = FinalComponent<Canvas>(go);
     if (nested && nested->enabled()) return true;
   }
   if (!visit(go, frame)) return true;

@@ -168,10 +168,9 @@ GameObject* EventSystem::PressedObject(int id) const {
 
 bool EventSystem::IsVisible(const Button& button) {
   if (!button.isActiveAndEnabled()) return false;
-  const Canvas* canvas = button.gameObject().GetComponentInParent<Canvas>();
-  if (!canvas || !canvas->isActiveAndEnabled()) return false;
+  // The walk up to the canvas finds the canvas too: one walk, not two.
   UiFrame frame;
-  return Canvas::ResolveFrame(button.transform(), frame) && OnScreen(frame.ScreenRect());
+  return Canvas::ResolveEnabledFrame(button.transform(), frame) && OnScreen(frame.ScreenRect());
 }
 
 Button* EventSystem::FindButton(std::string_view nameOrLabel) const {

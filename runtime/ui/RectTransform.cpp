@@ -41,7 +41,7 @@ void RectTransform::Stretch() {
 }
 
 UiFrame RectTransform::ResolveChild(const Transform& child, const UiFrame& parent) {
-  const RectTransform* rt = child.gameObject().GetComponent<RectTransform>();
+  const RectTransform* rt = FinalComponent<RectTransform>(child.gameObject());
   UiFrame f;
   f.rect = rt ? rt->LayoutIn(parent.rect) : parent.rect;
   const Vec3& offset = child.localPosition();

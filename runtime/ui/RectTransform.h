@@ -11,6 +11,8 @@
 // from those units to screen pixels (origin bottom-left).
 #pragma once
 
+#include <type_traits>
+
 #include "runtime/core/Component.h"
 #include "runtime/core/Fields.h"
 #include "runtime/core/Math.h"
@@ -36,6 +38,18 @@ struct UiMapping {
   Rect ApplyRect(const Rect& r) const;
 };
 
+/// The first component of exactly class T on `go`, or nullptr. T is final, so comparing type
+/// records finds what a dynamic cast would, without searching the class graph for every
+/// component of every node a frame walk passes.
+template <class T>
+T* FinalComponent(const GameObject& go) {
+  static_assert(std::is_final_v<T>, "a subclass would report its own type record");
+  const ComponentType& type = T::StaticType();
+  for (Component* c : go.components())
+    if (&c->GetType() == &type) return static_cast<T*>(c);
+  return nullptr;
+}
+
 /// One element resolved: its rect in its own units and the map from them to screen pixels.
 struct UiFrame {
   Rect rect;
@@ -45,7 +59,7 @@ struct UiFrame {
   Rect ScreenRect() const { return toScreen.ApplyRect(rect); }
 };
 
-class RectTransform : public Component {
+class RectTransform final : public Component {
   COMPONENT(RectTransform)
 
  public:

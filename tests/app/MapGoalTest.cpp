@@ -20,6 +20,7 @@
 #include "runtime/core/Assets.h"
 #include "runtime/core/Template.h"
 #include "runtime/input/Input.h"
+#include "runtime/ui/Text.h"
 #include "ui/GoalUI.h"
 
 namespace {
@@ -114,6 +115,29 @@ TEST(MapGoal, AMapWithoutAGoalPlaysOnPastItsWaves) {
   EXPECT_EQ(game.state(), Game::States::Playing);
   EXPECT_GE(WavesManager::Instance()->currentWave, 4);
   EXPECT_EQ(GoalUI::GoalText(nullptr, 4, 0), "WAVE 4");
+}
+
+TEST(MapGoal, TheHudLineFollowsAGoalTakenOffTheMapAndOneAddedBack) {
+  RealScene scene(7);
+  Game& game = scene.game();
+  ASSERT_TRUE(scene.Play("{\"t\":0.2,\"click\":\"Play\"}\n"));
+  RunAlive(scene, 1);
+  auto* hud = scene.runtime().scene().FindObjectOfType<GoalUI>();
+  ASSERT_NE(hud, nullptr);
+  ASSERT_NE(hud->tGoal.Get(), nullptr);
+  MapGoal* goal = LiveGoal(game);
+  ASSERT_NE(goal, nullptr);
+  const int wave = WavesManager::Instance()->currentWave;
+  EXPECT_EQ(hud->tGoal->text, GoalUI::GoalText(goal, wave, game.killCount()));
+  Destroy(goal);
+  scene.Run(2.0 / 60);
+  ASSERT_EQ(LiveGoal(game), nullptr);
+  EXPECT_EQ(hud->tGoal->text, "WAVE " + std::to_string(WavesManager::Instance()->currentWave));
+  MapGoal* added = game.map()->gameObject().AddComponent<MapGoal>();
+  added->waves = 50;
+  scene.Run(2.0 / 60);
+  EXPECT_EQ(hud->tGoal->text, GoalUI::GoalText(added, WavesManager::Instance()->currentWave, 0));
+  EXPECT_NE(hud->tGoal->text.find("/ 50"), std::string::npos);
 }
 
 TEST(MapGoal, MapsDrawnAtRandomPastTheNumberedOnesAreEndless) {
