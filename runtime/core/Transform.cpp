@@ -64,7 +64,25 @@ void Transform::LookAt(const Vec3& target, const Vec3& up) {
 }
 
 Vec3 Transform::TransformPoint(const Vec3& local) const {
+  if (!_parent) {
+    Vec3 out;
+    if (RootPoint(local, out)) return out;
+  }
   return Vec3(World().matrix * Vec4(local, 1.0f));
+}
+
+// The matrix's product for a root, keeping only its terms that are not structural zeros: with
+// finite inputs, a zero term can only flip the sign of a zero sum, and the translation is added
+// last and is never -0, so the result has the matrix's bits. A physics step asks this of every
+// moving hull, whose matrix nothing else may need.
+bool Transform::RootPoint(const Vec3& local, Vec3& out) const {
+  const glm::mat3 r = glm::mat3_cast(_localRotation);
+  const Vec3& s = _localScale;
+  const Vec3 t = _localPosition + 0.0f;  // the matrix's translation: -0 reads +0
+  const Vec3 zero = (r[0] + r[1] + r[2] + s + t + local) * 0.0f;
+  if (zero != Vec3(0)) return false;  // an infinity or NaN: zero terms would not vanish
+  out = ((r[0] * s.x) * local.x + (r[1] * s.y) * local.y) + ((r[2] * s.z) * local.z + t);
+  return true;
 }
 
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {

@@ -125,6 +125,9 @@ class Transform : public Object {
   const WorldPose& Pose() const;
   /// The whole world pose, matrix included.
   const WorldPose& World() const;
+  /// `local` placed in the world by a transform without a parent, its matrix left unmade; false
+  /// (and `out` untouched) when a pose or point figure is not finite.
+  bool RootPoint(const Vec3& local, Vec3& out) const;
 
   GameObject* _gameObject;
   Transform* _parent = nullptr;
