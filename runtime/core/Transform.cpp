@@ -64,25 +64,39 @@ void Transform::LookAt(const Vec3& target, const Vec3& up) {
 }
 
 Vec3 Transform::TransformPoint(const Vec3& local) const {
-  if (!_parent) {
-    Vec3 out;
-    if (RootPoint(local, out)) return out;
-  }
   return Vec3(World().matrix * Vec4(local, 1.0f));
 }
 
-// The matrix's product for a root, keeping only its terms that are not structural zeros: with
-// finite inputs, a zero term can only flip the sign of a zero sum, and the translation is added
-// last and is never -0, so the result has the matrix's bits. A physics step asks this of every
-// moving hull, whose matrix nothing else may need.
-bool Transform::RootPoint(const Vec3& local, Vec3& out) const {
+Vec3 Transform::PlacePoint(const Vec3& local) const {
+  Pose();  // brings every parent's pose, and so its matrix flag, up to date
+  Columns m;
+  WorldColumns(m);
+  // A figure that is not finite would make the left-out zero terms count: the matrix decides.
+  if ((m.x + m.y + m.z + m.t + local) * 0.0f != Vec3(0)) return TransformPoint(local);
+  return ((m.x * local.x + m.y * local.y) + (m.z * local.z + m.t));
+}
+
+// The world matrix's product with the terms that are zero by construction left out (a local
+// matrix's bottom row and what a translation or scale adds off its diagonal). With finite
+// figures such a term can only change the sign of a zero entry, and every sum that reaches a
+// point ends with the translation, which is never -0: the point keeps the matrix's bits.
+void Transform::WorldColumns(Columns& out) const {
+  const WorldPose& w = _world;
+  if (w.matrixMade) {
+    out = {Vec3(w.matrix[0]), Vec3(w.matrix[1]), Vec3(w.matrix[2]), Vec3(w.matrix[3])};
+    return;
+  }
   const glm::mat3 r = glm::mat3_cast(_localRotation);
-  const Vec3& s = _localScale;
-  const Vec3 t = _localPosition + 0.0f;  // the matrix's translation: -0 reads +0
-  const Vec3 zero = (r[0] + r[1] + r[2] + s + t + local) * 0.0f;
-  if (zero != Vec3(0)) return false;  // an infinity or NaN: zero terms would not vanish
-  out = ((r[0] * s.x) * local.x + (r[1] * s.y) * local.y) + ((r[2] * s.z) * local.z + t);
-  return true;
+  const Columns local{r[0] * _localScale.x, r[1] * _localScale.y, r[2] * _localScale.z,
+                      _localPosition + 0.0f};  // the translation reads -0 as +0
+  if (!_parent) {
+    out = local;
+    return;
+  }
+  Columns p;
+  _parent->WorldColumns(p);
+  auto times = [&p](const Vec3& v) { return (p.x * v.x + p.y * v.y) + p.z * v.z; };
+  out = {times(local.x), times(local.y), times(local.z), times(local.t) + p.t};
 }
 
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {

@@ -3,6 +3,7 @@
 // bit.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <limits>
@@ -103,9 +104,13 @@ TEST_F(TransformTest, WorldWritesThroughParentsMatchThePlainInverse) {
   ExpectPlain(*leaf, "after a world write");
 }
 
-// Equal bits, so -0 against +0 and NaN against NaN count as they are stored.
+// Equal bits, so -0 against +0 counts; any NaN matches any NaN, since which operand's NaN an
+// operation passes on is the compiler's choice even for the plain matrix.
 bool SameBits(const Vec3& a, const Vec3& b) {
-  return std::memcmp(&a, &b, sizeof(Vec3)) == 0;
+  for (int i = 0; i < 3; ++i)
+    if (std::memcmp(&a[i], &b[i], sizeof(float)) != 0 && !(std::isnan(a[i]) && std::isnan(b[i])))
+      return false;
+  return true;
 }
 
 struct PointCase {
@@ -166,26 +171,31 @@ std::vector<PointCase> RandomPointCases(int count) {
   return cases;
 }
 
-TEST_F(TransformTest, PointsOfARootHaveThePlainMatrixBitsWithoutMakingIt) {
+void SetPose(Transform& t, const PointCase& c) {
+  t.SetLocalPosition(c.position);
+  t.SetLocalRotation(c.rotation);
+  t.SetLocalScale(c.scale);
+}
+
+TEST_F(TransformTest, PlacedPointsHaveThePlainMatrixBitsWhicheverMatricesAreMade) {
   std::vector<PointCase> cases = EdgePointCases();
   for (const PointCase& c : RandomPointCases(20000)) cases.push_back(c);
-  Transform* child = leaf;
-  child->SetParent(root, false);
+  const Transform* chain[] = {root, mid, leaf};
   for (size_t i = 0; i < cases.size(); ++i) {
-    const PointCase& c = cases[i];
     SCOPED_TRACE("case " + std::to_string(i));
-    root->SetLocalPosition(c.position);
-    root->SetLocalRotation(c.rotation);
-    root->SetLocalScale(c.scale);
-    child->SetLocalPosition(c.local);
-    const Vec3 plain = Vec3(LocalMatrix(*root) * Vec4(c.local, 1.0f));
-    // The point before the matrix is made, the child's place through it, then after.
-    EXPECT_TRUE(SameBits(root->TransformPoint(c.local), plain));
-    EXPECT_TRUE(SameBits(child->position(), plain));
-    const Vec3 childPlain = Vec3(PlainMatrix(*child) * Vec4(c.local, 1.0f));
-    EXPECT_TRUE(SameBits(child->TransformPoint(c.local), childPlain));
-    EXPECT_TRUE(SameBits(Vec3(root->localToWorldMatrix() * Vec4(c.local, 1.0f)), plain));
-    EXPECT_TRUE(SameBits(root->TransformPoint(c.local), plain));
+    // Each level takes another case's pose, so edge figures meet every depth.
+    SetPose(*root, cases[i]);
+    SetPose(*mid, cases[(i + 1) % cases.size()]);
+    SetPose(*leaf, cases[(i + 2) % cases.size()]);
+    const Vec3 centre = cases[i].local;
+    // None, the root's, the middle one's or every matrix made before the point is asked.
+    const int made = static_cast<int>(i % 4);
+    if (made > 0) (void)chain[made - 1]->localToWorldMatrix();
+    for (const Transform* t : chain) {
+      const Vec3 plain = Vec3(PlainMatrix(*t) * Vec4(centre, 1.0f));
+      EXPECT_TRUE(SameBits(t->PlacePoint(centre), plain)) << t->gameObject().name;
+      EXPECT_TRUE(SameBits(t->TransformPoint(centre), plain)) << t->gameObject().name;
+    }
   }
 }
 
