@@ -67,6 +67,38 @@ Vec3 Transform::TransformPoint(const Vec3& local) const {
   return Vec3(World().matrix * Vec4(local, 1.0f));
 }
 
+Vec3 Transform::PlacePoint(const Vec3& local) const {
+  Pose();  // brings every parent's pose, and so its matrix flag, up to date
+  Columns m;
+  WorldColumns(m);
+  // A figure that is not finite would make the left-out zero terms count: the matrix decides.
+  if ((m.x + m.y + m.z + m.t + local) * 0.0f != Vec3(0)) return TransformPoint(local);
+  return ((m.x * local.x + m.y * local.y) + (m.z * local.z + m.t));
+}
+
+// The world matrix's product with the terms that are zero by construction left out (a local
+// matrix's bottom row and what a translation or scale adds off its diagonal). With finite
+// figures such a term can only change the sign of a zero entry, and every sum that reaches a
+// point ends with the translation, which is never -0: the point keeps the matrix's bits.
+void Transform::WorldColumns(Columns& out) const {
+  const WorldPose& w = _world;
+  if (w.matrixMade) {
+    out = {Vec3(w.matrix[0]), Vec3(w.matrix[1]), Vec3(w.matrix[2]), Vec3(w.matrix[3])};
+    return;
+  }
+  const glm::mat3 r = glm::mat3_cast(_localRotation);
+  const Columns local{r[0] * _localScale.x, r[1] * _localScale.y, r[2] * _localScale.z,
+                      _localPosition + 0.0f};  // the translation reads -0 as +0
+  if (!_parent) {
+    out = local;
+    return;
+  }
+  Columns p;
+  _parent->WorldColumns(p);
+  auto times = [&p](const Vec3& v) { return (p.x * v.x + p.y * v.y) + p.z * v.z; };
+  out = {times(local.x), times(local.y), times(local.z), times(local.t) + p.t};
+}
+
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
   const WorldPose& w = World();
   if (!w.inverseMade) {

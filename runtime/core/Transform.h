@@ -78,6 +78,9 @@ class Transform : public Object {
   /// it stays the same, every world figure of this transform reads as before. Builds no matrix.
   uint32_t worldVersion() const { return Pose().version; }
   Vec3 TransformPoint(const Vec3& local) const;
+  /// TransformPoint's figures bit for bit, making no matrix: for a point asked once per pose (a
+  /// collider's centre each physics step), where a made matrix would be read by nothing else.
+  Vec3 PlacePoint(const Vec3& local) const;
   Vec3 InverseTransformPoint(const Vec3& world) const;
   Vec3 TransformDirection(const Vec3& local) const { return rotation() * local; }
 
@@ -125,6 +128,13 @@ class Transform : public Object {
   const WorldPose& Pose() const;
   /// The whole world pose, matrix included.
   const WorldPose& World() const;
+  // The first three rows of the world matrix's columns.
+  struct Columns {
+    Vec3 x, y, z, t;
+  };
+  /// The world matrix's columns as its product gives them, but for the sign of zero entries,
+  /// making no matrix; expects Pose() brought up to date.
+  void WorldColumns(Columns& out) const;
 
   GameObject* _gameObject;
   Transform* _parent = nullptr;

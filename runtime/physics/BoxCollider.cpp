@@ -12,7 +12,7 @@ ColliderShape BoxCollider::WorldShape() const {
   Vec3 half = glm::abs(size) * glm::abs(t.lossyScale()) * 0.5f;
   ColliderShape s;
   s.kind = ColliderShape::Kind::Box;
-  s.center = t.TransformPoint(center);
+  s.center = t.PlacePoint(center);
   s.yaw = mathf::Yaw(t.forward());
   s.halfExtents = Vec2(half.x, half.z);
   s.halfHeight = half.y;

@@ -15,7 +15,7 @@ ColliderShape SphereCollider::WorldShape() const {
   Vec3 scale = glm::abs(t.lossyScale());
   ColliderShape s;
   s.kind = ColliderShape::Kind::Circle;
-  s.center = t.TransformPoint(center);
+  s.center = t.PlacePoint(center);
   s.yaw = 0;  // a circle has no heading: every physics step asks for this shape
   s.radius = std::fabs(radius) * std::max(scale.x, scale.z);
   s.halfHeight = s.radius;

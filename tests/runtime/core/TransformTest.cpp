@@ -3,8 +3,13 @@
 // bit.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
+#include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "runtime/core/Runtime.h"
 
@@ -97,6 +102,101 @@ TEST_F(TransformTest, WorldWritesThroughParentsMatchThePlainInverse) {
   leaf->SetPosition(at);
   EXPECT_EQ(leaf->localPosition(), Vec3(glm::inverse(PlainMatrix(*mid)) * Vec4(at, 1.0f)));
   ExpectPlain(*leaf, "after a world write");
+}
+
+// Equal bits, so -0 against +0 counts; any NaN matches any NaN, since which operand's NaN an
+// operation passes on is the compiler's choice even for the plain matrix.
+bool SameBits(const Vec3& a, const Vec3& b) {
+  for (int i = 0; i < 3; ++i)
+    if (std::memcmp(&a[i], &b[i], sizeof(float)) != 0 && !(std::isnan(a[i]) && std::isnan(b[i])))
+      return false;
+  return true;
+}
+
+struct PointCase {
+  Vec3 position;
+  Quat rotation;
+  Vec3 scale;
+  Vec3 local;
+};
+
+// Poses whose matrix holds zeros of either sign, cancellations, overflow and non-finite figures.
+std::vector<PointCase> EdgePointCases() {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float tiny = std::numeric_limits<float>::denorm_min();
+  const Quat half(0, 0, 1, 0);  // a half turn about y: -0 and +0 in the rotation's entries
+  const Quat yaw = mathf::Euler(0, 90, 0), any = mathf::Euler(11.0f, 71.9f, 3.3f);
+  return {
+      {Vec3(-0.0f), Quat(1, 0, 0, 0), Vec3(1), Vec3(-0.0f)},
+      {Vec3(-0.0f, 0, -0.0f), half, Vec3(-1, 1, -0.0f), Vec3(-0.0f, 0, 0)},
+      {Vec3(0), yaw, Vec3(1), Vec3(-0.0f, -0.0f, -0.0f)},
+      {Vec3(2, 0, -2), yaw, Vec3(1), Vec3(0, 0, 2)},  // the centre cancels the translation
+      {Vec3(1, -0.0f, 0), any, Vec3(0), Vec3(1, 2, 3)},
+      {Vec3(tiny, -tiny, 0), any, Vec3(tiny), Vec3(-tiny, 0.5f, tiny)},
+      {Vec3(3e38f, 0, -3e38f), any, Vec3(3e38f), Vec3(3e38f)},  // sums overflow
+      {Vec3(1, 2, 3), any, Vec3(2e38f, 1, 1), Vec3(4, 0, 0)},
+      {Vec3(inf, 0, 0), yaw, Vec3(1), Vec3(0)},
+      {Vec3(0), any, Vec3(1, inf, 1), Vec3(0)},
+      {Vec3(0), yaw, Vec3(1), Vec3(0, nan, 0)},
+      {Vec3(0), Quat(nan, 0, 0, 0), Vec3(1), Vec3(1)},
+      {Vec3(0), Quat(2e19f, 0, 0, 2e19f), Vec3(1), Vec3(1)},  // the rotation's entries overflow
+  };
+}
+
+std::vector<PointCase> RandomPointCases(int count) {
+  std::mt19937 rng(16);
+  std::uniform_real_distribution<float> coord(-50.0f, 50.0f), angle(-360.0f, 360.0f);
+  std::uniform_int_distribution<int> pick(0, 5);
+  // Round figures and zeros of both signs turn up often, as in authored poses.
+  auto figure = [&](float any) {
+    switch (pick(rng)) {
+      case 0:
+        return 0.0f;
+      case 1:
+        return -0.0f;
+      case 2:
+        return std::round(any);
+      default:
+        return any;
+    }
+  };
+  auto vec = [&] { return Vec3(figure(coord(rng)), figure(coord(rng)), figure(coord(rng))); };
+  std::vector<PointCase> cases;
+  for (int i = 0; i < count; ++i) {
+    Vec3 e(figure(angle(rng)), figure(angle(rng)), figure(angle(rng)));
+    if (pick(rng) < 3) e.x = e.z = 0;  // a hull in the play plane turns about y alone
+    cases.push_back({vec(), mathf::Euler(e), vec() * 0.1f, vec() * 0.05f});
+  }
+  return cases;
+}
+
+void SetPose(Transform& t, const PointCase& c) {
+  t.SetLocalPosition(c.position);
+  t.SetLocalRotation(c.rotation);
+  t.SetLocalScale(c.scale);
+}
+
+TEST_F(TransformTest, PlacedPointsHaveThePlainMatrixBitsWhicheverMatricesAreMade) {
+  std::vector<PointCase> cases = EdgePointCases();
+  for (const PointCase& c : RandomPointCases(20000)) cases.push_back(c);
+  const Transform* chain[] = {root, mid, leaf};
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE("case " + std::to_string(i));
+    // Each level takes another case's pose, so edge figures meet every depth.
+    SetPose(*root, cases[i]);
+    SetPose(*mid, cases[(i + 1) % cases.size()]);
+    SetPose(*leaf, cases[(i + 2) % cases.size()]);
+    const Vec3 centre = cases[i].local;
+    // None, the root's, the middle one's or every matrix made before the point is asked.
+    const int made = static_cast<int>(i % 4);
+    if (made > 0) (void)chain[made - 1]->localToWorldMatrix();
+    for (const Transform* t : chain) {
+      const Vec3 plain = Vec3(PlainMatrix(*t) * Vec4(centre, 1.0f));
+      EXPECT_TRUE(SameBits(t->PlacePoint(centre), plain)) << t->gameObject().name;
+      EXPECT_TRUE(SameBits(t->TransformPoint(centre), plain)) << t->gameObject().name;
+    }
+  }
 }
 
 }  // namespace
