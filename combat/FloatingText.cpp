@@ -58,8 +58,9 @@ void FloatingText::OnLateUpdate() {
     if (s->text != label->text) s->text = label->text;
     s->fontSize = label->fontSize;
     s->transform().SetLocalScale(label->transform().localScale());
-    RectTransform* from = label->GetComponent<RectTransform>();
-    RectTransform* to = s->GetComponent<RectTransform>();
+    // Every number asks this each frame: found by type record, not by a cast per component.
+    RectTransform* from = FinalComponent<RectTransform>(label->gameObject());
+    RectTransform* to = FinalComponent<RectTransform>(s->gameObject());
     if (from && to) to->anchoredPosition = from->anchoredPosition + SHADOW_OFFSET;
   }
   Camera* c = Camera::main();

@@ -87,7 +87,8 @@ void Joystick::UpdateUI(State state) {
   bool show = state != State::Ended;
   auto place = [show](Image* image, Vec2 at) {
     if (!image) return;
-    if (auto* rt = image->GetComponent<RectTransform>()) rt->SetScreenPosition(at);
+    // Every frame of a drag: found by type record, not by a cast per component.
+    if (auto* rt = FinalComponent<RectTransform>(image->gameObject())) rt->SetScreenPosition(at);
     if (image->gameObject().activeSelf() != show) image->gameObject().SetActive(show);
   };
   place(iJoystickHandle.Get(), focus);
