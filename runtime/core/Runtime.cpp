@@ -50,7 +50,6 @@ Runtime::Runtime(const RuntimeOptions& options)
       _modules.push_back(std::move(m));
       Relist();
     }
-  Relist();
 }
 
 Runtime::~Runtime() {

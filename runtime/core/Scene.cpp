@@ -623,8 +623,7 @@ void Scene::FilterOwnerStops() {
   }
 }
 
-bool Scene::StoppedByOwner(const Routine& r) const {
-  if (!MaybeStopped(r)) return false;
+bool Scene::ListedStopEnds(const Routine& r) const {
   for (const OwnerStop& s : _ownerStopList)
     if (s.owner == r.owner && s.seq > r.since) return true;
   return false;
@@ -647,7 +646,7 @@ void Scene::RunCoroutines(double scaledDt, double realDt, uint64_t frame) {
     if (r.stopped) continue;
     // Stops made by routines resumed earlier in this walk count for the later ones.
     if (_stopsFiltered != _ownerStopList.size()) FilterOwnerStops();
-    if (MaybeStopped(r) && StoppedByOwner(r)) {
+    if (StoppedByOwner(r)) {
       r.stopped = true;  // for good: a stop is never undone
       continue;
     }
@@ -687,7 +686,7 @@ void Scene::RunCoroutines(double scaledDt, double realDt, uint64_t frame) {
   FilterOwnerStops();
   const bool stoppedSince = _ownerStopList.size() != stopsBefore;
   auto dead = [this, stoppedSince](Routine& r) {
-    if (!r.stopped && !(stoppedSince && MaybeStopped(r) && StoppedByOwner(r))) return false;
+    if (!r.stopped && !(stoppedSince && StoppedByOwner(r))) return false;
     if (r.handle) r.handle.destroy();
     return true;
   };

@@ -178,8 +178,10 @@ class Scene {
   void Recycle(GameObject& go);
   void DestroyComponentNow(Component& c);
   bool Resume(Routine& r);
-  // True when a stop of `r`'s owner listed after `r` started ends it.
-  bool StoppedByOwner(const Routine& r) const;
+  // True when a stop of `r`'s owner listed after `r` started ends it: the filter answers
+  // nearly every routine inline, and only a hit searches the listed stops.
+  bool StoppedByOwner(const Routine& r) const { return MaybeStopped(r) && ListedStopEnds(r); }
+  bool ListedStopEnds(const Routine& r) const;
   // False when no stop listed is of `r`'s owner; true when one may be (the filter's answer).
   bool MaybeStopped(const Routine& r) const {
     const size_t bit = StopFilterBit(r.owner);
