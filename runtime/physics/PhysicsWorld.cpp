@@ -280,8 +280,6 @@ void PhysicsWorld::SyncRigidbody(Rigidbody& rb) {
   Transform& t = rb.transform();
   b2Body* body = rb._body;
   Vec3 p = t.position();
-  float yaw = YawOf(t);
-  bool turned = std::fabs(mathf::DeltaAngle(rb._syncedYaw, yaw)) > YAW_TOLERANCE;
   bool moved = std::fabs(p.x - rb._syncedPosition.x) > POSITION_TOLERANCE ||
                std::fabs(p.z - rb._syncedPosition.z) > POSITION_TOLERANCE;
   if (rb._hasMoveTarget) {
@@ -290,17 +288,36 @@ void PhysicsWorld::SyncRigidbody(Rigidbody& rb) {
     moved = true;
     rb._hasMoveTarget = false;
   }
+  rb._syncedPosition = p;
   // A turn of a body that cannot turn and whose shapes are circles on its centre changes no
-  // shape: the body keeps its angle, and its broad-phase boxes are not rebuilt each frame.
-  if (turned && !moved && rb.freezeRotation && TurnInvariant(body)) turned = false;
+  // shape: the body keeps its angle, and its broad-phase boxes are not rebuilt each frame. Such
+  // a body (every enemy hull) turns each frame and is seldom moved by code, so the yaw of its
+  // rotation is worked out only when a later step compares a turn against it.
+  if (!moved && rb.freezeRotation && TurnInvariant(body)) {
+    rb._syncedRotation = t.rotation();
+    rb._yawPending = true;
+    rb._syncedAngle = body->GetAngle();
+    return;
+  }
+  const float yaw = YawOf(t);
+  const bool turned = std::fabs(mathf::DeltaAngle(SyncedYaw(rb), yaw)) > YAW_TOLERANCE;
   if (moved || turned) {
     body->SetTransform(moved ? ToB2(p) : body->GetPosition(),
                        turned ? AngleOfYaw(yaw) : body->GetAngle());
     body->SetAwake(true);  // a teleport alone leaves a sleeping body's contacts as they were
   }
-  rb._syncedPosition = p;
   rb._syncedYaw = yaw;
   rb._syncedAngle = body->GetAngle();
+}
+
+// The yaw of the rotation the last sync read: the same function of the same rotation as the
+// transform's own heading, so it has the bits it would have had then.
+float PhysicsWorld::SyncedYaw(Rigidbody& rb) {
+  if (rb._yawPending) {
+    rb._syncedYaw = mathf::Yaw(rb._syncedRotation * mathf::FORWARD);
+    rb._yawPending = false;
+  }
+  return rb._syncedYaw;
 }
 
 bool PhysicsWorld::TurnInvariant(b2Body* body) {
@@ -400,6 +417,7 @@ void PhysicsWorld::CopyBack(Rigidbody& rb) {
     float turn = YawOfAngle(angle - rb._syncedAngle);
     t.SetRotation(mathf::AngleAxis(turn, mathf::UP) * t.rotation());
     rb._syncedYaw = YawOf(t);
+    rb._yawPending = false;
   }
   // Unturned, the transform keeps the rotation SyncRigidbody read its yaw from this step.
   rb._syncedPosition = t.position();
@@ -492,6 +510,7 @@ void PhysicsWorld::AddRigidbody(Rigidbody& rb) {
   ApplySettings(rb);
   rb._syncedPosition = t.position();
   rb._syncedYaw = YawOf(t);
+  rb._yawPending = false;
   rb._syncedAngle = def.angle;
   RehomeColliders(rb.gameObject());
 }

@@ -154,6 +154,7 @@ class PhysicsWorld : public RuntimeModule {
 
   // Step phases.
   void SyncRigidbody(Rigidbody& rb);
+  static float SyncedYaw(Rigidbody& rb);
   static void FetchAhead(const Rigidbody& rb);
   void SyncCollider(Collider& c, FollowerFit& fit);
   void Settle(Collider& c);

@@ -65,7 +65,9 @@ class Rigidbody : public Component {
   Vec3 _velocity{0};  // kept while there is no body
   // Pose written to (or read from) the transform at the last sync, to notice moves by code.
   Vec3 _syncedPosition{0};
-  float _syncedYaw = 0;    // degrees
+  float _syncedYaw = 0;  // degrees; of _syncedRotation while _yawPending
+  Quat _syncedRotation{1, 0, 0, 0};
+  bool _yawPending = false;
   float _syncedAngle = 0;  // body angle, radians
   Vec3 _moveTarget{0};
   bool _hasMoveTarget = false;
