@@ -4,12 +4,14 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
 
 #include "runtime/core/FetchAhead.h"
 #include "runtime/physics/Box2DConvert.h"
 #include "runtime/physics/Box2DMemory.h"
 #include "runtime/physics/Collider.h"
 #include "runtime/physics/Rigidbody.h"
+#include "runtime/physics/SphereCollider.h"
 
 using namespace box2dconvert;
 
@@ -338,6 +340,7 @@ void PhysicsWorld::SyncCollider(Collider& c, FollowerFit& fit) {
   }
   b2Body* body = c._body;
   if (c._rigidbody) {
+    if (KeepsPlainCircle(c, body->GetTransform())) return;
     // Re-placing the body refreshes its broad-phase boxes after a refit.
     if (UpdateShape(c, body->GetTransform())) {
       body->SetTransform(body->GetPosition(), body->GetAngle());
@@ -368,6 +371,22 @@ void PhysicsWorld::SyncCollider(Collider& c, FollowerFit& fit) {
   } else if (body->GetType() != b2_staticBody && ++c._quietSteps >= QUIET_STEPS) {
     Settle(c);
   }
+}
+
+// True when the circle the collider asks for is the fixture's, read without the world
+// matrices (SphereCollider::PlainWorldCircle): UpdateShape would then change nothing. Every
+// enemy hull is such a sphere on its moving body, asked each step; a zero's sign, which is all
+// the plain centre may differ by, changes no comparison. Anything else goes through UpdateShape.
+bool PhysicsWorld::KeepsPlainCircle(const Collider& c, const b2Transform& xf) {
+  const b2Shape* shape = c._fixture->GetShape();
+  if (shape->GetType() != b2Shape::e_circle || typeid(c) != typeid(SphereCollider)) return false;
+  Vec3 centre;
+  float radius;
+  if (!static_cast<const SphereCollider&>(c).PlainWorldCircle(centre, radius)) return false;
+  b2CircleShape want;
+  want.m_p = b2MulT(xf, ToB2(centre));
+  want.m_radius = std::max(radius, 0.0f);
+  return SameShape(*static_cast<const b2CircleShape*>(shape), want);
 }
 
 // A follower at rest becomes a static body. Box2D reports no contact between two static

@@ -146,6 +146,7 @@ class PhysicsWorld : public RuntimeModule {
   void ApplyMass(Rigidbody* rb, b2Body* body);
   void ApplySettings(Rigidbody& rb);
   bool UpdateShape(Collider& c, const b2Transform& xf);
+  static bool KeepsPlainCircle(const Collider& c, const b2Transform& xf);
   static bool Simulated(b2Body* body);
   static bool LayersMeet(b2Fixture* a, b2Fixture* b);
   static bool TurnInvariant(b2Body* body);
