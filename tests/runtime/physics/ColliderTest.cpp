@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
+#include <random>
+#include <string>
 
 #include "PhysicsTestKit.h"
 
@@ -135,3 +138,95 @@ TEST(PhysicsCollider, FieldsLoadFromJsonAndCopy) {
 }
 
 }  // namespace
+
+namespace {
+
+// A hull's sphere three levels down, the way an enemy is built: root, hull, sphere's object.
+struct PlainChain {
+  Runtime rt;
+  Transform* root;
+  Transform* mid;
+  SphereCollider* sphere;
+  PlainChain() {
+    root = &rt.scene().CreateGameObject("root")->transform();
+    mid = &rt.scene().CreateGameObject("mid", root)->transform();
+    GameObject* leaf = rt.scene().CreateGameObject("leaf", mid);
+    sphere = leaf->AddComponent<SphereCollider>();
+    sphere->radius = 0.75f;
+  }
+};
+
+}  // namespace
+
+TEST(PhysicsCollider, APlainSphereHasItsWorldShapesCentreAndRadiusWithoutMatrices) {
+  PlainChain chain;
+  Transform* levels[] = {chain.root, chain.mid, &chain.sphere->transform()};
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> coord(-500, 500), angle(-720, 720), size(-3, 3);
+  std::uniform_int_distribution<int> pick(0, 4);
+  // Zeros of both signs and whole figures turn up often, as in authored poses.
+  auto figure = [&](float any) {
+    const int p = pick(rng);
+    return p == 0 ? 0.0f : p == 1 ? -0.0f : p == 2 ? std::round(any) : any;
+  };
+  for (int i = 0; i < 5000; ++i) {
+    SCOPED_TRACE("case " + std::to_string(i));
+    chain.root->SetLocalPosition(Vec3(figure(coord(rng)), figure(coord(rng)), figure(coord(rng))));
+    for (Transform* t : levels) {
+      Vec3 e(figure(angle(rng)), figure(angle(rng)), figure(angle(rng)));
+      if (pick(rng) < 3) e.x = e.z = 0;  // turning about y alone, as hulls do
+      t->SetLocalRotation(mathf::Euler(e));
+      t->SetLocalScale(Vec3(figure(size(rng)), figure(size(rng)), figure(size(rng))));
+    }
+    // Below the root, a zero position of either sign.
+    chain.mid->SetLocalPosition(Vec3(-0.0f, 0.0f, pick(rng) < 2 ? -0.0f : 0.0f));
+    if (i % 3 == 0) (void)chain.mid->localToWorldMatrix();  // a parent's matrix already made
+    Vec3 centre;
+    float radius = -1;
+    ASSERT_TRUE(chain.sphere->PlainWorldCircle(centre, radius));
+    const ColliderShape s = chain.sphere->WorldShape();
+    EXPECT_TRUE(centre == s.center);
+    EXPECT_TRUE(mathf::SameBits(radius, s.radius));
+  }
+}
+
+TEST(PhysicsCollider, ASphereOffItsParentsOriginOrWithOutsizedFiguresIsNotPlain) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* what;
+    void (*change)(PlainChain&, float, float);
+  };
+  const Case cases[] = {
+      {"centre offset", [](PlainChain& c, float, float) { c.sphere->center = Vec3(0, 0, 1); }},
+      {"middle level moved",
+       [](PlainChain& c, float, float) { c.mid->SetLocalPosition(Vec3(0.5f, 0, 0)); }},
+      {"root not finite",
+       [](PlainChain& c, float i, float) { c.root->SetLocalPosition(Vec3(i, 0, 0)); }},
+      {"scale not a number",
+       [](PlainChain& c, float, float n) { c.mid->SetLocalScale(Vec3(1, n, 1)); }},
+      {"scale outsized", [](PlainChain& c, float, float) { c.root->SetLocalScale(Vec3(1e7f)); }},
+      {"rotation outsized",
+       [](PlainChain& c, float, float) { c.mid->SetLocalRotation(Quat(3, 0, 0, 0)); }},
+      {"too deep",
+       [](PlainChain& c, float, float) {
+         Transform* top = &c.rt.scene().CreateGameObject("top")->transform();
+         Transform* next = &c.rt.scene().CreateGameObject("next", top)->transform();
+         c.root->SetParent(next, false);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlainChain chain;
+    c.change(chain, inf, nan);
+    Vec3 centre(7);
+    float radius = 7;
+    EXPECT_FALSE(chain.sphere->PlainWorldCircle(centre, radius));
+    EXPECT_TRUE(centre == Vec3(7));
+    EXPECT_EQ(radius, 7);
+  }
+  PlainChain plain;  // the same chain untouched is plain
+  Vec3 centre;
+  float radius;
+  EXPECT_TRUE(plain.sphere->PlainWorldCircle(centre, radius));
+}
