@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "foundation/VTBehaviour.h"
+#include "player/Cam.h"
 #include "runtime/core/Runtime.h"
 #include "runtime/core/Transform.h"
 
@@ -25,6 +27,11 @@ void PickupSpin::OnCreate() {
 }
 
 void PickupSpin::OnUpdate() {
+  // Only the picture reads the look's turn and pulse: a run that never draws leaves the hook.
+  if (Cam* rig = VTBehaviour::cam(); rig && !rig->Drawn()) {
+    LeaveHooks(HOOK_UPDATE);
+    return;
+  }
   float dt = Time::deltaTime();
   _angle = mathf::Repeat(_angle + degreesPerSecond * dt, 360);
   _phase = mathf::Repeat(_phase + pulseRate * dt, 1);

@@ -38,10 +38,16 @@ void APlanet::OnCreate() {
     body->SetLocalEulerAngles({CosmeticRandom::Range(rotationA.x, rotationB.x),
                                CosmeticRandom::Range(rotationA.y, rotationB.y),
                                CosmeticRandom::Range(rotationA.z, rotationB.z)});
-    // Each repetition adds the same turn again, so the planet never stops turning.
-    Tweens::LocalRotate(*body, SPIN_TARGET, CosmeticRandom::Range(SPIN_MIN, SPIN_MAX))
-        .SetEase(Ease::Linear)
-        .SetLoops(-1, LoopType::Incremental);
+    const float spin = CosmeticRandom::Range(SPIN_MIN, SPIN_MAX);
+    // Each repetition adds the same turn again, so the planet never stops turning. Only the
+    // picture reads the turn (the model it turns inside places the explosion), so a run that
+    // never draws starts no endless tween; the spin is drawn all the same, so the cosmetic
+    // draws after it stay as they were.
+    Cam* rig = cam();
+    if (!rig || rig->Drawn())
+      Tweens::LocalRotate(*body, SPIN_TARGET, spin)
+          .SetEase(Ease::Linear)
+          .SetLoops(-1, LoopType::Incremental);
   }
   if (PlanetManager* manager = FindManager()) manager->RegisterPlanet(this);
 }

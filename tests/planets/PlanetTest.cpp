@@ -11,6 +11,7 @@
 #include "player/Spaceship.h"
 #include "runtime/camera/CameraNoise.h"
 #include "runtime/physics/Collider.h"
+#include "runtime/render/Renderer.h"
 
 namespace {
 
@@ -117,6 +118,7 @@ TEST_F(PlanetTest, APlanetDestroyedInReachLeavesTheList) {
 }
 
 TEST_F(PlanetTest, PlanetsStartInARandomOrientationAndKeepTurning) {
+  Renderer::AddHeadless(w.rt, 64, 64);  // the turn is for the picture
   ProbePlanet* a = Probe({30, 0, 0});
   ProbePlanet* b = Probe({60, 0, 0});
   float yawA = a->planet->localEulerAngles().y, yawB = b->planet->localEulerAngles().y;
@@ -127,6 +129,15 @@ TEST_F(PlanetTest, PlanetsStartInARandomOrientationAndKeepTurning) {
   EXPECT_NE(turned, yawA);
   w.Run(20.0);
   EXPECT_NE(a->planet->localEulerAngles().y, turned) << "still turning after a full cycle";
+}
+
+TEST_F(PlanetTest, InARunThatNeverDrawsAPlanetKeepsItsRandomOrientationWithoutTurning) {
+  ProbePlanet* a = Probe({30, 0, 0});
+  const Quat start = a->planet->localRotation();
+  const Quat model = a->model->rotation();
+  w.Run(2.0);
+  EXPECT_TRUE(mathf::SameBits(a->planet->localRotation(), start));
+  EXPECT_TRUE(mathf::SameBits(a->model->rotation(), model));
 }
 
 TEST_F(PlanetTest, AUsedPlanetWaitsOutThePauseThenSwellsCollapsesAndExplodes) {
