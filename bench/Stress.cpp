@@ -46,7 +46,7 @@ constexpr int MEASURED_FRAMES = 600;  // 10 s more
 // the first pickups' lifetime ends at 30 s, when the driver scatters a new lot.
 constexpr double SCALING_WARM_UP_SECONDS = 40;
 // A frozen clock (a planet's panel open) makes frames that are run but not measured; at most this
-// many times the frames wanted are run, in case the clock stays stopped.
+// many times the frames wanted are run in all, in case the clock stays stopped.
 constexpr int MOST_FRAMES_PER_LIVE_FRAME = 4;
 constexpr int WINDOW_WIDTH = 540;
 constexpr int WINDOW_HEIGHT = 1170;
@@ -179,14 +179,17 @@ FrameSummary MeasureSimulation(benchmark::State& state, StressGame& game) {
 /// which the game's clock runs (the benchmark's iterations): a frame with the clock stopped moves
 /// no enemy or shot, and how often the bot shops differs from size to size, so counting such
 /// frames would take each size's median at another rank of its crowd's frames. They still run,
-/// apart, and are reported as `frozen_frames` and `frozen_ms_median`.
+/// apart, and are reported as `frozen_frames` and `frozen_ms_median` (`frames_measured` falls short
+/// of MEASURED_FRAMES only if the clock stood for most of the run).
 FrameSummary MeasurePlayingFrames(benchmark::State& state, StressGame& game) {
   game.WarmUpPlaying(SCALING_WARM_UP_SECONDS);
   FrameMeter meter(MEASURED_FRAMES);
   const bool trap = std::getenv("STARWAKE_TRAP_ALLOCATIONS") != nullptr;
-  FrameMeter frozen(MEASURED_FRAMES * (MOST_FRAMES_PER_LIVE_FRAME - 1));
+  int budget = MEASURED_FRAMES * MOST_FRAMES_PER_LIVE_FRAME;
+  FrameMeter frozen(static_cast<size_t>(budget));
   for (auto _ : state) {
-    for (int i = 0; i < MOST_FRAMES_PER_LIVE_FRAME; ++i) {
+    // A panel holds the clock for many frames in a row: the budget is for the whole run.
+    while (budget-- > 0) {
       game.ReadClock();
       allocations::SetTrap(trap);
       FrameSample s = game.Frame();
@@ -198,6 +201,7 @@ FrameSummary MeasurePlayingFrames(benchmark::State& state, StressGame& game) {
       frozen.Add(s);
     }
   }
+  state.counters["frames_measured"] = static_cast<double>(meter.frames());
   state.counters["frozen_frames"] = static_cast<double>(frozen.frames());
   state.counters["frozen_ms_median"] = frozen.Summarise().simMedianMs;
   return meter.Summarise();
