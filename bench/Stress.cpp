@@ -7,7 +7,9 @@
 //   BM_StressDraw           drawing the same frames into the headless surface (540 x 1170)
 //   BM_TypicalFrame         the simulation of a typical fight: 40 enemies, 300 shots
 //   BM_StressScaling/N      N enemies and 5 N shots for N = 125 ... 2,000; each size reports
-//                           its median frame and the ratio to the size half as big
+//                           its median frame and the ratio to the size half as big, over
+//                           frames in which the game's clock runs, once 40 s of play have
+//                           settled every size's crowd
 // Run it on one core: taskset -c 3 build/test/bench/bench_Stress
 #include <benchmark/benchmark.h>
 
@@ -24,6 +26,7 @@
 #include "runtime/core/Log.h"
 #include "runtime/core/Runtime.h"
 #include "runtime/core/Template.h"
+#include "runtime/core/Time.h"
 #include "runtime/physics/PhysicsConfig.h"
 #include "runtime/platform/FrameMeter.h"
 #include "runtime/prefs/Preferences.h"
@@ -38,6 +41,13 @@ namespace {
 constexpr double STEP = 1.0 / 60;
 constexpr int WARM_UP_FRAMES = 600;   // 10 s of play
 constexpr int MEASURED_FRAMES = 600;  // 10 s more
+// The scaling's warm-up, seconds of the game's clock: the small crowds close in on the player
+// for about 20 s (their contacts peak near 9 s at two or three times what they settle at), and
+// the first pickups' lifetime ends at 30 s, when the driver scatters a new lot.
+constexpr double SCALING_WARM_UP_SECONDS = 40;
+// A frozen clock (a planet's panel open) makes frames that are run but not measured; at most this
+// many times the frames wanted are run in all, in case the clock stays stopped.
+constexpr int MOST_FRAMES_PER_LIVE_FRAME = 4;
 constexpr int WINDOW_WIDTH = 540;
 constexpr int WINDOW_HEIGHT = 1170;
 
@@ -86,6 +96,17 @@ class StressGame {
     if (const char* s = std::getenv("STARWAKE_STRESS_WARM_UP")) frames = std::atoi(s) * 60;
     for (int i = 0; i < frames; ++i) _rt->Tick(STEP);
   }
+  /// Plays until the game's clock reads `seconds` (STARWAKE_STRESS_WARM_UP overrides them): the
+  /// time a planet's panel holds the clock does not count as play.
+  void WarmUpPlaying(double seconds) {
+    if (const char* s = std::getenv("STARWAKE_STRESS_WARM_UP")) seconds = std::atof(s);
+    const int most = static_cast<int>(seconds / STEP) * MOST_FRAMES_PER_LIVE_FRAME;
+    for (int i = 0; i < most && Time::timeAsDouble() < seconds; ++i) _rt->Tick(STEP);
+  }
+  /// Whether the game's clock moved in the last frame (it stands while a planet's panel is open).
+  bool ClockRan() const { return Time::timeAsDouble() != _lastClock; }
+  /// Remembers the clock before a frame, for ClockRan.
+  void ReadClock() { _lastClock = Time::timeAsDouble(); }
   /// One frame's simulation, measured.
   FrameSample Frame() {
     allocations::Scope heap;
@@ -117,6 +138,7 @@ class StressGame {
   std::unique_ptr<Runtime> _rt;
   Renderer* _renderer = nullptr;
   StressDriver* _driver = nullptr;
+  double _lastClock = 0;
 };
 
 void ReportCensus(benchmark::State& state, const StressCensus& c) {
@@ -150,6 +172,38 @@ FrameSummary MeasureSimulation(benchmark::State& state, StressGame& game) {
     allocations::SetTrap(false);
     meter.Add(s);
   }
+  return meter.Summarise();
+}
+
+/// Warms `game` up for SCALING_WARM_UP_SECONDS of play, then measures MEASURED_FRAMES frames in
+/// which the game's clock runs (the benchmark's iterations): a frame with the clock stopped moves
+/// no enemy or shot, and how often the bot shops differs from size to size, so counting such
+/// frames would take each size's median at another rank of its crowd's frames. They still run,
+/// apart, and are reported as `frozen_frames` and `frozen_ms_median` (`frames_measured` falls short
+/// of MEASURED_FRAMES only if the clock stood for most of the run).
+FrameSummary MeasurePlayingFrames(benchmark::State& state, StressGame& game) {
+  game.WarmUpPlaying(SCALING_WARM_UP_SECONDS);
+  FrameMeter meter(MEASURED_FRAMES);
+  const bool trap = std::getenv("STARWAKE_TRAP_ALLOCATIONS") != nullptr;
+  int budget = MEASURED_FRAMES * MOST_FRAMES_PER_LIVE_FRAME;
+  FrameMeter frozen(static_cast<size_t>(budget));
+  for (auto _ : state) {
+    // A panel holds the clock for many frames in a row: the budget is for the whole run.
+    while (budget-- > 0) {
+      game.ReadClock();
+      allocations::SetTrap(trap);
+      FrameSample s = game.Frame();
+      allocations::SetTrap(false);
+      if (game.ClockRan()) {
+        meter.Add(s);
+        break;
+      }
+      frozen.Add(s);
+    }
+  }
+  state.counters["frames_measured"] = static_cast<double>(meter.frames());
+  state.counters["frozen_frames"] = static_cast<double>(frozen.frames());
+  state.counters["frozen_ms_median"] = frozen.Summarise().simMedianMs;
   return meter.Summarise();
 }
 
@@ -204,7 +258,7 @@ void BM_StressScaling(benchmark::State& state) {
   static std::map<int64_t, double> medians;
   const int n = static_cast<int>(state.range(0));
   StressGame game{Load{.enemies = n, .projectiles = 5 * n}};
-  FrameSummary s = MeasureSimulation(state, game);
+  FrameSummary s = MeasurePlayingFrames(state, game);
   medians[n] = s.simMedianMs;
   ReportSimulation(state, s);
   if (auto half = medians.find(n / 2); half != medians.end() && half->second > 0)
