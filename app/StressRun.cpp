@@ -8,6 +8,7 @@
 #include "runtime/core/Assets.h"
 #include "runtime/core/Runtime.h"
 #include "runtime/core/Template.h"
+#include "runtime/core/Time.h"
 #include "runtime/render/Renderer.h"
 #include "stress/StressDriver.h"
 
@@ -50,6 +51,7 @@ void StressRun::Frame(Runtime& runtime, Renderer* renderer, double dt) {
   allocations::SetTrap(false);
   FrameSample s;
   s.simMs = watch.Ms();
+  s.held = dt > 0 && Time::deltaTime() == 0;
   s.allocations = heap.count();
   s.bytes = heap.bytes();
   if (renderer) {
@@ -75,6 +77,7 @@ nlohmann::json StressRun::Summary(const char* renderer) const {
   return {
       {"warmUpSeconds", _warmUp},
       {"frames", f.frames},
+      {"heldFrames", f.heldFrames},
       {"renderer", renderer},
       {"simMs",
        {{"median", Rounded(f.simMedianMs)},

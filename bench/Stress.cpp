@@ -114,6 +114,7 @@ class StressGame {
     _rt->Tick(STEP);
     FrameSample s;
     s.simMs = watch.Ms();
+    s.held = Time::deltaTime() == 0;
     s.allocations = heap.count();
     s.bytes = heap.bytes();
     return s;
@@ -158,6 +159,7 @@ void ReportSimulation(benchmark::State& state, const FrameSummary& s) {
   state.counters["allocs_per_frame"] = s.allocationsPerFrame;
   state.counters["bytes_per_frame"] = s.bytesPerFrame;
   state.counters["frames_allocating"] = static_cast<double>(s.framesAllocating);
+  state.counters["held_frames"] = static_cast<double>(s.heldFrames);
 }
 
 /// Warms `game` up, then measures MEASURED_FRAMES frames as the benchmark's iterations. With

@@ -30,11 +30,15 @@ FrameSummary FrameMeter::Summarise() const {
   FrameSummary s;
   s.frames = _samples.size();
   if (_samples.empty()) return s;
+  for (const FrameSample& f : _samples) s.heldFrames += f.held ? 1 : 0;
+  const bool allHeld = s.heldFrames == s.frames;
   std::vector<double> sim, draw;
   double allocations = 0, bytes = 0, drawAllocations = 0, drawBytes = 0;
   for (const FrameSample& f : _samples) {
-    sim.push_back(f.simMs);
-    draw.push_back(f.drawMs);
+    if (!f.held || allHeld) {
+      sim.push_back(f.simMs);
+      draw.push_back(f.drawMs);
+    }
     allocations += static_cast<double>(f.allocations);
     bytes += static_cast<double>(f.bytes);
     drawAllocations += static_cast<double>(f.drawAllocations);

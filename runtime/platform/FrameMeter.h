@@ -37,11 +37,17 @@ struct FrameSample {
   /// Heap blocks and bytes its drawing took, counted apart: the renderer's library is not ours.
   uint64_t drawAllocations = 0;
   uint64_t drawBytes = 0;
+  /// The game clock stood still through the frame (a menu held the world at time scale 0):
+  /// its times measure the menu, not the simulation, and are left out of the time figures.
+  bool held = false;
 };
 
-/// The figures of a run, summarised.
+/// The figures of a run, summarised. The times are those of the frames not held (of every
+/// frame when all were held); the heap figures are those of every frame.
 struct FrameSummary {
   size_t frames = 0;
+  /// Frames the world was held still in.
+  size_t heldFrames = 0;
   double simMedianMs = 0, simP99Ms = 0, simMeanMs = 0, simMaxMs = 0;
   double drawMedianMs = 0, drawP99Ms = 0, drawMeanMs = 0;
   double allocationsPerFrame = 0, bytesPerFrame = 0;
