@@ -51,7 +51,7 @@ void StressRun::Frame(Runtime& runtime, Renderer* renderer, double dt) {
   allocations::SetTrap(false);
   FrameSample s;
   s.simMs = watch.Ms();
-  s.held = dt > 0 && Time::deltaTime() == 0;
+  s.frozen = dt > 0 && Time::deltaTime() == 0;
   s.allocations = heap.count();
   s.bytes = heap.bytes();
   if (renderer) {
@@ -77,7 +77,7 @@ nlohmann::json StressRun::Summary(const char* renderer) const {
   return {
       {"warmUpSeconds", _warmUp},
       {"frames", f.frames},
-      {"heldFrames", f.heldFrames},
+      {"frozenFrames", f.frozenFrames},
       {"renderer", renderer},
       {"simMs",
        {{"median", Rounded(f.simMedianMs)},

@@ -13,6 +13,7 @@
 // Run it on one core: taskset -c 3 build/test/bench/bench_Stress
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -103,10 +104,6 @@ class StressGame {
     const int most = static_cast<int>(seconds / STEP) * MOST_FRAMES_PER_LIVE_FRAME;
     for (int i = 0; i < most && Time::timeAsDouble() < seconds; ++i) _rt->Tick(STEP);
   }
-  /// Whether the game's clock moved in the last frame (it stands while a planet's panel is open).
-  bool ClockRan() const { return Time::timeAsDouble() != _lastClock; }
-  /// Remembers the clock before a frame, for ClockRan.
-  void ReadClock() { _lastClock = Time::timeAsDouble(); }
   /// One frame's simulation, measured.
   FrameSample Frame() {
     allocations::Scope heap;
@@ -114,7 +111,7 @@ class StressGame {
     _rt->Tick(STEP);
     FrameSample s;
     s.simMs = watch.Ms();
-    s.held = Time::deltaTime() == 0;
+    s.frozen = Time::deltaTime() == 0;
     s.allocations = heap.count();
     s.bytes = heap.bytes();
     return s;
@@ -139,7 +136,6 @@ class StressGame {
   std::unique_ptr<Runtime> _rt;
   Renderer* _renderer = nullptr;
   StressDriver* _driver = nullptr;
-  double _lastClock = 0;
 };
 
 void ReportCensus(benchmark::State& state, const StressCensus& c) {
@@ -159,7 +155,7 @@ void ReportSimulation(benchmark::State& state, const FrameSummary& s) {
   state.counters["allocs_per_frame"] = s.allocationsPerFrame;
   state.counters["bytes_per_frame"] = s.bytesPerFrame;
   state.counters["frames_allocating"] = static_cast<double>(s.framesAllocating);
-  state.counters["held_frames"] = static_cast<double>(s.heldFrames);
+  state.counters["frozen_frames"] = static_cast<double>(s.frozenFrames);
 }
 
 /// Warms `game` up, then measures MEASURED_FRAMES frames as the benchmark's iterations. With
@@ -180,33 +176,33 @@ FrameSummary MeasureSimulation(benchmark::State& state, StressGame& game) {
 /// Warms `game` up for SCALING_WARM_UP_SECONDS of play, then measures MEASURED_FRAMES frames in
 /// which the game's clock runs (the benchmark's iterations): a frame with the clock stopped moves
 /// no enemy or shot, and how often the bot shops differs from size to size, so counting such
-/// frames would take each size's median at another rank of its crowd's frames. They still run,
-/// apart, and are reported as `frozen_frames` and `frozen_ms_median` (`frames_measured` falls short
-/// of MEASURED_FRAMES only if the clock stood for most of the run).
+/// frames would take each size's median at another rank of its crowd's frames. They still run
+/// and count for the heap figures, and are reported as `frozen_frames` and `frozen_ms_median`
+/// (`frames_measured` falls short of MEASURED_FRAMES only if the clock stood for most of the run).
 FrameSummary MeasurePlayingFrames(benchmark::State& state, StressGame& game) {
   game.WarmUpPlaying(SCALING_WARM_UP_SECONDS);
-  FrameMeter meter(MEASURED_FRAMES);
-  const bool trap = std::getenv("STARWAKE_TRAP_ALLOCATIONS") != nullptr;
   int budget = MEASURED_FRAMES * MOST_FRAMES_PER_LIVE_FRAME;
-  FrameMeter frozen(static_cast<size_t>(budget));
+  // Every frame run is kept: the frozen ones leave the times but count for the heap.
+  FrameMeter meter(static_cast<size_t>(budget));
+  const bool trap = std::getenv("STARWAKE_TRAP_ALLOCATIONS") != nullptr;
   for (auto _ : state) {
     // A panel holds the clock for many frames in a row: the budget is for the whole run.
     while (budget-- > 0) {
-      game.ReadClock();
       allocations::SetTrap(trap);
       FrameSample s = game.Frame();
       allocations::SetTrap(false);
-      if (game.ClockRan()) {
-        meter.Add(s);
-        break;
-      }
-      frozen.Add(s);
+      meter.Add(s);
+      if (!s.frozen) break;
     }
   }
-  state.counters["frames_measured"] = static_cast<double>(meter.frames());
-  state.counters["frozen_frames"] = static_cast<double>(frozen.frames());
-  state.counters["frozen_ms_median"] = frozen.Summarise().simMedianMs;
-  return meter.Summarise();
+  const FrameSummary s = meter.Summarise();
+  std::vector<double> frozen;
+  for (const FrameSample& f : meter.samples())
+    if (f.frozen) frozen.push_back(f.simMs);
+  std::sort(frozen.begin(), frozen.end());
+  state.counters["frames_measured"] = static_cast<double>(s.frames - s.frozenFrames);
+  state.counters["frozen_ms_median"] = frozen.empty() ? 0.0 : frozen[frozen.size() / 2];
+  return s;
 }
 
 void BM_StressFrame(benchmark::State& state) {

@@ -30,12 +30,12 @@ FrameSummary FrameMeter::Summarise() const {
   FrameSummary s;
   s.frames = _samples.size();
   if (_samples.empty()) return s;
-  for (const FrameSample& f : _samples) s.heldFrames += f.held ? 1 : 0;
-  const bool allHeld = s.heldFrames == s.frames;
+  for (const FrameSample& f : _samples) s.frozenFrames += f.frozen ? 1 : 0;
+  const bool allFrozen = s.frozenFrames == s.frames;
   std::vector<double> sim, draw;
   double allocations = 0, bytes = 0, drawAllocations = 0, drawBytes = 0;
   for (const FrameSample& f : _samples) {
-    if (!f.held || allHeld) {
+    if (!f.frozen || allFrozen) {
       sim.push_back(f.simMs);
       draw.push_back(f.drawMs);
     }

@@ -39,15 +39,15 @@ struct FrameSample {
   uint64_t drawBytes = 0;
   /// The game clock stood still through the frame (a menu held the world at time scale 0):
   /// its times measure the menu, not the simulation, and are left out of the time figures.
-  bool held = false;
+  bool frozen = false;
 };
 
-/// The figures of a run, summarised. The times are those of the frames not held (of every
-/// frame when all were held); the heap figures are those of every frame.
+/// The figures of a run, summarised. The times are those of the frames not frozen (of every
+/// frame when all were); the heap figures are those of every frame.
 struct FrameSummary {
   size_t frames = 0;
-  /// Frames the world was held still in.
-  size_t heldFrames = 0;
+  /// Frames in which the world was held still.
+  size_t frozenFrames = 0;
   double simMedianMs = 0, simP99Ms = 0, simMeanMs = 0, simMaxMs = 0;
   double drawMedianMs = 0, drawP99Ms = 0, drawMeanMs = 0;
   double allocationsPerFrame = 0, bytesPerFrame = 0;
