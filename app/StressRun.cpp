@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
 
 #include "runtime/core/AllocationCounter.h"
 #include "runtime/core/Assets.h"
@@ -31,7 +32,8 @@ StressRun::StressRun(double seconds, double step)
     : _warmUp(std::min(WARM_UP_SECONDS, seconds / 2)),
       _meter(static_cast<size_t>(
           std::max(seconds - std::min(WARM_UP_SECONDS, seconds / 2), 0.0) / step + 2)),
-      _trap(std::getenv("STARWAKE_TRAP_ALLOCATIONS") != nullptr) {}
+      _trap(std::getenv("STARWAKE_TRAP_ALLOCATIONS") != nullptr),
+      _trapDraw(_trap && std::string_view(std::getenv("STARWAKE_TRAP_ALLOCATIONS")) == "draw") {}
 
 void StressRun::AddTo(Runtime& runtime, bool botPresent) {
   if (!botPresent) Load(AUTOPILOT).Instantiate(runtime.scene());
@@ -46,7 +48,7 @@ void StressRun::Frame(Runtime& runtime, Renderer* renderer, double dt) {
   if (measured && _wallStart < 0) _wallStart = _wall.Ms();
   allocations::Scope heap;
   Stopwatch watch;
-  allocations::SetTrap(_trap && measured);
+  allocations::SetTrap(_trap && !_trapDraw && measured);
   runtime.Tick(dt);
   allocations::SetTrap(false);
   FrameSample s;
@@ -56,7 +58,9 @@ void StressRun::Frame(Runtime& runtime, Renderer* renderer, double dt) {
   s.bytes = heap.bytes();
   if (renderer) {
     watch.Restart();
+    allocations::SetTrap(_trapDraw && measured);
     renderer->DrawFrame();
+    allocations::SetTrap(false);
     s.drawMs = watch.Ms();
     s.drawAllocations = heap.count() - s.allocations;
     s.drawBytes = heap.bytes() - s.bytes;

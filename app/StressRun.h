@@ -40,6 +40,8 @@ class StressRun {
   FrameMeter _meter;
   Ref<StressDriver> _driver;
   // STARWAKE_TRAP_ALLOCATIONS set: each block a measured frame's simulation takes stops a
-  // debugger there (see allocations::SetTrap), to list who still allocates.
+  // debugger there (see allocations::SetTrap), to list who still allocates; set to "draw", the
+  // blocks the measured frames' drawing takes stop it instead.
   bool _trap = false;
+  bool _trapDraw = false;
 };

@@ -404,7 +404,9 @@ void SdlPainter::DrawTextScaled(std::string_view utf8, Vec2 topLeft, float size,
     const SDL_Vertex quad[4] = {
         {{x0, y0}, s, {0, 0}}, {{x1, y0}, s, {1, 0}}, {{x1, y1}, s, {1, 1}}, {{x0, y1}, s, {0, 1}}};
     const int indices[6] = {0, 1, 2, 0, 2, 3};
-    Append(line->texture, BlendMode::Alpha, quad, indices, line->pixels);
+    // A rasterised line has no texture: its pixels tell its batch apart.
+    Append(reinterpret_cast<SDL_Texture*>(line->pixels), BlendMode::Alpha, quad, indices,
+           line->pixels);
     return;
   }
   Flush();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "runtime/core/Transform.h"
 #include "runtime/render/Triangulate.h"
@@ -15,6 +17,67 @@ float MaxScale(const Transform& t) {
   Vec3 s = glm::abs(t.lossyScale());
   return std::max({s.x, s.y, s.z});
 }
+
+// Triangulated outlines, shared by the shapes drawing them: the hulls of a crowd share a few
+// outlines, and each new copy (a recycled shell's new shape) triangulated its own on its first
+// draw, taking the heap twice. A pure memo of the outline's points, so nothing to reset; the
+// table is bounded and an outline no longer drawn gives its slot (and buffers) to the next.
+struct Outline {
+  uint64_t hash = 0;
+  std::vector<Vec2> points;
+  std::vector<int> triangles;
+};
+
+class Outlines {
+ public:
+  /// The triangles of `points`; `slot` is the caller's last answer (-1 for none), checked first.
+  static const Outline& Of(const std::vector<Vec2>& points, int& slot) {
+    Table& t = Get();
+    if (slot >= 0 && slot < static_cast<int>(t.rows.size()) && t.rows[slot].points == points)
+      return t.rows[slot];
+    const uint64_t hash = HashOf(points);
+    for (size_t i = 0; i < t.rows.size(); ++i)
+      if (t.rows[i].hash == hash && t.rows[i].points == points) {
+        slot = static_cast<int>(i);
+        return t.rows[i];
+      }
+    if (t.rows.size() < CAPACITY) {
+      if (t.rows.empty()) t.rows.reserve(CAPACITY);
+      t.rows.emplace_back();
+      slot = static_cast<int>(t.rows.size() - 1);
+    } else {
+      slot = t.next;
+      t.next = (t.next + 1) % static_cast<int>(CAPACITY);
+    }
+    Outline& row = t.rows[slot];
+    row.hash = hash;
+    row.points.assign(points.begin(), points.end());
+    row.triangles.clear();
+    Triangulate(points, row.triangles);
+    return row;
+  }
+
+ private:
+  static constexpr size_t CAPACITY = 512;
+  struct Table {
+    std::vector<Outline> rows;
+    int next = 0;  // the slot a new outline takes once the table is full
+  };
+  static Table& Get() {
+    static thread_local Table table;
+    return table;
+  }
+  static uint64_t HashOf(const std::vector<Vec2>& points) {
+    uint64_t h = 1469598103934665603ull;
+    for (const Vec2& p : points)
+      for (float v : {p.x, p.y}) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        h = (h ^ bits) * 1099511628211ull;
+      }
+    return h;
+  }
+};
 
 // Segments for a circle covering `pixels` of radius on screen.
 int CircleSegments(float pixels) {
@@ -158,13 +221,9 @@ bool ShapeRenderer::BuildGeometry(WorldDraw& draw, float pixelsPerUnit) {
 
 void ShapeRenderer::BuildPolygon(WorldDraw& draw) {
   if (points.size() < 3) return;
-  if (_triangulated != points) {
-    _triangulated = points;
-    _triangles.clear();
-    Triangulate(points, _triangles);
-  }
+  const Outline& outline = Outlines::Of(points, _outline);
   draw.points.insert(draw.points.end(), points.begin(), points.end());
-  draw.indices.insert(draw.indices.end(), _triangles.begin(), _triangles.end());
+  draw.indices.insert(draw.indices.end(), outline.triangles.begin(), outline.triangles.end());
 }
 
 void ShapeRenderer::BuildDisc(WorldDraw& draw, int segments) {

@@ -60,7 +60,7 @@ class ShapeRenderer : public WorldRenderer {
   void BuildDisc(WorldDraw& draw, int segments);
   void BuildLine(WorldDraw& draw);
 
-  // Triangles of the authored outline, redone when the points change.
-  std::vector<Vec2> _triangulated;
-  std::vector<int> _triangles;
+  // The triangles of the outline, shared by every shape of the same outline (see Outlines in
+  // the source); looked up again when the points change.
+  int _outline = -1;
 };

@@ -78,6 +78,9 @@ uint64_t HashOf(std::string_view text, int size) {
   return h;
 }
 
+// Characters every line slot has room for from the start.
+constexpr size_t ENTRY_TEXT = 48;
+
 int PixelSize(float size) {
   return std::clamp(static_cast<int>(std::lround(size)), TextCache::MIN_SIZE, TextCache::MAX_SIZE);
 }
@@ -86,7 +89,8 @@ int PixelSize(float size) {
 
 TextCache::TextCache(SDL_Renderer* renderer, const fs::path& assetsRoot) : _renderer(renderer) {
   _entries.resize(CAPACITY);
-  _index.reserve(CAPACITY * 2);
+  // Room for a long label in every slot, so a new line rarely grows its slot's text.
+  for (Entry& e : _entries) e.text.reserve(ENTRY_TEXT);
   _scratch.reserve(256);
   if (TTF_Init() != 0) {
     Log::Error(std::string("text: the font library would not start: ") + TTF_GetError());
@@ -179,11 +183,47 @@ const char* TextCache::Terminated(std::string_view text) {
   return _scratch.c_str();
 }
 
+TextCache::Index::Index() : _slots(SLOTS) {}
+
+int TextCache::Index::Find(uint64_t key) const {
+  for (uint32_t i = Home(key);; i = (i + 1) & (SLOTS - 1)) {
+    const Slot& s = _slots[i];
+    if (s.entry == EMPTY) return -1;
+    if (s.key == key) return s.entry;
+  }
+}
+
+void TextCache::Index::Insert(uint64_t key, int entry) {
+  uint32_t i = Home(key);
+  while (_slots[i].entry != EMPTY && _slots[i].key != key) i = (i + 1) & (SLOTS - 1);
+  _slots[i] = {key, entry};
+}
+
+void TextCache::Index::Erase(uint64_t key) {
+  uint32_t i = Home(key);
+  while (_slots[i].key != key || _slots[i].entry == EMPTY) {
+    if (_slots[i].entry == EMPTY) return;
+    i = (i + 1) & (SLOTS - 1);
+  }
+  // Move later keys of the probe run back into the hole, so no lookup stops short of them.
+  for (uint32_t j = (i + 1) & (SLOTS - 1);; j = (j + 1) & (SLOTS - 1)) {
+    if (_slots[j].entry == EMPTY) break;
+    const uint32_t home = Home(_slots[j].key);
+    // The key at j may fill the hole at i unless its home lies cyclically in (i, j].
+    const bool stays = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+    if (stays) continue;
+    _slots[i] = _slots[j];
+    i = j;
+  }
+  _slots[i] = {};
+}
+
 TextCache::Entry& TextCache::Slot(std::string_view utf8, int size, bool& hit) {
   uint64_t key = HashOf(utf8, size);
   ++_clock;
-  if (auto it = _index.find(key); it != _index.end()) {
-    Entry& e = _entries[it->second];
+  const int found = _index.Find(key);
+  if (found >= 0) {
+    Entry& e = _entries[found];
     if (e.size == size && e.text == utf8) {
       hit = true;
       e.lastUse = _clock;
@@ -192,15 +232,14 @@ TextCache::Entry& TextCache::Slot(std::string_view utf8, int size, bool& hit) {
   }
   // Miss: take the key's old slot (a hash collision) or the least recently used one.
   int slot = 0;
-  if (auto it = _index.find(key); it != _index.end()) {
-    slot = it->second;
+  if (found >= 0) {
+    slot = found;
   } else {
     for (int k = 1; k < CAPACITY; ++k)
       if (_entries[k].lastUse < _entries[slot].lastUse) slot = k;
   }
   Entry& e = _entries[slot];
-  // The index node of the line given up is re-keyed rather than freed and made anew.
-  auto node = e.lastUse != 0 ? _index.extract(e.key) : decltype(_index)::node_type{};
+  if (e.lastUse != 0) _index.Erase(e.key);
   if (e.line.texture) SDL_DestroyTexture(e.line.texture);
   SDL_FreeSurface(e.line.pixels);
   e.line = {};
@@ -209,27 +248,46 @@ TextCache::Entry& TextCache::Slot(std::string_view utf8, int size, bool& hit) {
   e.text.assign(utf8.data(), utf8.size());
   e.size = size;
   e.lastUse = _clock;
-  if (node && !_index.contains(key)) {
-    node.key() = key;
-    node.mapped() = slot;
-    _index.insert(std::move(node));
-  } else {
-    _index[key] = slot;
-  }
+  _index.Insert(key, slot);
   hit = false;
   return e;
 }
 
-void TextCache::MeasureInto(Entry& e, std::string_view utf8) {
+void TextCache::RenderInto(Entry& e, std::string_view utf8) {
   e.measured = true;
   Runs runs;
   int n = SplitRuns(utf8, runs);
+  SDL_Surface* line = RenderRuns(e, utf8, runs, n);
+  if (!line) return;
+  if (!_keepPixels) {
+    e.line.texture = SDL_CreateTextureFromSurface(_renderer, line);
+    SDL_FreeSurface(line);
+    if (!e.line.texture) return;
+    SDL_SetTextureBlendMode(e.line.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(e.line.texture, SDL_ScaleModeLinear);
+  } else {
+    SurfaceRasterizer::Premultiply(line);
+    e.line.pixels = line;
+  }
+  ++_renders;
+}
+
+// Renders the runs and joins them on the line's baseline; sets the line's size (also when
+// nothing can be drawn: null then). Each run is shaped once, for its pixels, which are as wide as
+// the font library measures the run.
+SDL_Surface* TextCache::RenderRuns(Entry& e, std::string_view utf8, const Runs& runs, int n) {
+  std::array<SDL_Surface*, MAX_RUNS> rendered{};
   int width = 0, ascent = 0, descent = 0;
   for (int r = 0; r < n; ++r) {
     TTF_Font* font = FontOf(runs[r].face, e.size);
     if (!font) continue;
+    const char* text = Terminated(utf8.substr(runs[r].begin, runs[r].end - runs[r].begin));
+    rendered[r] = TTF_RenderUTF8_Blended(font, text, SDL_Color{255, 255, 255, 255});
     int w = 0, h = 0;
-    TTF_SizeUTF8(font, Terminated(utf8.substr(runs[r].begin, runs[r].end - runs[r].begin)), &w, &h);
+    if (rendered[r])
+      w = rendered[r]->w;
+    else
+      TTF_SizeUTF8(font, text, &w, &h);
     width += w;
     ascent = std::max(ascent, TTF_FontAscent(font));
     descent = std::min(descent, TTF_FontDescent(font));
@@ -241,56 +299,43 @@ void TextCache::MeasureInto(Entry& e, std::string_view utf8) {
   }
   e.line.width = width;
   e.line.height = ascent - descent;
-}
-
-void TextCache::RenderInto(Entry& e, std::string_view utf8) {
-  if (!e.measured) MeasureInto(e, utf8);
-  if (e.line.width <= 0 || e.line.height <= 0) return;
-  Runs runs;
-  int n = SplitRuns(utf8, runs);
-  int ascent = 0;
-  for (int r = 0; r < n; ++r)
-    if (TTF_Font* f = FontOf(runs[r].face, e.size)) ascent = std::max(ascent, TTF_FontAscent(f));
-  if (TTF_Font* main = FontOf(0, e.size)) ascent = std::max(ascent, TTF_FontAscent(main));
+  auto freeRuns = [&]() {
+    for (int r = 0; r < n; ++r) SDL_FreeSurface(rendered[r]);
+  };
+  if (width <= 0 || e.line.height <= 0) {
+    freeRuns();
+    return nullptr;
+  }
+  // One run the line's size on its baseline is the line already (its background is the same
+  // clear white).
+  if (n == 1 && rendered[0] && rendered[0]->h == e.line.height &&
+      TTF_FontAscent(FontOf(runs[0].face, e.size)) == ascent)
+    return rendered[0];
 
   SDL_Surface* line =
       SDL_CreateRGBSurfaceWithFormat(0, e.line.width, e.line.height, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!line) return;
-  SDL_FillRect(line, nullptr, SDL_MapRGBA(line->format, 255, 255, 255, 0));
+  if (line) SDL_FillRect(line, nullptr, SDL_MapRGBA(line->format, 255, 255, 255, 0));
   int x = 0;
-  for (int r = 0; r < n; ++r) {
-    TTF_Font* font = FontOf(runs[r].face, e.size);
-    if (!font) continue;
-    const char* text = Terminated(utf8.substr(runs[r].begin, runs[r].end - runs[r].begin));
-    SDL_Surface* run = TTF_RenderUTF8_Blended(font, text, SDL_Color{255, 255, 255, 255});
+  for (int r = 0; r < n && line; ++r) {
+    SDL_Surface* run = rendered[r];
     if (!run) continue;
+    TTF_Font* font = FontOf(runs[r].face, e.size);
     // Copy, not blend: blending onto the clear line would darken the glyphs' soft edges.
     SDL_SetSurfaceBlendMode(run, SDL_BLENDMODE_NONE);
     SDL_Rect dst{x, ascent - TTF_FontAscent(font), run->w, run->h};
     SDL_BlitSurface(run, nullptr, line, &dst);
     x += run->w;
-    SDL_FreeSurface(run);
   }
-  e.line.texture = SDL_CreateTextureFromSurface(_renderer, line);
-  if (_keepPixels && e.line.texture) {
-    SurfaceRasterizer::Premultiply(line);
-    e.line.pixels = line;
-  } else {
-    SDL_FreeSurface(line);
-  }
-  if (e.line.texture) {
-    SDL_SetTextureBlendMode(e.line.texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(e.line.texture, SDL_ScaleModeLinear);
-  }
-  ++_renders;
+  freeRuns();
+  return line;
 }
 
 const TextCache::Line* TextCache::Get(std::string_view utf8, float size) {
   if (utf8.empty() || (!_faces[0].probe && !_faces[1].probe)) return nullptr;
   bool hit = false;
   Entry& e = Slot(utf8, PixelSize(size), hit);
-  if (!e.line.texture) RenderInto(e, utf8);
-  return e.line.texture ? &e.line : nullptr;
+  if (!e.measured) RenderInto(e, utf8);
+  return e.line.texture || e.line.pixels ? &e.line : nullptr;
 }
 
 Vec2 TextCache::Measure(std::string_view utf8, float size) {
@@ -305,6 +350,7 @@ Vec2 TextCache::Measure(std::string_view utf8, float size) {
   }
   bool hit = false;
   Entry& e = Slot(utf8, px, hit);
-  if (!e.measured) MeasureInto(e, utf8);
+  // A text is measured to be drawn: making its line now measures it without shaping it twice.
+  if (!e.measured) RenderInto(e, utf8);
   return {static_cast<float>(e.line.width), static_cast<float>(e.line.height)};
 }

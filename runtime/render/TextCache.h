@@ -1,8 +1,10 @@
 // TextCache: fonts and rendered lines of text. The main font (DejaVu Sans) draws what it can;
 // characters it lacks (Chinese, for example) come from the CJK fallback font, so a line is split
 // into runs per font and the runs are joined on a common baseline. Lines are rendered once in
-// white, kept as textures and tinted when drawn; the least recently used line goes when the cache
-// is full, so steady frames render and allocate nothing. Runtime-internal: needs SDL.
+// white, kept as textures (or, for a painter that rasterises itself, as premultiplied pixels) and
+// tinted when drawn; the least recently used line goes when the cache is full, so steady frames
+// render and allocate nothing. A new line is shaped once: it is measured from its rendered runs.
+// Runtime-internal: needs SDL.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -15,7 +17,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "runtime/core/Math.h"
@@ -38,8 +39,9 @@ class TextCache {
 
   /// A rendered line: white text on transparent, `width` × `height` pixels.
   struct Line {
+    /// The line as a texture of the renderer; null when KeepPixels() asked for pixels instead.
     SDL_Texture* texture = nullptr;
-    /// The same pixels premultiplied by alpha, when KeepPixels() asked for them.
+    /// The line's pixels premultiplied by alpha, when KeepPixels() asked for them.
     SDL_Surface* pixels = nullptr;
     int width = 0;
     int height = 0;
@@ -54,7 +56,7 @@ class TextCache {
   bool hasFallback() const { return _faces[1].bytes != nullptr; }
   /// Lines rendered so far (misses); steady frames leave it unchanged.
   int renders() const { return _renders; }
-  /// Keeps each line's pixels beside its texture, for a painter that rasterises itself.
+  /// Keeps each line's pixels instead of a texture, for a painter that rasterises itself.
   void KeepPixels(bool on) { _keepPixels = on; }
 
  private:
@@ -70,8 +72,30 @@ class TextCache {
     std::string text;
     int size = 0;
     Line line;
-    bool measured = false;
+    bool measured = false;  // rendered (or tried): the line's size is known
     uint64_t lastUse = 0;
+  };
+  // Key → entry, open addressing in a fixed table: a new line re-keys a slot instead of taking
+  // a node from the heap.
+  class Index {
+   public:
+    Index();
+    /// The entry of `key`, or -1.
+    int Find(uint64_t key) const;
+    void Insert(uint64_t key, int entry);
+    void Erase(uint64_t key);
+
+   private:
+    static constexpr uint32_t SLOTS = 4 * CAPACITY;  // a power of two, at most a quarter full
+    static constexpr int EMPTY = -1;
+    struct Slot {
+      uint64_t key = 0;
+      int entry = EMPTY;
+    };
+    static uint32_t Home(uint64_t key) {
+      return static_cast<uint32_t>((key * 0x9E3779B97F4A7C15ull) >> 40) & (SLOTS - 1);
+    }
+    std::vector<Slot> _slots;
   };
   struct Run {
     int face;
@@ -84,14 +108,14 @@ class TextCache {
   TTF_Font* FontOf(int face, int size);
   int SplitRuns(std::string_view utf8, Runs& runs) const;
   Entry& Slot(std::string_view utf8, int size, bool& hit);
-  void MeasureInto(Entry& e, std::string_view utf8);
   void RenderInto(Entry& e, std::string_view utf8);
+  SDL_Surface* RenderRuns(Entry& e, std::string_view utf8, const Runs& runs, int count);
   const char* Terminated(std::string_view text);
 
   SDL_Renderer* _renderer;
   std::array<Face, 2> _faces;  // main, fallback
   std::vector<Entry> _entries;
-  std::unordered_map<uint64_t, int> _index;  // key → entry
+  Index _index;
   std::string _scratch;
   uint64_t _clock = 0;
   int _renders = 0;

@@ -1,5 +1,9 @@
 #include "runtime/render/Triangulate.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+
 namespace {
 
 float Cross(Vec2 o, Vec2 a, Vec2 b) {
@@ -46,29 +50,40 @@ bool Triangulate(std::span<const Vec2> polygon, std::vector<int>& out) {
     Fan(n, out);
     return false;
   }
-  // Work counter-clockwise whatever the authored winding.
-  std::vector<int> ring(n);
+  // Work counter-clockwise whatever the authored winding. The corners left are kept inline for
+  // authored outlines (a shape's first draw takes nothing from the heap), past 64 on it.
+  std::array<int, 64> inlineRing;
+  std::vector<int> heapRing;
+  int* ring = inlineRing.data();
+  if (n > static_cast<int>(inlineRing.size())) {
+    heapRing.resize(n);
+    ring = heapRing.data();
+  }
+  int left = n;
   bool ccw = SignedArea(polygon) > 0;
   for (int i = 0; i < n; ++i) ring[i] = ccw ? i : n - 1 - i;
 
   size_t start = out.size();
   int guard = 0;
-  while (ring.size() > 3 && guard++ < n * n) {
-    int m = static_cast<int>(ring.size());
+  while (left > 3 && guard++ < n * n) {
+    int m = left;
     bool clipped = false;
     for (int i = 0; i < m && !clipped; ++i) {
       int ia = ring[(i + m - 1) % m], ib = ring[i], ic = ring[(i + 1) % m];
       Vec2 a = polygon[ia], b = polygon[ib], c = polygon[ic];
       if (Cross(a, b, c) <= 0) continue;  // reflex or flat corner: not an ear
       bool blocked = false;
-      for (int k : ring)
+      for (int j = 0; j < m; ++j) {
+        int k = ring[j];
         if (k != ia && k != ib && k != ic && InTriangle(polygon[k], a, b, c)) {
           blocked = true;
           break;
         }
+      }
       if (blocked) continue;
       out.insert(out.end(), {ia, ib, ic});
-      ring.erase(ring.begin() + i);
+      std::copy(ring + i + 1, ring + left, ring + i);
+      --left;
       clipped = true;
     }
     if (!clipped) {
@@ -83,6 +98,6 @@ bool Triangulate(std::span<const Vec2> polygon, std::vector<int>& out) {
       return false;
     }
   }
-  if (ring.size() == 3) out.insert(out.end(), {ring[0], ring[1], ring[2]});
+  if (left == 3) out.insert(out.end(), {ring[0], ring[1], ring[2]});
   return true;
 }

@@ -83,27 +83,67 @@ bool RichText::ParseColor(std::string_view value, Color& out) {
 }
 
 std::vector<RichTextLine> RichText::Parse(std::string_view source, bool tags) {
-  std::vector<RichTextLine> lines(1);
-  std::vector<Color> open;  // colours of the open tags, innermost last
-  std::string pending;
+  std::vector<RichTextLine> lines;
+  ParseInto(source, tags, lines);
+  return lines;
+}
 
-  // Ends the run in progress, in the colour in force while it was written.
-  auto flush = [&]() {
-    if (pending.empty()) return;
-    RichTextRun run;
-    run.text = std::move(pending);
-    run.hasColor = !open.empty();
-    if (run.hasColor) run.color = open.back();
-    lines.back().runs.push_back(std::move(run));
-    pending.clear();
+namespace {
+
+// The colours of the open tags, innermost last: a few inline, deeper nesting on the heap.
+class ColorStack {
+ public:
+  bool empty() const { return _depth == 0; }
+  Color back() const { return _depth <= INLINE ? _inline[_depth - 1] : _deeper.back(); }
+  void push(Color c) {
+    if (_depth < INLINE)
+      _inline[_depth] = c;
+    else
+      _deeper.push_back(c);
+    ++_depth;
+  }
+  void pop() {
+    if (_depth > INLINE) _deeper.pop_back();
+    --_depth;
+  }
+
+ private:
+  static constexpr size_t INLINE = 16;
+  Color _inline[INLINE];
+  std::vector<Color> _deeper;
+  size_t _depth = 0;
+};
+
+}  // namespace
+
+void RichText::ParseInto(std::string_view source, bool tags, std::vector<RichTextLine>& lines) {
+  // Lines and runs already there are written over, so a text that keeps its shape (a counter's
+  // new number) keeps their storage.
+  size_t line = 0, run = 0;
+  if (lines.empty()) lines.emplace_back();
+  ColorStack open;
+  size_t pending = 0;  // where the run in progress starts: runs are stretches of the source
+
+  // Ends the run in progress (up to `at`), in the colour in force while it was written.
+  auto flush = [&](size_t at) {
+    if (at == pending) return;
+    std::vector<RichTextRun>& runs = lines[line].runs;
+    if (run == runs.size()) runs.emplace_back();
+    RichTextRun& r = runs[run++];
+    r.text.assign(source.substr(pending, at - pending));
+    r.hasColor = !open.empty();
+    r.color = r.hasColor ? open.back() : Color{};
   };
+  auto endLine = [&]() { lines[line].runs.resize(run); };
 
   for (size_t i = 0; i < source.size();) {
     char c = source[i];
     if (c == '\n') {
-      flush();
-      lines.emplace_back();
-      ++i;
+      flush(i);
+      endLine();
+      if (++line == lines.size()) lines.emplace_back();
+      run = 0;
+      pending = ++i;
       continue;
     }
     if (c == '<' && tags) {
@@ -111,23 +151,23 @@ std::vector<RichTextLine> RichText::Parse(std::string_view source, bool tags) {
       Color color;
       TagKind kind = ReadTag(source, i, length, color);
       if (kind == TagKind::Open) {
-        flush();
-        open.push_back(color);
-        i += length;
+        flush(i);
+        open.push(color);
+        pending = i += length;
         continue;
       }
       if (kind == TagKind::Close && !open.empty()) {
-        flush();
-        open.pop_back();
-        i += length;
+        flush(i);
+        open.pop();
+        pending = i += length;
         continue;
       }
     }
-    pending.push_back(c);
     ++i;
   }
-  flush();
-  return lines;
+  flush(source.size());
+  endLine();
+  lines.resize(line + 1);
 }
 
 std::string RichText::Strip(std::string_view source) {

@@ -32,6 +32,9 @@ class RichText {
  public:
   /// Splits `source` into lines of coloured runs; with `tags` false, only into lines.
   static std::vector<RichTextLine> Parse(std::string_view source, bool tags = true);
+  /// The same into `lines`, writing over the lines and runs there: a text parsed again with the
+  /// same shape (a counter's new number) takes nothing from the heap.
+  static void ParseInto(std::string_view source, bool tags, std::vector<RichTextLine>& lines);
   /// The text a reader sees: tags removed, lines joined by '\n'.
   static std::string Strip(std::string_view source);
   /// The same into `out` (cleared first), keeping its storage: once `out` is large enough this

@@ -39,7 +39,7 @@ void Text::PlainTextInto(std::string& out) const {
 
 const std::vector<RichTextLine>& Text::lines() {
   if (!_parsed || _parsedRich != richText || _parsedText != text) {
-    _lines = RichText::Parse(text, richText);
+    RichText::ParseInto(text, richText, _lines);
     _parsedText = text;
     _parsedRich = richText;
     _parsed = true;

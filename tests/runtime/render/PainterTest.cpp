@@ -271,6 +271,32 @@ TEST_F(TextTest, SteadyTextRendersOnceAndTheCacheIsBounded) {
   EXPECT_EQ(cache.renders(), before + TextCache::CAPACITY + 9);
 }
 
+TEST_F(TextTest, AChurnedCacheStillFindsEveryLineItKeeps) {
+  TextCache& cache = sdl().text();
+  // Lines come and go many times over: the last CAPACITY made are all found without a render.
+  const int made = 3 * TextCache::CAPACITY + 17;
+  for (int i = 0; i < made; ++i) cache.Get("churn " + std::to_string(i), 10 + i % 7);
+  int before = cache.renders();
+  for (int i = made - TextCache::CAPACITY; i < made; ++i)
+    ASSERT_NE(cache.Get("churn " + std::to_string(i), 10 + i % 7), nullptr);
+  EXPECT_EQ(cache.renders(), before);
+}
+
+TEST_F(TextTest, AMeasuredTextIsMadeOnceAndDrawnAsMeasured) {
+  TextCache& cache = sdl().text();
+  int before = cache.renders();
+  Vec2 size = cache.Measure("Measured first", 22);
+  const TextCache::Line* line = cache.Get("Measured first", 22);
+  EXPECT_EQ(cache.renders(), before + 1);
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->width, static_cast<int>(size.x));
+  EXPECT_EQ(line->height, static_cast<int>(size.y));
+  // A line joining fonts measures as its runs side by side.
+  Vec2 latin = cache.Measure("Lv 3 ", 22), joined = cache.Measure("Lv 3 开始", 22);
+  EXPECT_GT(joined.x, latin.x);
+  EXPECT_GE(joined.y, latin.y);
+}
+
 TEST_F(TextTest, NumbersAreMadeOfDigitLinesAndLookTheSame) {
   TextCache& cache = sdl().text();
   // The row of digits is as wide as the whole line made at once.

@@ -73,6 +73,12 @@ TEST_P(RichTextTest, ParsesRunsAndStripsTags) {
   std::string reused = "<color=red>left over from an earlier label";
   RichText::StripInto(c.source, reused);
   EXPECT_EQ(reused, c.plain) << "source: " << c.source;
+  // Lines parsed over ones of another shape keep none of their runs.
+  for (const char* before : {"", "<color=red>a\nb|c</color>\n\nd<color=blue>e</color>f", "x"}) {
+    std::vector<RichTextLine> lines = RichText::Parse(before);
+    RichText::ParseInto(c.source, true, lines);
+    EXPECT_EQ(Describe(lines), c.runs) << "source: " << c.source << ", over: " << before;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RichTextTest, ::testing::ValuesIn(CASES),
@@ -81,6 +87,16 @@ INSTANTIATE_TEST_SUITE_P(Table, RichTextTest, ::testing::ValuesIn(CASES),
 TEST(RichTextTest, WithoutTagsOnlyLinesSplit) {
   EXPECT_EQ(Describe(RichText::Parse("<color=red>x</color>\ny", false)),
             "<color=red>x</color> / y");
+}
+
+TEST(RichTextTest, DeepNestingKeepsEveryColour) {
+  // Past the colours kept inline, the innermost still wins and closing goes back out in order.
+  std::string source;
+  for (int i = 0; i < 20; ++i) source += i % 2 ? "<color=red>" : "<color=blue>";
+  source += "x";
+  for (int i = 0; i < 19; ++i) source += "</color>";
+  source += "y";
+  EXPECT_EQ(Describe(RichText::Parse(source)), "#FF0000FF:x|#0000FFFF:y");
 }
 
 }  // namespace
