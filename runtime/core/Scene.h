@@ -132,6 +132,12 @@ class Scene {
   /// Gives the live-instance counts room for `kinds` templates, so a template first made in
   /// play (the first planet blast) takes no heap.
   void ReserveInstanceKinds(size_t kinds) { _instances.reserve(kinds); }
+  /// Calls `fn(template, live)` for every template with copies alive in this scene.
+  template <class Fn>
+  void ForEachInstanceKind(Fn&& fn) const {
+    for (const Instances& i : _instances)
+      if (i.source && i.live > 0) fn(*i.source, i.live);
+  }
 
  private:
   // A fresh object with the room a typical one needs.
