@@ -149,11 +149,11 @@ void StressDriver::TopUpSpares() {
   for (const auto& [t, live] : kinds) ReserveCopies(*t, static_cast<size_t>(live));
   TakeCopiesApart();
   ReserveParticleBlocks();
+  scene.ReserveHookRoom();
   if (TimerManager* timers = TimerManager::Instance()) ReserveTimerBlocks(timers->timers().size());
-  if (Player* p = player(); p && p->spaceship()) {
-    Transform& hull = p->spaceship()->transform();
-    hull.ReserveChildren(2 * static_cast<size_t>(hull.childCount()) + ROOMY_CHILDREN);
-  }
+  // Heals and hits hang their bursts under the player's hull: room for twice its busiest.
+  if (Player* p = player(); p && p->spaceship())
+    p->spaceship()->transform().ReserveChildren(2 * static_cast<size_t>(_hullChildrenPeak));
   ReserveWorldRoom();
 }
 
@@ -273,6 +273,7 @@ void StressDriver::ToughenPlayer() {
   // A new hull (level-up exchange) comes with its own health: make it tough again.
   if (ship->maxHealth < playerHealth) ship->maxHealth = playerHealth;
   if (ship->health() < playerHealth / 2) ship->SetHealth(playerHealth);
+  _hullChildrenPeak = std::max(_hullChildrenPeak, ship->transform().childCount());
   if (_sparesReady && _roomyHull.Get() != ship) {
     ship->transform().ReserveChildren(static_cast<size_t>(playerHullChildren));
     _roomyHull = ship;

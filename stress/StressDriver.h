@@ -146,6 +146,7 @@ class StressDriver : public VTBehaviour {
   Ref<PlanetManager> _field;
   Ref<Spaceship> _roomyHull;  // the player's hull last given room for its children
   bool _sparesReady = false;
+  int _hullChildrenPeak = 0;         // most children the player's hull has held at once
   float _killDebt = 0;               // kills owed, carried from frame to frame
   std::vector<Drop> _oneDrop;        // the one drop handed to the spawner, reused
   std::vector<GameObject*> _copies;  // detached copies made for their storage
