@@ -123,6 +123,8 @@ class StressGame {
     return watch.Ms();
   }
   StressCensus Census() const { return _driver->Census(); }
+  /// Readies storage for as much again as the scene holds now (between frames).
+  void TopUpSpares() { _driver->TopUpSpares(); }
 
  private:
   static void Fresh(const std::filesystem::path& folder) {
@@ -181,6 +183,9 @@ FrameSummary MeasureSimulation(benchmark::State& state, StressGame& game) {
 /// (`frames_measured` falls short of MEASURED_FRAMES only if the clock stood for most of the run).
 FrameSummary MeasurePlayingFrames(benchmark::State& state, StressGame& game) {
   game.WarmUpPlaying(SCALING_WARM_UP_SECONDS);
+  // The small crowds first stand a few frames into the warm-up, when the driver's spares are
+  // made; their loot, effects and bursts climb for long after that.
+  game.TopUpSpares();
   int budget = MEASURED_FRAMES * MOST_FRAMES_PER_LIVE_FRAME;
   // Every frame run is kept: the frozen ones leave the times but count for the heap.
   FrameMeter meter(static_cast<size_t>(budget));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "combat/DamageHandler.h"
@@ -30,6 +31,8 @@
 #include "runtime/physics/Box2DMemory.h"
 #include "runtime/physics/PhysicsWorld.h"
 #include "runtime/physics/SphereCollider.h"
+#include "runtime/render/ParticleBurst.h"
+#include "runtime/render/ParticleEmitter.h"
 #include "runtime/render/SpriteRenderer.h"
 #include "runtime/ui/Image.h"
 #include "ui/UpgradeUI.h"
@@ -114,6 +117,7 @@ void StressDriver::MakeSparesReady() {
   // The copies first: taking them apart hands their shells back, which the spares then join.
   ReserveUpgrades(static_cast<size_t>(spareUpgradeCopies));
   ReserveCrowd(static_cast<size_t>(spareEnemyCopies), static_cast<size_t>(sparePlanetCopies));
+  TakeCopiesApart();
   scene.ReserveShells(static_cast<size_t>(spareObjects));
   scene.ReserveShells(static_cast<size_t>(spareRoomyObjects), ROOMY_CHILDREN);
   box2d_memory::Reserve(box2d_memory::BLOCK_CHUNK_BYTES, static_cast<size_t>(spareBodyChunks));
@@ -134,6 +138,47 @@ void StressDriver::MakeSparesReady() {
   for (size_t bytes = 64; bytes <= ROUTINE_FRAME_BYTES; bytes += 64)
     Coroutine::ReserveFrames(bytes, static_cast<size_t>(spareRoutineFrames));
   ReserveWorldRoom();
+}
+
+void StressDriver::TopUpSpares() {
+  Scene& scene = gameObject().scene();
+  std::vector<std::pair<const Template*, int>> kinds;
+  scene.ForEachInstanceKind([&](const Template& t, int live) { kinds.emplace_back(&t, live); });
+  // Effects on hulls, hit sparks, numbers and blasts peak with the crowd: copies of each kind
+  // taken apart leave their shells, components and lists for as many again.
+  for (const auto& [t, live] : kinds) ReserveCopies(*t, static_cast<size_t>(live));
+  TakeCopiesApart();
+  ReserveParticleBlocks();
+  scene.ReserveHookRoom();
+  if (TimerManager* timers = TimerManager::Instance()) ReserveTimerBlocks(timers->timers().size());
+  // Heals and hits hang their bursts under the player's hull: room for twice its busiest.
+  if (Player* p = player(); p && p->spaceship())
+    p->spaceship()->transform().ReserveChildren(2 * static_cast<size_t>(_hullChildrenPeak));
+  ReserveWorldRoom();
+}
+
+void StressDriver::ReserveParticleBlocks() {
+  // An emitter holds one block while its particles live, of a size its bursts and the bursts
+  // fired again while they live decide. Every emitter the scene holds gets a free block of each
+  // size up to the largest one held now: the bursts of a crowd's hits, deaths and heals then
+  // all fire at once without the heap.
+  std::vector<ParticleEmitter*> emitters;
+  gameObject().scene().FindObjectsOfType(emitters, true);
+  int largest = 0;
+  for (const ParticleEmitter* e : emitters) {
+    largest = std::max(largest, e->room());
+    if (const auto* burst = dynamic_cast<const ParticleBurst*>(e))
+      largest = std::max(largest, ParticleEmitter::BlockRoomFor(burst->count));
+  }
+  for (int room = ParticleEmitter::BlockRoomFor(1); room <= largest; room *= 2)
+    ParticleEmitter::ReserveBlocks(room, emitters.size());
+}
+
+void StressDriver::ReserveTimerBlocks(size_t count) {
+  // Timers made and dropped at once leave their shared blocks on the recycled free list.
+  std::vector<std::shared_ptr<Timer>> made;
+  made.reserve(count);
+  for (size_t i = 0; i < count; ++i) made.push_back(Timer::Make());
 }
 
 void StressDriver::ReserveWorldRoom() {
@@ -191,14 +236,20 @@ void StressDriver::ReserveCrowd(size_t enemyCopies, size_t planetCopies) {
 }
 
 void StressDriver::ReserveCopies(const Template& t, size_t copies) {
-  // Copies are made detached and taken apart at once: no creation step runs and nothing sees
-  // them, but their objects, components and lists come back as the storage the next copies take.
+  // Copies are made detached and kept until TakeCopiesApart: no creation step runs and nothing
+  // sees them. Taken apart before the next kind's copies were made, they would hand that kind
+  // the same lists, so the kinds' storage would not add up.
   Scene& scene = gameObject().scene();
-  std::vector<GameObject*> made;
-  made.reserve(copies);
+  _copies.reserve(_copies.size() + copies);
   for (size_t i = 0; i < copies; ++i)
-    made.push_back(scene.CloneTree(t.root(), nullptr, scene.ChildRoomOf(t)));
-  for (GameObject* go : made) scene.DestroyImmediate(go);
+    _copies.push_back(scene.CloneTree(t.root(), nullptr, scene.ChildRoomOf(t)));
+}
+
+void StressDriver::TakeCopiesApart() {
+  // Their objects, components and lists come back as the storage the next copies take.
+  Scene& scene = gameObject().scene();
+  for (GameObject* go : _copies) scene.DestroyImmediate(go);
+  std::vector<GameObject*>().swap(_copies);
 }
 
 void StressDriver::ReserveEffectSlots(size_t count) {
@@ -222,6 +273,7 @@ void StressDriver::ToughenPlayer() {
   // A new hull (level-up exchange) comes with its own health: make it tough again.
   if (ship->maxHealth < playerHealth) ship->maxHealth = playerHealth;
   if (ship->health() < playerHealth / 2) ship->SetHealth(playerHealth);
+  _hullChildrenPeak = std::max(_hullChildrenPeak, ship->transform().childCount());
   if (_sparesReady && _roomyHull.Get() != ship) {
     ship->transform().ReserveChildren(static_cast<size_t>(playerHullChildren));
     _roomyHull = ship;

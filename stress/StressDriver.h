@@ -110,6 +110,12 @@ class StressDriver : public VTBehaviour {
 
   /// Counts what is alive now. Allocates nothing.
   StressCensus Census() const;
+  /// Readies storage for as much again as the scene holds now, for a measurement that starts
+  /// long after the crowd first stood (its later peaks outgrow the first spares): copies of
+  /// every kind alive made and taken apart, free particle blocks of each size in use, free
+  /// timer blocks, room for the player's hull's children and the world's lists. Draws nothing
+  /// from the game's generators; call it between frames.
+  void TopUpSpares();
 
  private:
   void MakeSparesReady();
@@ -117,9 +123,13 @@ class StressDriver : public VTBehaviour {
   /// free blocks of every size Box2D's growing arrays ask for next.
   void ReserveWorldRoom();
   void ReserveLootParts(size_t count);
+  void ReserveParticleBlocks();
+  static void ReserveTimerBlocks(size_t count);
   void ReserveUpgrades(size_t copies);
   void ReserveCrowd(size_t enemyCopies, size_t planetCopies);
+  /// Makes `copies` detached copies of `t`, kept until TakeCopiesApart.
   void ReserveCopies(const Template& t, size_t copies);
+  void TakeCopiesApart();
   static void ReserveEffectSlots(size_t count);
   static void ReserveOfferLists();
   void ToughenPlayer();
@@ -136,6 +146,8 @@ class StressDriver : public VTBehaviour {
   Ref<PlanetManager> _field;
   Ref<Spaceship> _roomyHull;  // the player's hull last given room for its children
   bool _sparesReady = false;
-  float _killDebt = 0;         // kills owed, carried from frame to frame
-  std::vector<Drop> _oneDrop;  // the one drop handed to the spawner, reused
+  int _hullChildrenPeak = 0;         // most children the player's hull has held at once
+  float _killDebt = 0;               // kills owed, carried from frame to frame
+  std::vector<Drop> _oneDrop;        // the one drop handed to the spawner, reused
+  std::vector<GameObject*> _copies;  // detached copies made for their storage
 };

@@ -27,6 +27,11 @@ class HookList {
   /// Parks (`parked` true) or wakes the entry of `c`, listed with `priority` and `sequence`;
   /// false when it is not in a bucket (not listed, or an addition still waiting).
   bool Park(Component& c, int priority, uint64_t sequence, bool parked);
+  /// Gives every bucket room for twice the entries it holds now (holes included), so a crowd
+  /// that grows past its peak takes no heap. Allocates now: never a frame's work.
+  void ReserveTwice() {
+    for (Bucket& b : _buckets) b.entries.reserve(2 * b.entries.size());
+  }
   /// Entries listed (parked ones too), holes and waiting additions left out.
   size_t size() const { return _count; }
 

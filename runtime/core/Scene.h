@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -132,6 +133,17 @@ class Scene {
   /// Gives the live-instance counts room for `kinds` templates, so a template first made in
   /// play (the first planet blast) takes no heap.
   void ReserveInstanceKinds(size_t kinds) { _instances.reserve(kinds); }
+  /// Gives each per-frame hook list room for twice what it lists now (HookList::ReserveTwice).
+  void ReserveHookRoom() {
+    for (HookList* hooks : {&_fixedHooks, &_updateHooks, &_lateHooks, &_pauseHooks})
+      hooks->ReserveTwice();
+  }
+  /// Calls `fn(template, live)` for every template with copies alive in this scene.
+  template <class Fn>
+  void ForEachInstanceKind(Fn&& fn) const {
+    for (const Instances& i : _instances)
+      if (i.source && i.live > 0) fn(*i.source, i.live);
+  }
 
  private:
   // A fresh object with the room a typical one needs.

@@ -56,6 +56,13 @@ class ParticleEmitter : public WorldRenderer {
   int room() const { return _room; }
   /// Removes every live particle.
   void ClearParticles();
+  /// The room of the block an emitter takes for `particles` live particles.
+  static int BlockRoomFor(int particles) { return RoomFor(particles); }
+  /// Makes sure `count` free blocks with room for `room` particles wait in the object storage,
+  /// taking them from the heap now, so bursts past an earlier peak find storage.
+  static void ReserveBlocks(int room, size_t count) {
+    Object::ReserveBlocks(sizeof(Particle) * static_cast<size_t>(room), count);
+  }
 
  protected:
   /// Launches up to `n` particles from the object's current position.

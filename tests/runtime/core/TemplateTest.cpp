@@ -507,3 +507,18 @@ TEST_F(TemplateTest, ACopyOnARecycledRoomyShellLooksFreshlyMadeAndKeepsTheRoom) 
 }
 
 }  // namespace
+
+TEST_F(TemplateTest, InstanceKindsAreListedWithTheirLiveCopiesOnly) {
+  auto hull = Template::FromJson(nlohmann::json::parse(R"({ "name": "Hull" })"), "Hull");
+  auto spark = Template::FromJson(nlohmann::json::parse(R"({ "name": "Spark" })"), "Spark");
+  Scene& scene = rt.scene();
+  hull->Instantiate(scene);
+  hull->Instantiate(scene);
+  Destroy(spark->Instantiate(scene));
+  rt.Tick(1.0 / 60);
+  std::vector<std::pair<const Template*, int>> kinds;
+  scene.ForEachInstanceKind([&](const Template& t, int live) { kinds.emplace_back(&t, live); });
+  ASSERT_EQ(kinds.size(), 1u) << "a kind whose copies are all gone is left out";
+  EXPECT_EQ(kinds[0].first, hull.get());
+  EXPECT_EQ(kinds[0].second, 2);
+}
