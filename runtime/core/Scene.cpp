@@ -444,6 +444,10 @@ void Scene::ForEachHookList(unsigned hooks, Fn&& fn) {
   if (hooks & HOOK_PAUSE) fn(_pauseHooks, HOOK_PAUSE);
 }
 
+void Scene::ReserveHookRoom() {
+  ForEachHookList(HOOK_ALL, [](HookList& list, unsigned) { list.ReserveTwice(); });
+}
+
 // Components sit only in the lists of the hooks their class takes, so a frame walks the shots'
 // and enemies' few busy components rather than every component of the scene.
 void Scene::AddLive(Component& c) {

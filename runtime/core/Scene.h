@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cstdint>
-#include <initializer_list>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -134,10 +133,7 @@ class Scene {
   /// play (the first planet blast) takes no heap.
   void ReserveInstanceKinds(size_t kinds) { _instances.reserve(kinds); }
   /// Gives each per-frame hook list room for twice what it lists now (HookList::ReserveTwice).
-  void ReserveHookRoom() {
-    for (HookList* hooks : {&_fixedHooks, &_updateHooks, &_lateHooks, &_pauseHooks})
-      hooks->ReserveTwice();
-  }
+  void ReserveHookRoom();
   /// Calls `fn(template, live)` for every template with copies alive in this scene.
   template <class Fn>
   void ForEachInstanceKind(Fn&& fn) const {

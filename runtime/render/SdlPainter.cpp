@@ -152,13 +152,17 @@ void SdlPainter::SetDrawBlend(BlendMode mode) {
 
 int SdlPainter::Batch(SDL_Texture* texture, BlendMode mode, SDL_Surface* pixels) {
   if (_premultiplied) mode = BlendMode::Alpha;  // one blend serves both modes
-  if (!_batchIndices.empty() && (texture != _batchTexture || mode != _batchMode)) Flush();
-  if (_raster && (texture != _batchTexture || _batchIndices.empty())) {
+  // Pixels handed in (a rasterised text line, which has no texture) tell batches apart as a
+  // texture does.
+  const bool other = texture != _batchTexture || mode != _batchMode || pixels != _batchOwnPixels;
+  if (!_batchIndices.empty() && other) Flush();
+  if (_raster && (other || _batchIndices.empty())) {
     auto it = pixels || !texture ? _pixelsOf.end() : _pixelsOf.find(texture);
     _batchPixels = it != _pixelsOf.end() ? it->second : pixels;
   }
   _batchTexture = texture;
   _batchMode = mode;
+  _batchOwnPixels = pixels;
   return static_cast<int>(_batchVerts.size());
 }
 
@@ -404,9 +408,7 @@ void SdlPainter::DrawTextScaled(std::string_view utf8, Vec2 topLeft, float size,
     const SDL_Vertex quad[4] = {
         {{x0, y0}, s, {0, 0}}, {{x1, y0}, s, {1, 0}}, {{x1, y1}, s, {1, 1}}, {{x0, y1}, s, {0, 1}}};
     const int indices[6] = {0, 1, 2, 0, 2, 3};
-    // A rasterised line has no texture: its pixels tell its batch apart.
-    Append(reinterpret_cast<SDL_Texture*>(line->pixels), BlendMode::Alpha, quad, indices,
-           line->pixels);
+    Append(line->texture, BlendMode::Alpha, quad, indices, line->pixels);
     return;
   }
   Flush();

@@ -118,7 +118,8 @@ class SdlPainter final : public Painter {
   std::vector<int> _batchIndices;
   SDL_Texture* _batchTexture = nullptr;
   BlendMode _batchMode = BlendMode::Alpha;
-  SDL_Surface* _batchPixels = nullptr;  // headless: the batch texture's premultiplied pixels
+  SDL_Surface* _batchPixels = nullptr;     // headless: the batch texture's premultiplied pixels
+  SDL_Surface* _batchOwnPixels = nullptr;  // the pixels the batch was handed, if any
   // Headless: the rasteriser and, for each texture, the pixels it was made from (owned).
   std::unique_ptr<SurfaceRasterizer> _raster;
   std::unordered_map<SDL_Texture*, SDL_Surface*> _pixelsOf;
