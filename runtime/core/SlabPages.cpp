@@ -48,7 +48,13 @@ constexpr std::size_t MAX_REGIONS = 2048;
 std::array<Region, MAX_REGIONS> s_regions;
 std::size_t s_regionCount = 0;
 
-// A new region mapped at a 2 MiB boundary, marked for huge pages; false when none could be.
+// The first regions stay on small pages: a crowd whose slabs fit within the small-page TLB's
+// reach (2,048 entries, 8 MiB) gains nothing from huge pages, and a huge page is resident whole
+// from its first touch, so a real game's few regions would hold up to 2 MiB each unused.
+constexpr std::size_t SMALL_PAGE_REGIONS = 4;
+
+// A new region mapped at a 2 MiB boundary, marked for huge pages past the first few; false when
+// none could be.
 bool MapRegion(std::uintptr_t& base) {
   const std::size_t span = 2 * REGION_BYTES;
   void* p = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -61,7 +67,8 @@ bool MapRegion(std::uintptr_t& base) {
     munmap(reinterpret_cast<void*>(base + REGION_BYTES), end - base - REGION_BYTES);
   }
   // Advice only: without it (or without transparent huge pages) the region is ordinary memory.
-  madvise(reinterpret_cast<void*>(base), REGION_BYTES, MADV_HUGEPAGE);
+  if (s_regionCount >= SMALL_PAGE_REGIONS)
+    madvise(reinterpret_cast<void*>(base), REGION_BYTES, MADV_HUGEPAGE);
   return true;
 }
 

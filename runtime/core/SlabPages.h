@@ -1,9 +1,10 @@
 // SlabPages: the fixed-size slabs that object storage and recycled blocks are cut into, taken
-// from 2 MiB-aligned regions the kernel is asked to back with huge pages (Linux; elsewhere each
-// slab is a plain aligned heap block).
+// from 2 MiB-aligned regions; past the first few regions the kernel is asked to back them with
+// huge pages (Linux; elsewhere each slab is a plain aligned heap block).
 //
-// A frame's walks touch tens of thousands of objects and components spread over these slabs;
-// on small pages every few of them costs a page walk, on a huge page one entry covers a region.
+// A large crowd's walks touch tens of thousands of objects and components spread over these
+// slabs; on small pages every few of them costs a page walk, on a huge page one TLB entry covers
+// a region. A real game's crowd fits the first regions, which stay on small pages.
 // Slabs are 16 KiB-aligned, so the slab of any block is its address rounded down.
 #pragma once
 
