@@ -7,7 +7,18 @@
 
 #include "runtime/core/AllocationCounter.h"
 
-#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+// Under AddressSanitizer slabs stay heap blocks: its leak checker scans the heap for pointers,
+// and would not look inside mapped regions.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define STARWAKE_SLABS_UNDER_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define STARWAKE_SLABS_UNDER_ASAN 1
+#endif
+
+#if defined(__linux__) && !defined(__EMSCRIPTEN__) && !defined(STARWAKE_SLABS_UNDER_ASAN)
 #include <sys/mman.h>
 #if defined(MADV_HUGEPAGE)
 #define STARWAKE_SLAB_REGIONS 1
