@@ -65,7 +65,9 @@ TEST(SlabPagesTest, GivingBackKeepsTheSlabsInUseIntactAndEmptyRegionsGo) {
   // Where slabs are plain heap blocks (no regions), the heap has them back already.
   const bool mapped = slab_pages::Held().regions > 0;
   const std::size_t given = slab_pages::ReleaseFree();
-  if (mapped) EXPECT_GT(given, 0u);
+  if (mapped) {
+    EXPECT_GT(given, 0u);
+  }
   for (std::size_t i = 0; i < kept.size(); ++i)
     EXPECT_TRUE(Holds(kept[i], static_cast<unsigned char>((3 * i) | 1))) << "kept slab " << i;
   // Slabs taken again after the drop are whole and usable.
