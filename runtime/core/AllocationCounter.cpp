@@ -1,5 +1,7 @@
 #include "runtime/core/AllocationCounter.h"
 
+#include <csignal>
+
 // Defined by the counting allocator when it is linked; its address is null otherwise.
 extern "C" __attribute__((weak)) const char starwake_counting_allocator;
 
@@ -25,6 +27,13 @@ void SetTrap(bool on) {
 
 bool Counted() {
   return &starwake_counting_allocator != nullptr;
+}
+
+void CountBlock(std::size_t bytes) {
+  if (!Counted()) return;
+  ++t_tally.count;
+  t_tally.bytes += bytes;
+  if (t_tally.trap) raise(SIGTRAP);
 }
 
 }  // namespace allocations

@@ -30,6 +30,9 @@ bool Counted();
 /// stops at the allocation and shows who made it (the benchmarks turn it on for their measured
 /// frames when STARWAKE_TRAP_ALLOCATIONS is set). Without a debugger the signal ends the program.
 void SetTrap(bool on);
+/// Counts one block of `bytes` the program took from the system past the C library's heap
+/// (mapped slab storage), so the tally still sees every block; nothing when not Counted().
+void CountBlock(std::size_t bytes);
 
 /// The allocations one scope makes on its thread.
 class Scope {

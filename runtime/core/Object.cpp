@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "runtime/core/SlabPages.h"
+
 namespace {
 std::vector<uint32_t>& FreeSlots() {
   static auto* slots = new std::vector<uint32_t>();
@@ -15,8 +17,10 @@ std::vector<uint32_t>& FreeSlots() {
 // objects go straight to the heap.
 constexpr std::size_t BUCKET_BYTES = 16;
 constexpr std::size_t BUCKET_COUNT = 512;
-// Bytes of blocks an empty bucket is refilled with.
-constexpr std::size_t SLAB_BYTES = 16 * 1024;
+// Every bucket is refilled a slab at a time. A slab holds blocks of one bucket only, and is found
+// from any of its blocks by rounding the address down, so no slab needs a header or a list.
+constexpr std::size_t SLAB_BYTES = slab_pages::SLAB_BYTES;
+static_assert((BUCKET_COUNT - 1) * BUCKET_BYTES <= SLAB_BYTES, "a slab holds a block or more");
 struct FreeBlock {
   FreeBlock* next;
 };
@@ -27,17 +31,11 @@ std::array<FreeBlock*, BUCKET_COUNT>& Buckets() {
 std::size_t BucketOf(std::size_t size) {
   return (size + BUCKET_BYTES - 1) / BUCKET_BYTES;
 }
-// Each slab starts with a link to the bucket's previous slab, so wholly free slabs can be
-// handed back without a list that grows as slabs are taken. Padded to keep blocks aligned.
-struct alignas(std::max_align_t) SlabHeader {
-  SlabHeader* next;
-};
-std::array<SlabHeader*, BUCKET_COUNT>& Slabs() {
-  static std::array<SlabHeader*, BUCKET_COUNT> slabs{};
-  return slabs;
-}
 std::size_t BlocksPerSlab(std::size_t b) {
-  return std::max<std::size_t>(1, SLAB_BYTES / (b * BUCKET_BYTES));
+  return SLAB_BYTES / (b * BUCKET_BYTES);
+}
+std::uintptr_t SlabOf(const FreeBlock* f) {
+  return reinterpret_cast<std::uintptr_t>(f) & ~static_cast<std::uintptr_t>(SLAB_BYTES - 1);
 }
 }  // namespace
 
@@ -77,10 +75,7 @@ namespace {
 std::size_t AddSlab(std::size_t b) {
   const std::size_t bytes = b * BUCKET_BYTES;
   const std::size_t count = BlocksPerSlab(b);
-  auto* header = static_cast<SlabHeader*>(::operator new(sizeof(SlabHeader) + bytes * count));
-  header->next = Slabs()[b];
-  Slabs()[b] = header;
-  auto* slab = reinterpret_cast<unsigned char*>(header + 1);
+  auto* slab = static_cast<unsigned char*>(slab_pages::Take());
   FreeBlock*& head = Buckets()[b];
   for (std::size_t i = count; i-- > 0;) {
     auto* block = reinterpret_cast<FreeBlock*>(slab + i * bytes);
@@ -93,44 +88,31 @@ std::size_t AddSlab(std::size_t b) {
 // Hands back bucket `b`'s slabs whose every block is free; the other free blocks stay listed in
 // their order. Returns the bytes given back.
 std::size_t ReleaseBucket(std::size_t b) {
-  if (!Slabs()[b] || !Buckets()[b]) return 0;
-  std::vector<unsigned char*> slabs;
-  for (SlabHeader* h = Slabs()[b]; h; h = h->next)
-    slabs.push_back(reinterpret_cast<unsigned char*>(h));
+  if (!Buckets()[b]) return 0;
+  // Free blocks counted per slab.
+  std::vector<std::uintptr_t> slabs;
+  for (const FreeBlock* f = Buckets()[b]; f; f = f->next) slabs.push_back(SlabOf(f));
   std::sort(slabs.begin(), slabs.end());
-  const std::size_t bytes = b * BUCKET_BYTES * BlocksPerSlab(b);
-  // Free blocks counted per slab (the slab starting at or before each block holds it).
-  std::vector<std::size_t> free(slabs.size(), 0);
-  auto slabOf = [&](const FreeBlock* f) {
-    auto* p = reinterpret_cast<const unsigned char*>(f);
-    return static_cast<std::size_t>(std::upper_bound(slabs.begin(), slabs.end(), p) -
-                                    slabs.begin() - 1);
+  std::vector<std::uintptr_t> free;  // slabs with every block free, ascending
+  for (std::size_t i = 0; i < slabs.size();) {
+    std::size_t j = i;
+    while (j < slabs.size() && slabs[j] == slabs[i]) ++j;
+    if (j - i == BlocksPerSlab(b)) free.push_back(slabs[i]);
+    i = j;
+  }
+  if (free.empty()) return 0;
+  auto whollyFree = [&](const FreeBlock* f) {
+    return std::binary_search(free.begin(), free.end(), SlabOf(f));
   };
-  for (const FreeBlock* f = Buckets()[b]; f; f = f->next) ++free[slabOf(f)];
-  std::size_t given = 0;
-  for (std::size_t i = 0; i < slabs.size(); ++i)
-    if (free[i] == BlocksPerSlab(b)) given += bytes;
-  if (given == 0) return 0;
   FreeBlock** link = &Buckets()[b];
   while (*link) {
-    if (free[slabOf(*link)] == BlocksPerSlab(b))
+    if (whollyFree(*link))
       *link = (*link)->next;
     else
       link = &(*link)->next;
   }
-  // The kept slabs are linked again in address order.
-  SlabHeader* head = nullptr;
-  for (std::size_t i = slabs.size(); i-- > 0;) {
-    auto* h = reinterpret_cast<SlabHeader*>(slabs[i]);
-    if (free[i] == BlocksPerSlab(b)) {
-      ::operator delete(h);
-      continue;
-    }
-    h->next = head;
-    head = h;
-  }
-  Slabs()[b] = head;
-  return given;
+  for (std::uintptr_t slab : free) slab_pages::Give(reinterpret_cast<void*>(slab));
+  return free.size() * SLAB_BYTES;
 }
 }  // namespace
 

@@ -29,9 +29,10 @@ class Object {
   /// Makes sure `count` blocks for objects of `size` bytes are free, taking whole slabs from the
   /// heap now, so a population that later grows past its peak is served without the heap.
   static void ReserveBlocks(std::size_t size, std::size_t count);
-  /// Hands the slabs whose every block is free back to the heap, so storage a crowd of one kind
-  /// left behind can serve anything else; returns the bytes given back. It walks every free
-  /// block: for moments between games, never a frame's work.
+  /// Hands the slabs whose every block is free back to the slab storage, so storage a crowd of
+  /// one kind left behind can serve objects of any size and recycled blocks (and
+  /// slab_pages::ReleaseFree can return its pages to the system); returns the bytes given back.
+  /// It walks every free block: for moments between games, never a frame's work.
   static std::size_t ReleaseFreeSlabs();
 
  protected:

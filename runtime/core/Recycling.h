@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/core/SlabPages.h"
+
 namespace detail {
 /// The functions emptying this thread's buffer stores, one per element type in use (a fixed
 /// table: registering a store never takes the heap).
@@ -91,9 +93,13 @@ struct RecyclingAllocator {
   // blocks are not.
   static void Refill() {
     using Blocks = detail::FreeBlocks<Padded()>;
-    constexpr std::size_t SLAB_BYTES = 16 * 1024;
+    constexpr std::size_t SLAB_BYTES = slab_pages::SLAB_BYTES;
     constexpr std::size_t count = SLAB_BYTES / Padded() > 0 ? SLAB_BYTES / Padded() : 1;
-    auto* slab = static_cast<unsigned char*>(::operator new(count* Padded()));
+    unsigned char* slab = nullptr;
+    if constexpr (Padded() <= SLAB_BYTES)
+      slab = static_cast<unsigned char*>(slab_pages::Take());
+    else
+      slab = static_cast<unsigned char*>(::operator new(Padded()));
     for (std::size_t i = count; i-- > 0;) {
       auto* block = reinterpret_cast<typename Blocks::Block*>(slab + i * Padded());
       block->next = Blocks::Head();

@@ -9,6 +9,7 @@
 #endif
 
 #include "runtime/core/Recycling.h"
+#include "runtime/core/SlabPages.h"
 
 Runtime* Runtime::s_current = nullptr;
 
@@ -141,6 +142,7 @@ void Runtime::GiveBackSpareStorage() {
   for (auto& m : _modules) m->GiveBackSpareStorage();
   ReleaseKeptBuffers();
   Object::ReleaseFreeSlabs();
+  slab_pages::ReleaseFree();
 #if defined(__GLIBC__)
   malloc_trim(0);
 #endif

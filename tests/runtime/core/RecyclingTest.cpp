@@ -8,6 +8,7 @@
 #include "runtime/core/Fields.h"
 #include "runtime/core/Object.h"
 #include "runtime/core/Recycling.h"
+#include "runtime/core/SlabPages.h"
 
 namespace {
 
@@ -205,6 +206,8 @@ TEST(ObjectStorageTest, OnlyWhollyFreeSlabsGoBackAndLiveObjectsStayIntact) {
   const std::size_t given = Object::ReleaseFreeSlabs();
   EXPECT_GT(given, 0u);
   EXPECT_LT(given, 200 * sizeof(Released));
+  // Their pages go back to the system too, without touching the slabs that still hold objects.
+  slab_pages::ReleaseFree();
   for (std::size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(kept[i]->value, static_cast<int>(i));
   // The free blocks left in kept slabs, and fresh slabs, serve new objects as before.
   for (int i = 0; i < 200; ++i) {
