@@ -416,7 +416,8 @@ void PhysicsWorld::Settle(Collider& c) {
   for (TriggerPair& pair : _pairs) {
     if (pair.a != &c && pair.b != &c) continue;
     Collider* other = pair.a == &c ? pair.b : pair.a;
-    if (other->_body->GetType() == b2_staticBody) {
+    // A parked partner is static too, but its pair waits to be swept: it meets nothing now.
+    if (other->_body->GetType() == b2_staticBody && !other->_parked) {
       pair.unconfirmed = false;
     } else {
       pair.unconfirmed = true;

@@ -199,4 +199,23 @@ TEST(PhysicsParkedColliders, TheTableSettingItApartEndsItsPairsAndLettingItMeetS
   EXPECT_EQ(p.pickup->enters, 3);
 }
 
+// The zone turns static after it has kept still a while; whichever step the pickup is set
+// apart in, their pair ends.
+TEST(PhysicsParkedColliders, APairEndsWhenItsPartnerSettlesAsItIsSetApart) {
+  for (int frames = 20; frames <= 40; ++frames) {
+    SCOPED_TRACE(frames);
+    Runtime rt;
+    SetApart(APART_LAYER);
+    Physics::IgnoreLayerCollision(APART_LAYER, ZONE_LAYER, false);
+    Pickup p = MakePickup(rt);
+    AddSphere(rt, "zone", Vec3(0.5f, 0, 0), 1, true, ZONE_LAYER);
+    Frames(rt, frames);
+    ASSERT_EQ(p.pickup->enters, 1);
+    Physics::IgnoreLayerCollision(APART_LAYER, ZONE_LAYER);
+    Frames(rt, 2);
+    EXPECT_EQ(p.pickup->exits, 1);
+    EXPECT_EQ(World().triggerPairCount(), 0);
+  }
+}
+
 }  // namespace
