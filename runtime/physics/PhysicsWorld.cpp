@@ -306,18 +306,22 @@ void PhysicsWorld::SyncRigidbody(Rigidbody& rb) {
   // A turn of a body that cannot turn and whose shapes are circles on its centre changes no
   // shape: the body keeps its angle, and its broad-phase boxes are not rebuilt each frame. Such
   // a body (every enemy hull) turns each frame and is seldom moved by code, so the yaw of its
-  // rotation is worked out only when a later step compares a turn against it.
-  if (!moved && rb.freezeRotation && TurnInvariant(body)) {
+  // rotation is worked out only when a later step compares a turn against it. Its angle is
+  // held at 0, where the sines and cosines Box2D takes of it for every contact and pass are
+  // quickest.
+  const bool invariant = rb.freezeRotation && TurnInvariant(body);
+  if (!moved && invariant) {
     rb._syncedRotation = t.rotation();
     rb._yawPending = true;
-    rb._syncedAngle = body->GetAngle();
+    if (body->GetAngle() != 0) body->SetTransform(body->GetPosition(), 0);
+    rb._syncedAngle = 0;
     return;
   }
   const float yaw = YawOf(t);
   const bool turned = std::fabs(mathf::DeltaAngle(SyncedYaw(rb), yaw)) > YAW_TOLERANCE;
   if (moved || turned) {
     body->SetTransform(moved ? ToB2(p) : body->GetPosition(),
-                       turned ? AngleOfYaw(yaw) : body->GetAngle());
+                       turned && !invariant ? AngleOfYaw(yaw) : body->GetAngle());
     body->SetAwake(true);  // a teleport alone leaves a sleeping body's contacts as they were
   }
   rb._syncedYaw = yaw;
