@@ -129,12 +129,9 @@ void BM_CrowdPush(benchmark::State& state) {
     world.PhysicsStep(1.0f / 60);
   };
   for (int i = 0; i < 600; ++i) step();  // the crowd closes in and packs
-  bench::AllocationScope allocations;
-  for (auto _ : state) step();
-  state.counters["allocationsPerStep"] =
-      static_cast<double>(allocations.count()) / static_cast<double>(state.iterations());
-  // Measured over the same number of steps whatever the iterations: shaking is the second
-  // difference of each body's position a step (world units), in a crowd that hardly moves.
+  // Measured before the timed steps, so the figures are the same however many run: shaking is
+  // the second difference of each body's position a step (world units), in a crowd that hardly
+  // moves.
   constexpr int MEASURED = 120;
   double overlap = 0, shake = 0;
   std::vector<Vec3> before(crowd.bodies.size()), last(crowd.bodies.size());
@@ -150,10 +147,15 @@ void BM_CrowdPush(benchmark::State& state) {
       last[i] = p;
     }
   }
+  const int contacts = world.contactCount();
+  bench::AllocationScope allocations;
+  for (auto _ : state) step();
+  state.counters["allocationsPerStep"] =
+      static_cast<double>(allocations.count()) / static_cast<double>(state.iterations());
   state.counters["overlap"] = overlap / MEASURED;
   state.counters["shake"] =
       shake / static_cast<double>((MEASURED - 1) * static_cast<int>(crowd.bodies.size()));
-  state.counters["contacts"] = world.contactCount();
+  state.counters["contacts"] = contacts;
 }
 BENCHMARK(BM_CrowdPush)
     ->Args({8, 3})
