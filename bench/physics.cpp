@@ -1,10 +1,15 @@
-// Physics costs: one 15-slot sphere query among 1,000 colliders, and one physics step with 500
-// moving rigidbodies. The shared allocation counter means the query's "allocations" counter
-// shows a regression at once: it must read 0.
+// Physics costs: one 15-slot sphere query among 1,000 colliders, one physics step with 500
+// moving rigidbodies, and a packed crowd pressing on one immovable hull at several solver passes
+// (with how deep its circles sink into each other and how much they shake, the figures that
+// decide how few passes will do). The shared allocation counter means the query's "allocations"
+// counter shows a regression at once: it must read 0.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "runtime/core/Log.h"
 #include "runtime/core/Random.h"
@@ -66,6 +71,101 @@ void BM_PhysicsStep500MovingBodies(benchmark::State& state) {
   state.counters["triggerPairs"] = world.triggerPairCount();
 }
 BENCHMARK(BM_PhysicsStep500MovingBodies)->Unit(benchmark::kMicrosecond);
+
+// A crowd chasing one point, as the enemies chase the player: each step every body's velocity
+// eases toward its top speed aimed at an immovable hull in the middle.
+struct Crowd {
+  static constexpr int SIZE = 400;
+  static constexpr float RADIUS = 1;
+  static constexpr float SPEED = 12;   // world units a second
+  static constexpr float EASE = 0.2f;  // of the way to the wanted velocity, each step
+  std::vector<Rigidbody*> bodies;
+
+  explicit Crowd(Runtime& rt) {
+    GameObject* hull = rt.scene().CreateGameObject("hull");
+    hull->AddComponent<SphereCollider>()->radius = 2;
+    for (int i = 0; i < SIZE; ++i) {
+      GameObject* go = rt.scene().CreateGameObject("enemy");
+      go->transform().SetPosition(
+          Vec3(Random::Range(-30.0f, 30.0f), 0, Random::Range(-30.0f, 30.0f)));
+      auto* rb = go->AddComponent<Rigidbody>();
+      rb->freezeRotation = true;
+      go->AddComponent<SphereCollider>()->radius = RADIUS;
+      bodies.push_back(rb);
+    }
+  }
+  void Steer() {
+    for (Rigidbody* rb : bodies) {
+      Vec3 p = rb->transform().position();
+      Vec3 toward = glm::length(p) > 1e-3f ? -p / glm::length(p) * SPEED : Vec3(0);
+      rb->SetVelocity(rb->velocity() + (toward - rb->velocity()) * EASE);
+    }
+  }
+  // How deep touching circles sink into each other, as a share of a radius (mean over pairs).
+  double Overlap() const {
+    double sum = 0;
+    long pairs = 0;
+    for (size_t i = 0; i < bodies.size(); ++i)
+      for (size_t j = i + 1; j < bodies.size(); ++j) {
+        float d =
+            glm::length(bodies[i]->transform().position() - bodies[j]->transform().position());
+        if (d >= 2 * RADIUS) continue;
+        sum += (2 * RADIUS - d) / RADIUS;
+        ++pairs;
+      }
+    return pairs ? sum / static_cast<double>(pairs) : 0;
+  }
+};
+
+// Arguments: velocity passes, position passes.
+void BM_CrowdPush(benchmark::State& state) {
+  Runtime rt(RuntimeOptions{.seed = 13});
+  Physics::SetSolverIterations(
+      {static_cast<int>(state.range(0)), static_cast<int>(state.range(1))});
+  Crowd crowd(rt);
+  PhysicsWorld& world = *rt.Get<PhysicsWorld>();
+  auto step = [&] {
+    crowd.Steer();
+    world.PhysicsStep(1.0f / 60);
+  };
+  for (int i = 0; i < 600; ++i) step();  // the crowd closes in and packs
+  // Measured before the timed steps, so the figures are the same however many run: shaking is
+  // the second difference of each body's position a step (world units), in a crowd that hardly
+  // moves.
+  constexpr int MEASURED = 120;
+  double overlap = 0, shake = 0;
+  std::vector<Vec3> before(crowd.bodies.size()), last(crowd.bodies.size());
+  for (size_t i = 0; i < crowd.bodies.size(); ++i)
+    before[i] = last[i] = crowd.bodies[i]->transform().position();
+  for (int s = 0; s < MEASURED; ++s) {
+    step();
+    overlap += crowd.Overlap();
+    for (size_t i = 0; i < crowd.bodies.size(); ++i) {
+      Vec3 p = crowd.bodies[i]->transform().position();
+      if (s > 0) shake += glm::length(p - 2.0f * last[i] + before[i]);
+      before[i] = last[i];
+      last[i] = p;
+    }
+  }
+  const int contacts = world.contactCount();
+  bench::AllocationScope allocations;
+  for (auto _ : state) step();
+  state.counters["allocationsPerStep"] =
+      static_cast<double>(allocations.count()) / static_cast<double>(state.iterations());
+  state.counters["overlap"] = overlap / MEASURED;
+  state.counters["shake"] =
+      shake / static_cast<double>((MEASURED - 1) * static_cast<int>(crowd.bodies.size()));
+  state.counters["contacts"] = contacts;
+}
+BENCHMARK(BM_CrowdPush)
+    ->Args({8, 3})
+    ->Args({4, 3})
+    ->Args({2, 3})
+    ->Args({1, 3})
+    ->Args({8, 2})
+    ->Args({2, 2})
+    ->Args({2, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -72,4 +72,5 @@ class Collider : public Component {
   int _listedLayer = -1;  // the layer list it is in, and its slot there
   int _layerSlot = -1;
   bool _sensor = false;  // isTrigger as the fixture was built
+  bool _parked = false;  // its body is in the world only queries see (meets no layer)
 };

@@ -135,7 +135,7 @@ std::unique_ptr<RuntimeModule> MakePhysicsWorld(Runtime& runtime) {
 REGISTER_RUNTIME_MODULE(PhysicsWorld, 20, MakePhysicsWorld);
 
 struct PhysicsWorld::Box2D final : b2ContactListener, b2ContactFilter {
-  explicit Box2D(PhysicsWorld& owner) : owner(owner), world(b2Vec2(0, 0)) {
+  explicit Box2D(PhysicsWorld& owner) : owner(owner), world(b2Vec2(0, 0)), parked(b2Vec2(0, 0)) {
     world.SetContactListener(this);
     world.SetContactFilter(this);
     // Rigidbodies at rest may sleep: every change code makes to one wakes it, and bodies that
@@ -165,6 +165,10 @@ struct PhysicsWorld::Box2D final : b2ContactListener, b2ContactFilter {
 
   PhysicsWorld& owner;
   b2World world;
+  // The colliders set apart from every layer (see Parkable): static bodies that only queries
+  // see. Its step finds no pair (two static bodies never make a contact); it only clears the
+  // broad phase's list of moved boxes.
+  b2World parked;
 };
 
 PhysicsWorld::PhysicsWorld(Runtime& runtime)
@@ -185,6 +189,7 @@ PhysicsWorld::~PhysicsWorld() {
     Collider* c = slot.collider;
     c->gameObject().layer.Unwatch();
     c->_listedLayer = c->_layerSlot = -1;
+    c->_parked = false;
     c->_world = nullptr;
     c->_body = nullptr;
     c->_fixture = nullptr;
@@ -206,7 +211,11 @@ PhysicsWorld* PhysicsWorld::Current() {
 }
 
 int PhysicsWorld::bodyCount() const {
-  return _b2->world.GetBodyCount();
+  return _b2->world.GetBodyCount() + _b2->parked.GetBodyCount();
+}
+
+int PhysicsWorld::parkedCount() const {
+  return _b2->parked.GetBodyCount();
 }
 
 int PhysicsWorld::contactCount() const {
@@ -249,6 +258,9 @@ void PhysicsWorld::PhysicsStep(float dt) {
   const Physics::SolverIterations passes = Physics::solverIterations();
   _b2->world.Step(dt, passes.velocity, passes.position);
   _recording = false;
+  // No time passes for the parked colliders: their boxes moved since the last step are taken
+  // off the broad phase's list, which would grow otherwise.
+  _b2->parked.Step(0, 1, 1);
   Moved();
   ++_stepCount;
   // 3. Rigidbody poses back to their transforms.
@@ -294,18 +306,22 @@ void PhysicsWorld::SyncRigidbody(Rigidbody& rb) {
   // A turn of a body that cannot turn and whose shapes are circles on its centre changes no
   // shape: the body keeps its angle, and its broad-phase boxes are not rebuilt each frame. Such
   // a body (every enemy hull) turns each frame and is seldom moved by code, so the yaw of its
-  // rotation is worked out only when a later step compares a turn against it.
-  if (!moved && rb.freezeRotation && TurnInvariant(body)) {
+  // rotation is worked out only when a later step compares a turn against it. Its angle is
+  // held at 0, where the sines and cosines Box2D takes of it for every contact and pass are
+  // quickest.
+  const bool invariant = rb.freezeRotation && TurnInvariant(body);
+  if (!moved && invariant) {
     rb._syncedRotation = t.rotation();
     rb._yawPending = true;
-    rb._syncedAngle = body->GetAngle();
+    if (body->GetAngle() != 0) body->SetTransform(body->GetPosition(), 0);
+    rb._syncedAngle = 0;
     return;
   }
   const float yaw = YawOf(t);
   const bool turned = std::fabs(mathf::DeltaAngle(SyncedYaw(rb), yaw)) > YAW_TOLERANCE;
   if (moved || turned) {
     body->SetTransform(moved ? ToB2(p) : body->GetPosition(),
-                       turned ? AngleOfYaw(yaw) : body->GetAngle());
+                       turned && !invariant ? AngleOfYaw(yaw) : body->GetAngle());
     body->SetAwake(true);  // a teleport alone leaves a sleeping body's contacts as they were
   }
   rb._syncedYaw = yaw;
@@ -348,6 +364,11 @@ void PhysicsWorld::SyncCollider(Collider& c, FollowerFit& fit) {
     }
     return;
   }
+  // A layer or a layer table changed since it was placed: into the other world before the step.
+  if (Parkable(c) != c._parked) {
+    Rebuild(c);
+    return;
+  }
   // A follower is teleported to its transform and never keeps what contacts gave it. One lying
   // still (a pickup, a planet) asks the same pose and shape as last step: those are reused.
   const Transform& t = c.transform();
@@ -363,7 +384,7 @@ void PhysicsWorld::SyncCollider(Collider& c, FollowerFit& fit) {
   bool refit = !same && UpdateShape(c, b2Transform(p, b2Rot(angle)));
   if (!same) fit = {version, !refit, c.center, size, p.x, p.y, angle};
   if (moved || refit) {
-    if (body->GetType() == b2_staticBody) Wake(c);
+    if (body->GetType() == b2_staticBody && !c._parked) Wake(c);
     body->SetTransform(p, angle);
     body->SetLinearVelocity(b2Vec2_zero);
     body->SetAngularVelocity(0);
@@ -399,7 +420,8 @@ void PhysicsWorld::Settle(Collider& c) {
   for (TriggerPair& pair : _pairs) {
     if (pair.a != &c && pair.b != &c) continue;
     Collider* other = pair.a == &c ? pair.b : pair.a;
-    if (other->_body->GetType() == b2_staticBody) {
+    // A parked partner is static too, but its pair waits to be swept: it meets nothing now.
+    if (other->_body->GetType() == b2_staticBody && !other->_parked) {
       pair.unconfirmed = false;
     } else {
       pair.unconfirmed = true;
@@ -463,7 +485,10 @@ void PhysicsWorld::AddCollider(Collider& c) {
 void PhysicsWorld::ListByLayer(Collider& c) {
   Moved();
   const int layer = c.gameObject().layer;
-  if (layer < 0 || layer >= 32) return;  // in no mask: never listed
+  if (layer < 0 || layer >= 32) {  // in no mask: never listed, yet it meets every layer
+    ++_unlisted;
+    return;
+  }
   std::vector<Collider*>& list = _byLayer[static_cast<size_t>(layer)];
   c._listedLayer = layer;
   c._layerSlot = static_cast<int>(list.size());
@@ -472,7 +497,10 @@ void PhysicsWorld::ListByLayer(Collider& c) {
 }
 
 void PhysicsWorld::UnlistByLayer(Collider& c) {
-  if (c._listedLayer < 0) return;
+  if (c._listedLayer < 0) {
+    --_unlisted;
+    return;
+  }
   Moved();
   std::vector<Collider*>& list = _byLayer[static_cast<size_t>(c._listedLayer)];
   Collider* last = list.back();
@@ -486,8 +514,11 @@ void PhysicsWorld::UnlistByLayer(Collider& c) {
 void PhysicsWorld::OnLayerChanged(GameObject& go, int) {
   for (Component* comp : go.components())
     if (auto* c = dynamic_cast<Collider*>(comp); c && c->_world) {
+      // A parked collider is counted under its listed layer until the next sync moves it.
+      if (c->_parked) c->_world->CountParked(*c, -1);
       c->_world->UnlistByLayer(*c);
       c->_world->ListByLayer(*c);
+      if (c->_parked) c->_world->CountParked(*c, 1);
       // Box2D asks the filter again for its pairs: contacts the new layer does not make end.
       if (c->_fixture) c->_fixture->Refilter();
     }
@@ -567,26 +598,56 @@ Rigidbody* PhysicsWorld::FindAttachedRigidbody(GameObject& go) const {
   return nullptr;
 }
 
+// A collider without a rigidbody whose layer meets none of the layers colliders are on makes no
+// contact with anything (while every registered collider has a layer in the table: one outside
+// it meets all), so it waits in the parked world, where only queries see it, and the crowd's
+// broad phase is spared it. Asked again at every sync: a collider arriving on a layer it meets
+// brings it back before the step.
+bool PhysicsWorld::Parkable(const Collider& c) const {
+  if (c._rigidbody || _unlisted > 0) return false;
+  const int layer = c.gameObject().layer;
+  return layer >= 0 && layer < 32 && (Physics::MeetingMask(layer).value & _occupiedLayers) == 0;
+}
+
+void PhysicsWorld::CountParked(const Collider& c, int change) {
+  if (c._listedLayer < 0) return;
+  const auto layer = static_cast<size_t>(c._listedLayer);
+  _parkedByLayer[layer] += change;
+}
+
+// The worlds a query of these layers must ask: bit 0 the crowd's, bit 1 the parked one.
+int PhysicsWorld::WorldsOf(uint32_t mask) const {
+  int worlds = 0;
+  for (uint32_t l = mask & _occupiedLayers; l; l &= l - 1) {
+    const auto layer = static_cast<size_t>(std::countr_zero(l));
+    if (_byLayer[layer].size() > static_cast<size_t>(_parkedByLayer[layer])) worlds |= 1;
+    if (_parkedByLayer[layer] > 0) worlds |= 2;
+  }
+  return worlds;
+}
+
 // ---- Fixtures and bodies ----------------------------------------------------------------------
 
 void PhysicsWorld::AttachFixture(Collider& c) {
   Moved();
   _colliders[static_cast<size_t>(c._index)].fit.known = false;  // a new fixture is fitted anew
   c._rigidbody = FindAttachedRigidbody(c.gameObject());
+  c._parked = Parkable(c);
   if (c._rigidbody) {
     c._body = c._rigidbody->_body;
   } else {
     Transform& t = c.transform();
     b2BodyDef def;
     // Moving at first, so that Box2D finds its pairs with anything in the next step; it turns
-    // static once it has kept still (Settle).
-    def.type = b2_dynamicBody;
+    // static once it has kept still (Settle). A parked one makes no pair: static from the start.
+    def.type = c._parked ? b2_staticBody : b2_dynamicBody;
     def.position = ToB2(t.position());
     def.angle = AngleOfYaw(YawOf(t));
     def.fixedRotation = true;
     def.allowSleep = false;
-    c._body = _b2->world.CreateBody(&def);
+    c._body = (c._parked ? _b2->parked : _b2->world).CreateBody(&def);
     c._quietSteps = 0;
+    if (c._parked) CountParked(c, 1);
   }
   ColliderShape s = c.WorldShape();
   const b2Transform& xf = c._body->GetTransform();
@@ -617,7 +678,9 @@ void PhysicsWorld::DetachFixture(Collider& c) {
   if (c._rigidbody)
     ApplyMass(c._rigidbody, c._body);
   else
-    _b2->world.DestroyBody(c._body);
+    c._body->GetWorld()->DestroyBody(c._body);
+  if (c._parked) CountParked(c, -1);
+  c._parked = false;
   c._fixture = nullptr;
   c._body = nullptr;
   c._rigidbody = nullptr;
@@ -908,7 +971,11 @@ int PhysicsWorld::OverlapSphere(const Vec3& center, float radius, Collider** buf
   b2AABB box;
   box.lowerBound = query.center - b2Vec2(radius, radius);
   box.upperBound = query.center + b2Vec2(radius, radius);
-  _b2->world.QueryAABB(&query, box);
+  // The crowd's world first, then the parked colliders, each asked only when it holds some of
+  // the mask's layers.
+  const int worlds = WorldsOf(mask.value);
+  if (worlds & 1) _b2->world.QueryAABB(&query, box);
+  if ((worlds & 2) && query.count < capacity) _b2->parked.QueryAABB(&query, box);
   return query.count;
 }
 
@@ -938,7 +1005,17 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
   cast.mask = mask.value;
   cast.triggers = includeTriggers;
   b2Vec2 from = ToB2(origin);
-  _b2->world.RayCast(&cast, from, from + maxDistance * d);
+  const b2Vec2 to = from + maxDistance * d;
+  // Both worlds cast the same segment, so their fractions compare; the parked world's hit
+  // counts only when nearer.
+  const int worlds = WorldsOf(mask.value);
+  if (worlds & 1) _b2->world.RayCast(&cast, from, to);
+  if (worlds & 2) {
+    Cast parked = cast;
+    parked.best = nullptr;
+    _b2->parked.RayCast(&parked, from, to);
+    if (parked.best && parked.fraction < cast.fraction) cast = parked;
+  }
   if (!cast.best) return false;
   hit.collider = cast.best;
   hit.point = ToWorld(cast.point, origin.y);

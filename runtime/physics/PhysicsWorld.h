@@ -27,6 +27,13 @@
 // change), so a query whose mask holds only a few colliders — the enemies' shots and scans looking
 // for the player's hull — tests those few rather than walking the broad phase, and a query clear
 // of the box around all of them (kept until a fixture may have moved) tests none.
+//
+// A collider without a rigidbody on a layer that meets no layer any collider is on (the pickups)
+// can make no contact, so its static body lives in a second Box2D world that is never simulated:
+// the crowd's broad phase does not walk past it, and queries ask both worlds (the crowd's first;
+// a ray keeps the nearer hit). It moves between the worlds at the next sync when its layer, the
+// table or the layers in use change; its trigger pairs then end or start at the next step, as a
+// refiltered pair's would.
 #pragma once
 
 #include <array>
@@ -82,6 +89,9 @@ class PhysicsWorld : public RuntimeModule {
   int rigidbodyCount() const { return static_cast<int>(_bodies.size()); }
   /// Box2D bodies alive (one per rigidbody, one per collider that follows its transform).
   int bodyCount() const;
+  /// Of those, the bodies of colliders whose layer meets no layer: kept where only queries
+  /// see them.
+  int parkedCount() const;
   /// Contacts Box2D keeps (pairs whose boxes overlap, touching or not): what its step works on.
   int contactCount() const;
   /// Trigger pairs touching now.
@@ -132,6 +142,9 @@ class PhysicsWorld : public RuntimeModule {
   int OverlapFew(const b2Vec2& center, float radius, Collider** found, uint32_t mask,
                  bool includeTriggers) const;
   bool LayersMayReach(uint32_t layers, const b2Vec2& center, float radius) const;
+  bool Parkable(const Collider& c) const;
+  void CountParked(const Collider& c, int change);
+  int WorldsOf(uint32_t mask) const;
   struct LayerBounds;
   const LayerBounds& BoundsOf(size_t layer) const;
   // Every layer's joined box is measured again at its next query.
@@ -194,7 +207,9 @@ class PhysicsWorld : public RuntimeModule {
   mutable std::array<LayerBounds, 32> _layerBounds{};
   // Bumped wherever a fixture may move, change shape, appear or leave a layer's list.
   uint64_t _shapesVersion = 1;
-  uint32_t _occupiedLayers = 0;  // bit per layer with a collider listed
+  uint32_t _occupiedLayers = 0;          // bit per layer with a collider listed
+  std::array<int, 32> _parkedByLayer{};  // of each layer's listed colliders, those parked
+  int _unlisted = 0;                     // colliders registered with a layer outside 0..31
   std::vector<Rigidbody*> _bodies;
   std::vector<ContactRecord> _records;  // filled during the Box2D step only
   std::vector<TriggerPair> _pairs;
