@@ -89,7 +89,7 @@ void BM_ProjectileFrameFlightAndSweep(benchmark::State& state) {
   for (auto _ : state) {
     // Kept short of the path's end, so the shot never ends during the run.
     if (p->remainingDistance < 1) p->remainingDistance = p->distance;
-    p->OnUpdate();
+    p->Fly(go->transform());
   }
   state.counters["allocations"] = static_cast<double>(allocations.count());
 }

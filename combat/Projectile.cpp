@@ -2,6 +2,7 @@
 
 #include "combat/ADamagable.h"
 #include "combat/ProjectileSO.h"
+#include "combat/ShotFlights.h"
 #include "runtime/core/Template.h"
 #include "runtime/core/Time.h"
 #include "runtime/physics/Collider.h"
@@ -14,28 +15,42 @@ void Projectile::Init(Entity* shooter, float damage) {
   distance = PATH_LENGTH;
   hits.fill(nullptr);
   hitCount = 0;
-  _colliders[0] = nullptr;
   remainingDistance = distance;
   startPoint = transform().position();
   endPoint = startPoint + transform().forward() * distance;
+  if (_flightSlot >= 0)
+    if (ShotFlights* flights = ShotFlights::Instance()) flights->Launched(*this);
 }
 
-void Projectile::OnUpdate() {
+void Projectile::OnEnable() {
+  AProjectile::OnEnable();
+  ShotFlights::Of(gameObject().scene()).Add(*this);
+}
+
+void Projectile::OnDisable() {
+  if (ShotFlights* flights = ShotFlights::Instance()) flights->Remove(*this);
+  AProjectile::OnDisable();
+}
+
+void Projectile::Fly(Transform& at) {
   if (remainingDistance <= 0 || !settings) return;
   // The position trails the distance count by one frame: the first check is at the start.
   const float t = mathf::Clamp01(1 - remainingDistance / distance);
-  transform().SetPosition(mathf::Lerp(startPoint, endPoint, t));
+  at.SetPosition(mathf::Lerp(startPoint, endPoint, t));
   remainingDistance -= Time::deltaTime() * settings->speed;
   CheckForHit();
-  if (remainingDistance <= 0) Destroy();
+  // An end set by this frame's hit lies ahead, so only an earlier one is reached here.
+  if (remainingDistance <= 0 || EndReached()) Destroy();
 }
 
 void Projectile::CheckForHit() {
   if (!settings) return;
-  if (Physics::OverlapSphere(transform().position(), settings->radius, _colliders.data(), 1,
+  // On the stack: a member buffer would be one more cache line per shot per frame.
+  Collider* found = nullptr;
+  if (Physics::OverlapSphere(transform().position(), settings->radius, &found, 1,
                              settings->layerHit) == 0)
     return;
-  Collider& hit = *_colliders[0];
+  Collider& hit = *found;
   ADamagable* target = hit.gameObject().GetComponent<ADamagable>();
   if (!target) {
     // An obstacle stops only shots that show a hit effect.
