@@ -11,8 +11,7 @@
 #include "runtime/core/Time.h"
 
 namespace {
-// An end that falls due within rounding noise of a frame boundary comes in that frame: the
-// clock sums its steps, so an end a whole number of frames away may read a hair beyond them.
+// An end that falls due within this much of a frame boundary comes in that frame.
 constexpr double TIME_SLACK = 1e-6;
 }  // namespace
 
@@ -39,8 +38,8 @@ void AProjectile::OnHit(ADamagable* damagable) {
     Destroy();
 }
 
-bool AProjectile::EndReached() const {
-  return Time::timeAsDouble() >= _endTime - TIME_SLACK;
+bool AProjectile::Reached(double time) {
+  return Time::timeAsDouble() >= time - TIME_SLACK;
 }
 
 void AProjectile::Destroy() {

@@ -36,7 +36,10 @@ class AProjectile : public VTBehaviour {
   virtual void Destroy();
   /// True once the game clock has reached the shot's end. The flight asks it each frame after
   /// the one the end was set in, and calls Destroy().
-  bool EndReached() const;
+  bool EndReached() const { return Reached(_endTime); }
+  /// True once the game clock has reached `time` (seconds), within rounding noise: the clock sums
+  /// its steps, so an end a whole number of frames away may read a hair beyond them.
+  static bool Reached(double time);
   /// Game-clock time of the end, seconds; infinite until Init.
   double endTime() const { return _endTime; }
 

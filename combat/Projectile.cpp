@@ -4,9 +4,7 @@
 #include "combat/ProjectileSO.h"
 #include "combat/ShotFlights.h"
 #include "runtime/core/Template.h"
-#include "runtime/core/Time.h"
 #include "runtime/physics/Collider.h"
-#include "runtime/physics/Physics.h"
 
 REGISTER_COMPONENT(Projectile, 0);
 
@@ -15,11 +13,15 @@ void Projectile::Init(Entity* shooter, float damage) {
   distance = PATH_LENGTH;
   hits.fill(nullptr);
   hitCount = 0;
-  remainingDistance = distance;
+  _remaining = distance;
   startPoint = transform().position();
   endPoint = startPoint + transform().forward() * distance;
-  if (_flightSlot >= 0)
-    if (ShotFlights* flights = ShotFlights::Instance()) flights->Launched(*this);
+  if (ShotFlights* flights = ShotFlights::Instance()) flights->Launched(*this);
+}
+
+void Projectile::OnHit(ADamagable* damagable) {
+  AProjectile::OnHit(damagable);
+  if (ShotFlights* flights = ShotFlights::Instance()) flights->EndMoved(*this);
 }
 
 void Projectile::OnEnable() {
@@ -32,25 +34,16 @@ void Projectile::OnDisable() {
   AProjectile::OnDisable();
 }
 
-void Projectile::Fly(Transform& at) {
-  if (remainingDistance <= 0 || !settings) return;
-  // The position trails the distance count by one frame: the first check is at the start.
-  const float t = mathf::Clamp01(1 - remainingDistance / distance);
-  at.SetPosition(mathf::Lerp(startPoint, endPoint, t));
-  remainingDistance -= Time::deltaTime() * settings->speed;
-  CheckForHit();
-  // An end set by this frame's hit lies ahead, so only an earlier one is reached here.
-  if (remainingDistance <= 0 || EndReached()) Destroy();
+float Projectile::remainingDistance() const {
+  const ShotFlights* flights = ShotFlights::Instance();
+  return flights ? flights->RemainingOf(*this, _remaining) : _remaining;
 }
 
-void Projectile::CheckForHit() {
-  if (!settings) return;
-  // On the stack: a member buffer would be one more cache line per shot per frame.
-  Collider* found = nullptr;
-  if (Physics::OverlapSphere(transform().position(), settings->radius, &found, 1,
-                             settings->layerHit) == 0)
-    return;
-  Collider& hit = *found;
+void Projectile::Fly() {
+  if (ShotFlights* flights = ShotFlights::Instance()) flights->FlyNow(*this);
+}
+
+void Projectile::Struck(Collider& hit) {
   ADamagable* target = hit.gameObject().GetComponent<ADamagable>();
   if (!target) {
     // An obstacle stops only shots that show a hit effect.

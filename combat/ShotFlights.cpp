@@ -1,25 +1,20 @@
 #include "combat/ShotFlights.h"
 
 #include "combat/Projectile.h"
+#include "combat/ProjectileSO.h"
 #include "runtime/core/FetchAhead.h"
 #include "runtime/core/GameObject.h"
 #include "runtime/core/Scene.h"
 #include "runtime/core/Time.h"
 #include "runtime/core/Transform.h"
+#include "runtime/physics/Physics.h"
 
 REGISTER_COMPONENT(ShotFlights, 0);
 
 namespace {
-// What a step reads of a shot (its object, settings, path, distances and end) and of its
-// transform (its parent and local pose) lies within these first bytes of each.
-constexpr size_t SHOT_BYTES = 192;
+// What a step writes of a transform (its local pose and version, after reading its parent) lies
+// within its first bytes.
 constexpr size_t TRANSFORM_BYTES = 104;
-
-/// Asks for every cache line of `bytes` bytes from `p`, wherever the record starts in its line.
-void Fetch(const void* p, size_t bytes) {
-  FetchLines(p, bytes);
-  __builtin_prefetch(static_cast<const char*>(p) + bytes - 1);
-}
 }  // namespace
 
 ShotFlights& ShotFlights::Of(Scene& scene) {
@@ -35,58 +30,114 @@ void ShotFlights::OnCreate() {
 
 void ShotFlights::OnUpdate() {
   const uint64_t frame = Time::frameCount();
+  const float dt = Time::deltaTime();
   // By index, up to the count at the start: a shot fired during the walk may grow the table.
   const size_t n = _flights.size();
   _walking = true;
   for (size_t i = 0; i < n; ++i) {
-    if (i + FETCH_FAR < n) {
-      const Flight& far = _flights[i + FETCH_FAR];
-      if (far.shot) {
-        Fetch(far.shot, SHOT_BYTES);
-        Fetch(far.transform, TRANSFORM_BYTES);
+    if (i + FETCH_FAR < n)
+      if (const Transform* far = _flights[i + FETCH_FAR].transform) {
+        FetchLines(far, TRANSFORM_BYTES);
+        // Wherever the transform starts in its line.
+        __builtin_prefetch(reinterpret_cast<const char*>(far) + TRANSFORM_BYTES - 1);
       }
-    }
-    const Flight f = _flights[i];
-    if (f.shot && f.launchFrame != frame) f.shot->Fly(*f.transform);
+    const Flight& f = _flights[i];
+    if (f.shot && f.launchFrame != frame) Step(i, dt);
   }
   _walking = false;
   if (_holes > 0) SweepHoles();
 }
 
+void ShotFlights::Step(size_t slot, float dt) {
+  Flight& f = _flights[slot];
+  if (f.remaining <= 0 || !f.settings) return;
+  // The position trails the distance count by one frame: the first check is at the start.
+  const float t = mathf::Clamp01(1 - f.remaining / f.distance);
+  f.transform->SetPosition(mathf::Lerp(f.start, f.end, t));
+  f.remaining -= dt * f.settings->speed;
+  Projectile* shot = f.shot;
+  Collider* found = nullptr;
+  if (Physics::OverlapSphere(f.transform->position(), f.settings->radius, &found, 1,
+                             f.settings->layerHit) > 0)
+    shot->Struck(*found);
+  // The hit may have grown the table (a reference into it is stale) or taken the shot out.
+  const Flight& now = _flights[slot];
+  if (now.shot != shot) return;
+  // An end set by this frame's hit lies ahead, so only an earlier one is reached here.
+  if (now.remaining <= 0 || AProjectile::Reached(now.endTime)) shot->Destroy();
+}
+
 void ShotFlights::OnDestroy() {
   for (const Flight& f : _flights)
-    if (f.shot) f.shot->_flightSlot = -1;
+    if (f.shot) {
+      f.shot->_flightSlot = -1;
+      f.shot->_remaining = f.remaining;
+    }
   _flights.clear();
   _holes = 0;
   Singleton<ShotFlights>::OnDestroy();
 }
 
+void ShotFlights::Read(Flight& f, Projectile& shot) {
+  f.settings = shot.settings;
+  f.start = shot.startPoint;
+  f.end = shot.endPoint;
+  f.distance = shot.distance;
+  f.remaining = shot._remaining;
+  f.endTime = shot.endTime();
+  f.launchFrame = Time::frameCount();
+}
+
 void ShotFlights::Add(Projectile& shot) {
   if (shot._flightSlot >= 0) return;
   shot._flightSlot = static_cast<int>(_flights.size());
-  _flights.push_back({&shot, &shot.transform(), Time::frameCount()});
+  Flight& f = _flights.emplace_back();
+  f.shot = &shot;
+  f.transform = &shot.transform();
+  Read(f, shot);
 }
 
-void ShotFlights::Launched(Projectile& shot) {
+ShotFlights::Flight* ShotFlights::Find(const Projectile& shot) {
   const int slot = shot._flightSlot;
-  if (slot >= 0 && static_cast<size_t>(slot) < _flights.size() &&
-      _flights[static_cast<size_t>(slot)].shot == &shot)
-    _flights[static_cast<size_t>(slot)].launchFrame = Time::frameCount();
+  if (slot < 0 || static_cast<size_t>(slot) >= _flights.size()) return nullptr;
+  Flight& f = _flights[static_cast<size_t>(slot)];
+  return f.shot == &shot ? &f : nullptr;
+}
+
+const ShotFlights::Flight* ShotFlights::Find(const Projectile& shot) const {
+  return const_cast<ShotFlights*>(this)->Find(shot);
 }
 
 void ShotFlights::Remove(Projectile& shot) {
-  const int slot = shot._flightSlot;
-  if (slot < 0 || static_cast<size_t>(slot) >= _flights.size() ||
-      _flights[static_cast<size_t>(slot)].shot != &shot)
-    return;
+  Flight* f = Find(shot);
+  if (!f) return;
   shot._flightSlot = -1;
+  shot._remaining = f->remaining;
   if (_walking) {
     // The walk reads the table by index: the slot stays as a hole until the walk is over.
-    _flights[static_cast<size_t>(slot)].shot = nullptr;
+    f->shot = nullptr;
+    f->transform = nullptr;
     ++_holes;
     return;
   }
-  RemoveAt(static_cast<size_t>(slot));
+  RemoveAt(static_cast<size_t>(f - _flights.data()));
+}
+
+void ShotFlights::Launched(Projectile& shot) {
+  if (Flight* f = Find(shot)) Read(*f, shot);
+}
+
+void ShotFlights::EndMoved(Projectile& shot) {
+  if (Flight* f = Find(shot)) f->endTime = shot.endTime();
+}
+
+float ShotFlights::RemainingOf(const Projectile& shot, float otherwise) const {
+  const Flight* f = Find(shot);
+  return f ? f->remaining : otherwise;
+}
+
+void ShotFlights::FlyNow(Projectile& shot) {
+  if (Flight* f = Find(shot)) Step(static_cast<size_t>(f - _flights.data()), Time::deltaTime());
 }
 
 void ShotFlights::RemoveAt(size_t slot) {

@@ -1,9 +1,11 @@
 // ShotFlights: flies every shot of the scene in one walk a frame. A stress fight holds thousands
 // of shots, and visiting each through the hook walk meant an indirect call and a chain of
-// scattered reads (the hook entry, the component, its object) per shot; here a packed table
-// holds each live shot beside its transform, so the walk fetches both well ahead and steps them
-// in order. Shots join when enabled and leave when disabled; the first shot of a scene without
-// a table makes one (an object of its own), so every scene flies its shots the same way.
+// scattered reads (the hook entry, the component, its object) per shot. Here a packed table holds
+// each live shot's flight (its path, distance left and end) beside its transform, so a step reads
+// the table in order and writes the transform, fetched well ahead; the shot's component is only
+// touched when it hits or ends. Shots join when enabled and leave when disabled; the first shot
+// of a scene without a table makes one (an object of its own), so every scene flies its shots
+// the same way.
 #pragma once
 
 #include <cstddef>
@@ -11,8 +13,10 @@
 #include <vector>
 
 #include "foundation/Singleton.h"
+#include "runtime/core/Math.h"
 
 class Projectile;
+class ProjectileSO;
 class Scene;
 class Transform;
 
@@ -28,18 +32,30 @@ class ShotFlights : public Singleton<ShotFlights> {
 
   /// Creation step: the Singleton step, then the table's room.
   void OnCreate() override;
-  /// Every shot in the table takes one frame of flight (Projectile::Fly), in table order; shots
-  /// that joined or were launched during this frame wait for the next.
+  /// Every shot in the table takes one frame of flight, in table order: the step along its path,
+  /// the hit check at the position just set (Projectile::Struck on a hit), then the end of the
+  /// path or of its lifetime. Shots that joined or were launched during this frame wait for the
+  /// next.
   void OnUpdate() override;
-  /// Every shot leaves the table; they fly no more until enabled again.
+  /// Every shot leaves the table (keeping its distance left); none flies until enabled again.
   void OnDestroy() override;
 
-  /// Adds `shot` to the table; nothing if it is already there. Allocates nothing below the room.
+  /// Adds `shot` with the flight its fields give; nothing if it is already there. Allocates
+  /// nothing below the room.
   void Add(Projectile& shot);
-  /// Takes `shot` out of the table; nothing if it is not there. Safe during the walk.
+  /// Takes `shot` out of the table, handing its distance left back; nothing if it is not there.
+  /// Safe during the walk.
   void Remove(Projectile& shot);
-  /// `shot` (in the table) was launched now: its first step comes with the next frame.
+  /// `shot` was launched now (Init): its flight is read again from its fields, and its first
+  /// step comes with the next frame. Nothing if it is not in the table.
   void Launched(Projectile& shot);
+  /// `shot`'s end time changed (a piercing hit): the flight ends at the new one.
+  void EndMoved(Projectile& shot);
+  /// `shot`'s distance left: the table's while it flies, else `otherwise`.
+  float RemainingOf(const Projectile& shot, float otherwise) const;
+  /// One step of `shot`'s flight now, whatever frame it was launched in; nothing if it is not in
+  /// the table.
+  void FlyNow(Projectile& shot);
   /// Shots in the table.
   size_t count() const { return _flights.size() - _holes; }
 
@@ -47,8 +63,18 @@ class ShotFlights : public Singleton<ShotFlights> {
   struct Flight {
     Projectile* shot;  // null: left during the walk, taken out after it
     Transform* transform;
+    const ProjectileSO* settings;
+    Vec3 start;
+    Vec3 end;
+    float distance;
+    float remaining;
+    double endTime;        // game-clock time of the end
     uint64_t launchFrame;  // frame count when it joined or was last launched
   };
+  Flight* Find(const Projectile& shot);
+  const Flight* Find(const Projectile& shot) const;
+  static void Read(Flight& f, Projectile& shot);
+  void Step(size_t slot, float dt);
   void RemoveAt(size_t slot);
   void SweepHoles();
 
