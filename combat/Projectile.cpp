@@ -39,6 +39,11 @@ float Projectile::remainingDistance() const {
   return flights ? flights->RemainingOf(*this, _remaining) : _remaining;
 }
 
+Vec3 Projectile::flightPosition() const {
+  const ShotFlights* flights = ShotFlights::Instance();
+  return flights ? flights->PositionOf(*this) : transform().position();
+}
+
 void Projectile::Fly() {
   if (ShotFlights* flights = ShotFlights::Instance()) flights->FlyNow(*this);
 }

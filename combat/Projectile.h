@@ -44,6 +44,9 @@ class Projectile : public AProjectile {
 
   /// World units of the path still to fly (0 before Init and at the path's end).
   float remainingDistance() const;
+  /// Where the shot is now, world space. The transform shows it wherever a renderer draws the
+  /// game; a run that never draws sets the transform only at hits, so read this instead.
+  Vec3 flightPosition() const;
   /// One frame of this shot's flight now, as the flights' walk runs it for every shot: nothing
   /// when it is not flying.
   void Fly();

@@ -2,6 +2,7 @@
 
 #include "combat/Projectile.h"
 #include "combat/ProjectileSO.h"
+#include "player/Cam.h"
 #include "runtime/core/FetchAhead.h"
 #include "runtime/core/GameObject.h"
 #include "runtime/core/Scene.h"
@@ -37,40 +38,53 @@ void ShotFlights::OnCreate() {
 void ShotFlights::OnUpdate() {
   const uint64_t frame = Time::frameCount();
   const float dt = Time::deltaTime();
+  const bool placed = ShotsSeen();
   // By index, up to the count at the start: a shot fired during the walk may grow the table.
   const size_t n = _flights.size();
   _walking = true;
   _listedMasks = 0;
   for (size_t i = 0; i < n; ++i) {
-    if (i + FETCH_FAR < n)
+    if (placed && i + FETCH_FAR < n)
       if (const Transform* far = _flights[i + FETCH_FAR].transform) {
         FetchLines(far, TRANSFORM_BYTES);
         // Wherever the transform starts in its line.
         __builtin_prefetch(reinterpret_cast<const char*>(far) + TRANSFORM_BYTES - 1);
       }
     const Flight& f = _flights[i];
-    if (f.shot && f.launchFrame != frame) Step(i, dt);
+    if (f.shot && f.launchFrame != frame) Step(i, dt, placed);
   }
   _walking = false;
   if (_holes > 0) SweepHoles();
 }
 
-void ShotFlights::Step(size_t slot, float dt) {
+bool ShotFlights::ShotsSeen() {
+  // Only the picture reads a shot's pose between its launch and its hit: a run that never draws
+  // sets it at the hit alone.
+  Cam* rig = VTBehaviour::cam();
+  return !rig || rig->Drawn();
+}
+
+void ShotFlights::Step(size_t slot, float dt, bool placed) {
   Flight& f = _flights[slot];
   if (f.remaining <= 0 || !f.settings) return;
   // The position trails the distance count by one frame: the first check is at the start.
   const float t = mathf::Clamp01(1 - f.remaining / f.distance);
-  f.transform->SetPosition(mathf::Lerp(f.start, f.end, t));
+  const Vec3 at = mathf::Lerp(f.start, f.end, t);
+  f.at = at;
+  if (placed) f.transform->SetPosition(at);
   f.remaining -= dt * f.settings->speed;
   Projectile* shot = f.shot;
-  const Vec3 at = f.transform->position();
   const float radius = f.settings->radius;
   Collider* found = nullptr;
   if (const Targets* listed = _walking ? TargetsOf(f.settings->layerHit.value) : nullptr)
     found = FirstHit(*listed, at, radius);
   else
     Physics::OverlapSphere(at, radius, &found, 1, f.settings->layerHit);
-  if (found) shot->Struck(*found);
+  if (found) {
+    // The hit effect appears where the shot is.
+    if (!placed) f.transform->SetPosition(at);
+    shot->Struck(*found);
+  }
   // The hit may have grown the table (a reference into it is stale) or taken the shot out.
   const Flight& now = _flights[slot];
   if (now.shot != shot) return;
@@ -134,6 +148,7 @@ void ShotFlights::Read(Flight& f, Projectile& shot) {
   f.end = shot.endPoint;
   f.distance = shot.distance;
   f.remaining = shot._remaining;
+  f.at = shot.transform().position();
   f.endTime = shot.endTime();
   f.launchFrame = Time::frameCount();
 }
@@ -186,8 +201,14 @@ float ShotFlights::RemainingOf(const Projectile& shot, float otherwise) const {
   return f ? f->remaining : otherwise;
 }
 
+Vec3 ShotFlights::PositionOf(const Projectile& shot) const {
+  const Flight* f = Find(shot);
+  return f ? f->at : shot.transform().position();
+}
+
 void ShotFlights::FlyNow(Projectile& shot) {
-  if (Flight* f = Find(shot)) Step(static_cast<size_t>(f - _flights.data()), Time::deltaTime());
+  if (Flight* f = Find(shot))
+    Step(static_cast<size_t>(f - _flights.data()), Time::deltaTime(), ShotsSeen());
 }
 
 void ShotFlights::RemoveAt(size_t slot) {

@@ -3,11 +3,11 @@
 // scattered reads (the hook entry, the component, its object) per shot. Here a packed table holds
 // each live shot's flight (its path, distance left and end) beside its transform, so a step reads
 // the table in order and writes the transform, fetched well ahead; the shot's component is only
-// touched when it hits or ends. A hit mask whose layers hold few colliders (the enemies' shots
-// look for the player's hull) is answered from those colliders, listed once per walk with their
-// boxes, instead of a physics query per shot. Shots join when enabled and leave when disabled; the
-// first shot of a scene without a table makes one (an object of its own), so every scene flies its
-// shots the same way.
+// touched when it hits or ends (in a run that never draws, its transform too). A hit mask whose
+// layers hold few colliders (the enemies' shots look for the player's hull) is answered from those
+// colliders, listed once per walk with their boxes, instead of a physics query per shot. Shots join
+// when enabled and leave when disabled; the first shot of a scene without a table makes one (an
+// object of its own), so every scene flies its shots the same way.
 #pragma once
 
 #include <array>
@@ -62,6 +62,9 @@ class ShotFlights : public Singleton<ShotFlights> {
   void EndMoved(Projectile& shot);
   /// `shot`'s distance left: the table's while it flies, else `otherwise`.
   float RemainingOf(const Projectile& shot, float otherwise) const;
+  /// Where `shot` is on its path: where the last step put it while it flies, else its
+  /// transform's position.
+  Vec3 PositionOf(const Projectile& shot) const;
   /// One step of `shot`'s flight now, whatever frame it was launched in; nothing if it is not in
   /// the table.
   void FlyNow(Projectile& shot);
@@ -77,6 +80,7 @@ class ShotFlights : public Singleton<ShotFlights> {
     Vec3 end;
     float distance;
     float remaining;
+    Vec3 at;               // where the last step put it (its transform's position where drawn)
     double endTime;        // game-clock time of the end
     uint64_t launchFrame;  // frame count when it joined or was last launched
   };
@@ -92,7 +96,9 @@ class ShotFlights : public Singleton<ShotFlights> {
   Flight* Find(const Projectile& shot);
   const Flight* Find(const Projectile& shot) const;
   static void Read(Flight& f, Projectile& shot);
-  void Step(size_t slot, float dt);
+  /// Whether anything draws the shots: when not, a step sets a shot's transform only at a hit.
+  static bool ShotsSeen();
+  void Step(size_t slot, float dt, bool placed);
   void RemoveAt(size_t slot);
   void SweepHoles();
 
