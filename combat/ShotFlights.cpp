@@ -8,20 +8,14 @@
 #include "runtime/core/Scene.h"
 #include "runtime/core/Time.h"
 #include "runtime/core/Transform.h"
-#include "runtime/physics/Collider.h"
 #include "runtime/physics/Physics.h"
 
-// Ahead of every other update: the walk then sees each collider at the pose physics holds (the
-// last step's, before anything moves this frame), as a query would, and the shots fired during
-// the frame's updates are all fired after it.
-REGISTER_COMPONENT(ShotFlights, -50);
+REGISTER_COMPONENT(ShotFlights, 0);
 
 namespace {
 // What a step writes of a transform (its local pose and version, after reading its parent) lies
 // within its first bytes.
 constexpr size_t TRANSFORM_BYTES = 104;
-// A sphere this big around the origin holds every collider of the play field.
-constexpr float WHOLE_FIELD = 1e9f;
 }  // namespace
 
 ShotFlights& ShotFlights::Of(Scene& scene) {
@@ -42,7 +36,6 @@ void ShotFlights::OnUpdate() {
   // By index, up to the count at the start: a shot fired during the walk may grow the table.
   const size_t n = _flights.size();
   _walking = true;
-  _listedMasks = 0;
   for (size_t i = 0; i < n; ++i) {
     if (placed && i + FETCH_FAR < n)
       if (const Transform* far = _flights[i + FETCH_FAR].transform) {
@@ -76,10 +69,7 @@ void ShotFlights::Step(size_t slot, float dt, bool placed) {
   Projectile* shot = f.shot;
   const float radius = f.settings->radius;
   Collider* found = nullptr;
-  if (const Targets* listed = _walking ? TargetsOf(f.settings->layerHit.value) : nullptr)
-    found = FirstHit(*listed, at, radius);
-  else
-    Physics::OverlapSphere(at, radius, &found, 1, f.settings->layerHit);
+  Physics::OverlapSphere(at, radius, &found, 1, f.settings->layerHit);
   if (found) {
     // The hit effect appears where the shot is.
     if (!placed) f.transform->SetPosition(at);
@@ -90,45 +80,6 @@ void ShotFlights::Step(size_t slot, float dt, bool placed) {
   if (now.shot != shot) return;
   // An end set by this frame's hit lies ahead, so only an earlier one is reached here.
   if (now.remaining <= 0 || AProjectile::Reached(now.endTime)) shot->Destroy();
-}
-
-const ShotFlights::Targets* ShotFlights::TargetsOf(uint32_t mask) {
-  for (int i = 0; i < _listedMasks; ++i) {
-    const Targets& t = _targets[static_cast<size_t>(i)];
-    if (t.mask == mask) return t.count >= 0 ? &t : nullptr;
-  }
-  if (_listedMasks == LISTED_MASKS) return nullptr;
-  Targets& t = _targets[static_cast<size_t>(_listedMasks++)];
-  t.mask = mask;
-  std::array<Collider*, FEW_TARGETS> found{};
-  const int n =
-      Physics::OverlapSphere(Vec3(0), WHOLE_FIELD, found.data(), FEW_TARGETS, LayerMask{mask});
-  // A full buffer may have left some out.
-  t.count = n < FEW_TARGETS ? n : -1;
-  for (int i = 0; i < t.count; ++i) {
-    const auto k = static_cast<size_t>(i);
-    const Bounds b = found[k]->bounds();
-    t.colliders[k] = found[k];
-    t.boxes[k] = Vec4(b.center.x - b.extents.x, b.center.z - b.extents.z, b.center.x + b.extents.x,
-                      b.center.z + b.extents.z);
-  }
-  return t.count >= 0 ? &t : nullptr;
-}
-
-Collider* ShotFlights::FirstHit(const Targets& targets, const Vec3& at, float radius) {
-  for (int i = 0; i < targets.count; ++i) {
-    const Vec4& box = targets.boxes[static_cast<size_t>(i)];
-    if (at.x + radius < box.x || at.x - radius > box.z || at.z + radius < box.y ||
-        at.z - radius > box.w)
-      continue;
-    // Near the box: the shape itself decides, in the play plane, touching counting.
-    Collider* c = targets.colliders[static_cast<size_t>(i)].Get();
-    if (!c || !c->isActiveAndEnabled()) continue;
-    const Vec3 nearest = c->ClosestPoint(at);
-    const float dx = at.x - nearest.x, dz = at.z - nearest.z;
-    if (dx * dx + dz * dz <= radius * radius) return c;
-  }
-  return nullptr;
 }
 
 void ShotFlights::OnDestroy() {

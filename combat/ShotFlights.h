@@ -3,14 +3,11 @@
 // scattered reads (the hook entry, the component, its object) per shot. Here a packed table holds
 // each live shot's flight (its path, distance left and end) beside its transform, so a step reads
 // the table in order and writes the transform, fetched well ahead; the shot's component is only
-// touched when it hits or ends (in a run that never draws, its transform too). A hit mask whose
-// layers hold few colliders (the enemies' shots look for the player's hull) is answered from those
-// colliders, listed once per walk with their boxes, instead of a physics query per shot. Shots join
-// when enabled and leave when disabled; the first shot of a scene without a table makes one (an
+// touched when it hits or ends (in a run that never draws, its transform too). Shots join when
+// enabled and leave when disabled; the first shot of a scene without a table makes one (an
 // object of its own), so every scene flies its shots the same way.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -18,7 +15,6 @@
 #include "foundation/Singleton.h"
 #include "runtime/core/Math.h"
 
-class Collider;
 class Projectile;
 class ProjectileSO;
 class Scene;
@@ -33,18 +29,13 @@ class ShotFlights : public Singleton<ShotFlights> {
 
   /// Room for this many shots before the table first grows (and takes the heap).
   static constexpr size_t RESERVED_SHOTS = 1024;
-  /// A hit mask whose layers hold fewer colliders than this is answered from its list.
-  static constexpr int FEW_TARGETS = 8;
-  /// Distinct hit masks one walk lists; shots of further masks query physics each.
-  static constexpr int LISTED_MASKS = 8;
 
   /// Creation step: the Singleton step, then the table's room.
   void OnCreate() override;
   /// Every shot in the table takes one frame of flight, in table order: the step along its path,
   /// the hit check at the position just set (Projectile::Struck on a hit), then the end of the
   /// path or of its lifetime. Shots that joined or were launched during this frame wait for the
-  /// next. A listed mask's check sees the colliders enabled when the walk first met the mask, at
-  /// their poses then (the walk runs before every other update, so these are physics' own).
+  /// next.
   void OnUpdate() override;
   /// Every shot leaves the table (keeping its distance left); none flies until enabled again.
   void OnDestroy() override;
@@ -84,15 +75,6 @@ class ShotFlights : public Singleton<ShotFlights> {
     double endTime;        // game-clock time of the end
     uint64_t launchFrame;  // frame count when it joined or was last launched
   };
-  /// The colliders of one hit mask, listed when the walk first meets the mask.
-  struct Targets {
-    uint32_t mask = 0;
-    int count = -1;  // -1: too many to list; each shot asks physics
-    std::array<Ref<Collider>, FEW_TARGETS> colliders{};
-    std::array<Vec4, FEW_TARGETS> boxes{};  // x-z boxes: min x, min z, max x, max z
-  };
-  const Targets* TargetsOf(uint32_t mask);
-  static Collider* FirstHit(const Targets& targets, const Vec3& at, float radius);
   Flight* Find(const Projectile& shot);
   const Flight* Find(const Projectile& shot) const;
   static void Read(Flight& f, Projectile& shot);
@@ -103,8 +85,6 @@ class ShotFlights : public Singleton<ShotFlights> {
   void SweepHoles();
 
   std::vector<Flight> _flights;
-  std::array<Targets, LISTED_MASKS> _targets{};
-  int _listedMasks = 0;  // entries of _targets made by the current walk
   size_t _holes = 0;
   bool _walking = false;
 };

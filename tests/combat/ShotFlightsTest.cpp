@@ -1,6 +1,6 @@
-// ShotFlights: the packed walk that flies every shot — hits against a mask's few listed colliders
-// as against a physics query, shots leaving and rejoining the table, shots taken out while the
-// walk runs, and transforms set only at hits in a run that never draws.
+// ShotFlights: the packed walk that flies every shot — grazing hits, shots leaving and rejoining
+// the table, shots taken out while the walk runs, and transforms set only at hits in a run that
+// never draws.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -35,33 +35,22 @@ class ShotFlightsTest : public ::testing::Test {
     return p;
   }
 
-  /// Shots passing 1.29 and 1.31 units beside two hulls of radius 1 (the shapes meet at 1.3),
-  /// with `crowd` more hulls far away: 8 or more hulls leave the mask to a query per shot.
-  void Graze(int crowd) {
-    const Template& t = ShotTemplate();
-    Spaceship* near = kit.MakeShip("Near", Vec3(0, 0, 6), "Enemy");
-    Spaceship* far = kit.MakeShip("Far", Vec3(50, 0, 6), "Enemy");
-    for (int i = 0; i < crowd; ++i)
-      kit.MakeShip("Crowd" + std::to_string(i), Vec3(-100 - 10.0f * i, 0, 100), "Enemy");
-    kit.Frame();
-    // 0.5 units a frame from z = -5: a step lands level with the hulls' centres.
-    Fire(t, Vec3(1.29f, 0, -5));
-    Fire(t, Vec3(51.31f, 0, -5));
-    kit.Run(1);
-    EXPECT_FLOAT_EQ(near->health(), 90) << "overlapping by a hair hits, crowd " << crowd;
-    EXPECT_FLOAT_EQ(far->health(), 100) << "a hair apart misses, crowd " << crowd;
-  }
-
   CombatScene kit;
   Spaceship* owner = kit.MakeShip("Owner", Vec3(0, 0, -50), "Player");
 };
 
-TEST_F(ShotFlightsTest, AGrazingShotHitsWhenTheShapesTouchAmongFewColliders) {
-  Graze(0);
-}
-
-TEST_F(ShotFlightsTest, AGrazingShotHitsWhenTheShapesTouchAmongMany) {
-  Graze(10);
+TEST_F(ShotFlightsTest, AGrazingShotHitsWhenTheShapesOverlapAndMissesAHairApart) {
+  const Template& t = ShotTemplate();
+  // Hulls of radius 1 and shots of radius 0.3: the shapes meet 1.3 units apart.
+  Spaceship* near = kit.MakeShip("Near", Vec3(0, 0, 6), "Enemy");
+  Spaceship* far = kit.MakeShip("Far", Vec3(50, 0, 6), "Enemy");
+  kit.Frame();
+  // 0.5 units a frame from z = -5: a step lands level with the hulls' centres.
+  Fire(t, Vec3(1.29f, 0, -5));
+  Fire(t, Vec3(51.31f, 0, -5));
+  kit.Run(1);
+  EXPECT_FLOAT_EQ(near->health(), 90) << "overlapping by a hair hits";
+  EXPECT_FLOAT_EQ(far->health(), 100) << "a hair apart misses";
 }
 
 TEST_F(ShotFlightsTest, AShotDisabledInFlightKeepsItsDistanceLeftAndFliesOnWhenEnabled) {
