@@ -88,8 +88,11 @@ void BM_ProjectileFrameFlightAndSweep(benchmark::State& state) {
   bench::AllocationScope allocations;
   for (auto _ : state) {
     // Kept short of the path's end, so the shot never ends during the run.
-    if (p->remainingDistance < 1) p->remainingDistance = p->distance;
-    p->OnUpdate();
+    if (p->remainingDistance() < 1) {
+      go->transform().SetPosition(Vec3(-40, 0, 0));
+      p->Init(nullptr, 1);
+    }
+    p->Fly();
   }
   state.counters["allocations"] = static_cast<double>(allocations.count());
 }

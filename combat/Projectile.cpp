@@ -2,10 +2,9 @@
 
 #include "combat/ADamagable.h"
 #include "combat/ProjectileSO.h"
+#include "combat/ShotFlights.h"
 #include "runtime/core/Template.h"
-#include "runtime/core/Time.h"
 #include "runtime/physics/Collider.h"
-#include "runtime/physics/Physics.h"
 
 REGISTER_COMPONENT(Projectile, 0);
 
@@ -14,28 +13,42 @@ void Projectile::Init(Entity* shooter, float damage) {
   distance = PATH_LENGTH;
   hits.fill(nullptr);
   hitCount = 0;
-  _colliders[0] = nullptr;
-  remainingDistance = distance;
+  _remaining = distance;
   startPoint = transform().position();
   endPoint = startPoint + transform().forward() * distance;
+  if (ShotFlights* flights = ShotFlights::Instance()) flights->Launched(*this);
 }
 
-void Projectile::OnUpdate() {
-  if (remainingDistance <= 0 || !settings) return;
-  // The position trails the distance count by one frame: the first check is at the start.
-  const float t = mathf::Clamp01(1 - remainingDistance / distance);
-  transform().SetPosition(mathf::Lerp(startPoint, endPoint, t));
-  remainingDistance -= Time::deltaTime() * settings->speed;
-  CheckForHit();
-  if (remainingDistance <= 0) Destroy();
+void Projectile::OnHit(ADamagable* damagable) {
+  AProjectile::OnHit(damagable);
+  if (ShotFlights* flights = ShotFlights::Instance()) flights->EndMoved(*this);
 }
 
-void Projectile::CheckForHit() {
-  if (!settings) return;
-  if (Physics::OverlapSphere(transform().position(), settings->radius, _colliders.data(), 1,
-                             settings->layerHit) == 0)
-    return;
-  Collider& hit = *_colliders[0];
+void Projectile::OnEnable() {
+  AProjectile::OnEnable();
+  ShotFlights::Of(gameObject().scene()).Add(*this);
+}
+
+void Projectile::OnDisable() {
+  if (ShotFlights* flights = ShotFlights::Instance()) flights->Remove(*this);
+  AProjectile::OnDisable();
+}
+
+float Projectile::remainingDistance() const {
+  const ShotFlights* flights = ShotFlights::Instance();
+  return flights ? flights->RemainingOf(*this, _remaining) : _remaining;
+}
+
+Vec3 Projectile::flightPosition() const {
+  const ShotFlights* flights = ShotFlights::Instance();
+  return flights ? flights->PositionOf(*this) : transform().position();
+}
+
+void Projectile::Fly() {
+  if (ShotFlights* flights = ShotFlights::Instance()) flights->FlyNow(*this);
+}
+
+void Projectile::Struck(Collider& hit) {
   ADamagable* target = hit.gameObject().GetComponent<ADamagable>();
   if (!target) {
     // An obstacle stops only shots that show a hit effect.

@@ -60,7 +60,7 @@ TEST_F(ProjectileTest, ThePathOrTheLifetimeEndsTheShotWhicheverComesFirst) {
   Ref<Projectile> ref(b);
   kit.Run(4.9);
   ASSERT_TRUE(ref);
-  Vec3 last = b->transform().position();
+  Vec3 last = b->flightPosition();
   EXPECT_NEAR(FlyUntilGone(b), 0.1, 0.05) << "the 5 s lifetime ends it";
   EXPECT_NEAR(last.z, 98, 1.0) << "about 100 units flown";
 }
@@ -113,7 +113,7 @@ TEST_F(ProjectileTest, ObstaclesStopOnlyShotsWithAHitEffectWhichFacesOut) {
   Ref<Projectile> ra(a);
   kit.Run(0.5);
   EXPECT_TRUE(ra) << "no hit effect: it flies on";
-  EXPECT_GT(a->transform().position().z, 10);
+  EXPECT_GT(a->flightPosition().z, 10);
 
   const Template& stopped = ShotTemplate("Stopped", R"("speed": 30, "radius": 0.3,
                                                        "layerHit": ["Debris"])",
