@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "combat/CombatEvents.h"
 #include "combat/FXEventSO.h"
@@ -56,8 +57,13 @@ void Spaceship::OnUpdate() {
   float phase =
       _status == Status_e::Moving ? settings->accelerationSpeed : settings->decelerationSpeed;
   if (_timer < phase) _timer = std::min(phase, _timer + Time::deltaTime());
-  // Enemy hulls have no exhausts: a thousand of them need not weigh their speed each frame.
-  if (exhausts.empty()) return;
+  // Enemy hulls have no exhausts: a thousand of them need not weigh their speed each frame,
+  // and once the phase has run out such a hull has nothing to do until its status changes
+  // (the entity below updates nothing; a subclass might, so only this class parks).
+  if (exhausts.empty()) {
+    if (_timer >= phase && typeid(*this) == typeid(Spaceship)) ParkHooks(HOOK_UPDATE);
+    return;
+  }
   const float thrust = Thrust();
   for (Ref<ParticleSystem>& exhaust : exhausts)
     if (ParticleSystem* p = exhaust.Get()) p->rateScale = thrust;
@@ -78,6 +84,7 @@ void Spaceship::ChangeStatus(Status_e status) {
   if (!g || g->state() != Game::States::Playing) return;
   _timer = 0;
   _status = status;
+  WakeHooks(HOOK_UPDATE);
 }
 
 float Spaceship::MaxSpeed() const {

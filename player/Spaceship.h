@@ -46,6 +46,8 @@ class Spaceship : public Entity {
   /// The entity's creation step, the phase timer at the end of deceleration, then Init on every
   /// turret in order.
   void OnCreate() override;
+  /// Runs the phase timer and sets the exhausts' rate; a hull without exhausts leaves the
+  /// frame's walk at the end of its phase until ChangeStatus starts another.
   void OnUpdate() override;
   /// Takes the shield along: it lives outside the hull's object once created.
   void OnDestroy() override;
