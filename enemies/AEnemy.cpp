@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "enemies/Bearing.h"
 #include "enemies/EnnemiesManager.h"
 #include "game/Game.h"
 #include "player/Player.h"
@@ -40,13 +41,6 @@ void AEnemy::OnDestroy() {
 }
 
 namespace {
-// The yaw of a direction in the play plane, in [0, 360) as the heading is kept.
-float YawOf(const Vec3& v) {
-  const float deg = std::atan2(v.x, v.z) * mathf::RAD2DEG;
-  const float wrapped = deg < 0 ? deg + 360.0f : deg;
-  return wrapped >= 360.0f ? 0.0f : wrapped;
-}
-
 // The turn from `yaw` to `aim` the short way, in (-180, 180]; both lie in [0, 360).
 float TurnBetween(float yaw, float aim) {
   const float d = aim - yaw;
@@ -77,7 +71,7 @@ void AEnemy::OnUpdate() {
     if (Spaceship* s = ship.Get()) s->Bank(0);
     return;
   }
-  const float aim = YawOf(towards);
+  const float aim = BearingOf(towards);
   Turn(t, aim, mathf::Clamp01(dt * speedRotate));
   if (Spaceship* s = ship.Get())
     s->Bank(_heading.known ? TurnBetween(_heading.yaw, aim)

@@ -81,7 +81,7 @@ TEST_F(EnemyTest, TheYawBlendHasNoWrapAroundSo350To10TurnsThrough180) {
 }
 
 // The bearing of `towards` as a heading, in [0, 360).
-float Bearing(const Vec3& towards) {
+float PlainBearing(const Vec3& towards) {
   return mathf::EulerYaw(mathf::LookRotation(towards, mathf::UP));
 }
 
@@ -107,7 +107,7 @@ TEST_F(EnemyTest, TheHeadingFollowsTheYawBlendEvenWhenSomethingElseTurnedIt) {
         e->transform().SetEulerAngles(Vec3(0, leg.setYaw, 0));
         blend = leg.setYaw;
       }
-      blend += (Bearing(leg.at - e->transform().position()) - blend) * k;
+      blend += (PlainBearing(leg.at - e->transform().position()) - blend) * k;
       kit.Frame();
       const Quat got = e->transform().rotation();
       // The rotation shown trails the blend by less than a heading step, and never more.
@@ -115,7 +115,7 @@ TEST_F(EnemyTest, TheHeadingFollowsTheYawBlendEvenWhenSomethingElseTurnedIt) {
           << "towards " << leg.at.x << ", " << leg.at.z << ", frame " << i;
       EXPECT_TRUE(got.x == 0 && got.z == 0) << "a heading is a yaw alone";
     }
-  const float bearing = Bearing(legs[5].at - e->transform().position());
+  const float bearing = PlainBearing(legs[5].at - e->transform().position());
   EXPECT_NEAR(mathf::EulerYaw(e->transform().rotation()), bearing, AEnemy::HEADING_STEP + 1e-3f)
       << "facing the player who holds still";
 }
