@@ -1,5 +1,8 @@
 #include "enemies/AEnemy.h"
 
+#include <cmath>
+
+#include "enemies/Bearing.h"
 #include "enemies/EnnemiesManager.h"
 #include "game/Game.h"
 #include "player/Player.h"
@@ -37,6 +40,20 @@ void AEnemy::OnDestroy() {
   _stateListener = {};
 }
 
+namespace {
+// The turn from `yaw` to `aim` the short way, in (-180, 180]; both lie in [0, 360).
+float TurnBetween(float yaw, float aim) {
+  const float d = aim - yaw;
+  return d > 180.0f ? d - 360.0f : d <= -180.0f ? d + 360.0f : d;
+}
+
+// The rotation of `yaw` degrees about up, as AngleAxis makes it.
+Quat YawRotation(float yaw) {
+  const float half = yaw * (0.5f * mathf::DEG2RAD);
+  return Quat(std::cos(half), 0.0f, std::sin(half), 0.0f);
+}
+}  // namespace
+
 void AEnemy::OnUpdate() {
   const float dt = Time::deltaTime();
   if (knockbackTimer > 0) {
@@ -48,31 +65,43 @@ void AEnemy::OnUpdate() {
   _lookPos = target->position();
   Transform& t = transform();
   const Vec3 towards = _lookPos - t.position();
-  if (glm::length(Vec3(towards.x, 0, towards.z)) > mathf::EPSILON) Turn(t, towards, dt);
-  if (Spaceship* s = ship.Get()) s->UpdateZRotation(towards);
-}
-
-void AEnemy::Turn(Transform& t, const Vec3& towards, float dt) {
-  const Quat q = t.rotation();
-  const float k = mathf::Clamp01(dt * speedRotate);
-  LastTurn& last = _lastTurn;
-  if (!last.known || !mathf::SameBits(last.from, q) || !mathf::SameBits(last.towards, towards) ||
-      !mathf::SameBits(last.k, k))
-    last = {q, towards, k, TurnTo(q, towards, k), true};
-  t.SetRotation(last.to);
+  constexpr float NEAR2 = mathf::EPSILON * mathf::EPSILON;
+  if (towards.x * towards.x + towards.z * towards.z <= NEAR2) {
+    // On top of the player: no way to face, and the bank levels out.
+    if (Spaceship* s = ship.Get()) s->Bank(0);
+    return;
+  }
+  const float aim = BearingOf(towards);
+  Turn(t, aim, mathf::Clamp01(dt * speedRotate));
+  if (Spaceship* s = ship.Get())
+    s->Bank(_heading.known ? TurnBetween(_heading.yaw, aim)
+                           : mathf::SignedAngle(t.forward(), towards, mathf::UP));
 }
 
 // Raw yaw values in [0, 360), blended without wrap-around: 350 → 10 turns through 180.
-Quat AEnemy::TurnTo(const Quat& from, const Vec3& towards, float k) {
-  const float b = mathf::EulerYaw(mathf::LookRotation(towards, mathf::UP));
-  if (from.x == 0 && from.z == 0) {
-    // A ship that only yaws (every one, unless something tilted it): its pitch and roll read
-    // 0, so its new rotation is the yaw alone.
-    const float a = mathf::EulerYaw(from);
-    return mathf::AngleAxis(a + (b - a) * k, mathf::UP);
+void AEnemy::Turn(Transform& t, float aim, float k) {
+  Heading& h = _heading;
+  const Quat q = t.rotation();
+  if (!h.known || !mathf::SameBits(q, h.set)) {
+    if (q.x != 0 || q.z != 0) {
+      // Tilted by something else: keep its pitch and roll and blend the yaw alone.
+      const Vec3 e = mathf::EulerAngles(q);
+      t.SetRotation(mathf::Euler(Vec3(e.x, e.y + (aim - e.y) * k, e.z)));
+      h.known = false;
+      return;
+    }
+    const float yaw = mathf::EulerYaw(q);
+    h = {yaw, yaw, q, true};
   }
-  const Vec3 euler = mathf::EulerAngles(from);
-  return mathf::Euler(Vec3(euler.x, euler.y + (b - euler.y) * k, euler.z));
+  h.yaw += (aim - h.yaw) * k;
+  // Closing in on the player's bearing, the last hundredths of a degree (a parked hull before a
+  // player who holds still, a long straight chase) wait until they add up.
+  if (std::fabs(h.yaw - h.setYaw) < HEADING_STEP) return;
+  h.setYaw = h.yaw;
+  h.set = YawRotation(h.yaw);
+  t.SetRotation(h.set);
+  // A parent's turn would give back other bits: read it back so the next frame compares true.
+  if (t.parent()) h.set = t.rotation();
 }
 
 void AEnemy::OnFixedUpdate() {

@@ -21,6 +21,9 @@ class AEnemy : public VTBehaviour {
   static constexpr float PARK_DISTANCE = 5;
   /// At this distance or more from the player the enemy is removed and replaced.
   static constexpr float OUT_OF_RANGE = 200;
+  /// The smallest change of heading made a new rotation, degrees: the heading the object shows
+  /// is within this of the blended yaw, which moves no pixel and bends no course.
+  static constexpr float HEADING_STEP = 0.01f;
 
   /// The enemy's hull.
   Ref<Spaceship> ship;
@@ -53,24 +56,23 @@ class AEnemy : public VTBehaviour {
   const Vec3& lookPos() const { return _lookPos; }
 
  private:
-  void Turn(Transform& t, const Vec3& towards, float dt);
-  /// The rotation a turn from `from` towards `towards` by the share `k` of the gap gives.
-  static Quat TurnTo(const Quat& from, const Vec3& towards, float k);
+  /// Closes the share `k` of the gap between the heading and the yaw `aim` (degrees, [0, 360)).
+  void Turn(Transform& t, float aim, float k);
   void OnLifeChanged(float health);
   void OnDetection(DamagableList* list);
   Ref<Transform> _target;
   Vec3 _lookPos{0};
   ListenerToken _stateListener;
-  // The last turn's inputs and its answer: a hull parked before a player who holds still turns
-  // from the same rotation towards the same point every frame (a fifth of the stress crowd's
-  // turns, a twelfth of a played game's).
-  struct LastTurn {
-    Quat from{1, 0, 0, 0};
-    Vec3 towards{0};
-    float k = 0;
-    Quat to{1, 0, 0, 0};
+  // The heading as a yaw in [0, 360), and the yaw and rotation it was last set as. While the
+  // object still holds that rotation the yaw is taken from here, so a turn costs at most one
+  // sine and cosine instead of reading the yaw back out of the rotation; anything else that
+  // turns the object (a spawn pose, a test) is noticed by the rotation no longer matching.
+  struct Heading {
+    float yaw = 0;
+    float setYaw = 0;
+    Quat set{1, 0, 0, 0};
     bool known = false;
-  } _lastTurn;
+  } _heading;
 };
 
 class BaseEnemy : public AEnemy {

@@ -333,11 +333,19 @@ void AutoPilot::PressFinger() {
   if (!events) return;
   const Vec2 down = Canvas::ReferencePointToScreen(touchPoint);
   const Vec2 to = Canvas::ReferencePointToScreen(touchPoint + _heading * dragDistance);
+  bool moved = !mathf::SameBits(to, _dragAt);
   if (!_fingerDown) {
     events->PointerDown(POINTER_ID, down);
     _fingerDown = true;
+    moved = true;
   }
+  // A finger held still sends nothing, as a real one: the heading changes only when the bot
+  // thinks. A hull that is not under way (a new one after an exchange) is nudged again.
+  const Player* p = VTBehaviour::player();
+  const Spaceship* ship = p ? p->spaceship() : nullptr;
+  if (!moved && ship && ship->status() == Spaceship::Status_e::Moving) return;
   events->PointerMove(POINTER_ID, to);
+  _dragAt = to;
 }
 
 void AutoPilot::Lift() {

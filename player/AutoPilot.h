@@ -111,6 +111,7 @@ class AutoPilot : public Component {
   int _losses = 0;
   Vec2 _heading{0, 1};
   bool _fingerDown = false;
+  Vec2 _dragAt{0};  // where the steering finger was last moved to, screen pixels
   PilotSenses _senses;
   Ref<APlanet> _target;
   std::vector<Ref<APlanet>> _skipped;

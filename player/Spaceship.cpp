@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "combat/CombatEvents.h"
 #include "combat/FXEventSO.h"
@@ -56,8 +57,13 @@ void Spaceship::OnUpdate() {
   float phase =
       _status == Status_e::Moving ? settings->accelerationSpeed : settings->decelerationSpeed;
   if (_timer < phase) _timer = std::min(phase, _timer + Time::deltaTime());
-  // Enemy hulls have no exhausts: a thousand of them need not weigh their speed each frame.
-  if (exhausts.empty()) return;
+  // Enemy hulls have no exhausts: a thousand of them need not weigh their speed each frame,
+  // and once the phase has run out such a hull has nothing to do until its status changes
+  // (the entity below updates nothing; a subclass might, so only this class parks).
+  if (exhausts.empty()) {
+    if (_timer >= phase && typeid(*this) == typeid(Spaceship)) ParkHooks(HOOK_UPDATE);
+    return;
+  }
   const float thrust = Thrust();
   for (Ref<ParticleSystem>& exhaust : exhausts)
     if (ParticleSystem* p = exhaust.Get()) p->rateScale = thrust;
@@ -78,6 +84,7 @@ void Spaceship::ChangeStatus(Status_e status) {
   if (!g || g->state() != Game::States::Playing) return;
   _timer = 0;
   _status = status;
+  WakeHooks(HOOK_UPDATE);
 }
 
 float Spaceship::MaxSpeed() const {
@@ -101,14 +108,42 @@ float Spaceship::GetSpeed() const {
 
 void Spaceship::UpdateZRotation(const Vec3& direction) {
   if (!settings) return;
-  float a = mathf::SignedAngle(transform().forward(), direction, mathf::UP);
-  Quat target = mathf::IDENTITY;
+  Bank(mathf::SignedAngle(transform().forward(), direction, mathf::UP));
+}
+
+void Spaceship::Bank(float turn) {
+  if (!settings) return;
   // A quarter of the remaining turn, at most 45°; a turn to the right lowers the right wing.
-  if (a != 0)
-    target = mathf::AngleAxis(
-        -MAX_BANK * (a > 0 ? 1.0f : -1.0f) * std::min(std::fabs(a) / 180.0f, 1.0f), mathf::FORWARD);
-  transform().SetLocalRotation(mathf::RotateTowards(transform().localRotation(), target,
-                                                    settings->angularSpeed * Time::deltaTime()));
+  const float target =
+      turn == 0 ? 0.0f
+                : -MAX_BANK * (turn > 0 ? 1.0f : -1.0f) * std::min(std::fabs(turn) / 180.0f, 1.0f);
+  Transform& t = transform();
+  const Quat& q = t.localRotation();
+  Roll& r = _roll;
+  if (!r.known || !mathf::SameBits(q, r.set)) {
+    if (q.x != 0 || q.y != 0) return BankAnyRotation(target);
+    // A roll alone about the hull's forward axis, read as an angle in (-180, 180].
+    const float deg = 2.0f * std::atan2(q.z, q.w) * mathf::RAD2DEG;
+    r = {deg > 180.0f ? deg - 360.0f : deg <= -180.0f ? deg + 360.0f : deg, q, true};
+  }
+  // Both rolls lie about one axis within 180° of each other, so turning the rotation towards
+  // the target by at most this much is moving the angle by as much.
+  const float roll =
+      mathf::MoveTowards(r.degrees, target, settings->angularSpeed * Time::deltaTime());
+  // Level, leaning as far as the turn asks, or following a turn that hardly changes.
+  if (std::fabs(roll - r.degrees) < BANK_STEP) return;
+  r.degrees = roll;
+  const float half = roll * (0.5f * mathf::DEG2RAD);
+  r.set = Quat(std::cos(half), 0.0f, 0.0f, std::sin(half));  // about forward, as AngleAxis
+  t.SetLocalRotation(r.set);
+}
+
+void Spaceship::BankAnyRotation(float target) {
+  Transform& t = transform();
+  const Quat to = target == 0 ? mathf::IDENTITY : mathf::AngleAxis(target, mathf::FORWARD);
+  t.SetLocalRotation(
+      mathf::RotateTowards(t.localRotation(), to, settings->angularSpeed * Time::deltaTime()));
+  _roll.known = false;
 }
 
 void Spaceship::Damage(float damage) {

@@ -22,6 +22,9 @@ class Spaceship : public Entity {
 
  public:
   enum class Status_e { Idle = 0, Moving = 1 };
+  /// The smallest change of bank made a new rotation, degrees: the hull's outline narrows by
+  /// less than a thousandth of its width, so smaller steps wait until they add up.
+  static constexpr float BANK_STEP = 0.05f;
 
   const SpaceshipSO* settings = nullptr;
   /// Finds the targets of the hull's turrets.
@@ -43,6 +46,8 @@ class Spaceship : public Entity {
   /// The entity's creation step, the phase timer at the end of deceleration, then Init on every
   /// turret in order.
   void OnCreate() override;
+  /// Runs the phase timer and sets the exhausts' rate; a hull without exhausts leaves the
+  /// frame's walk at the end of its phase until ChangeStatus starts another.
   void OnUpdate() override;
   /// Takes the shield along: it lives outside the hull's object once created.
   void OnDestroy() override;
@@ -57,6 +62,9 @@ class Spaceship : public Entity {
   float GetSpeed() const;
   /// Turns the bank towards a quarter of the remaining turn to `direction`, at most 45°.
   void UpdateZRotation(const Vec3& direction);
+  /// The same for a remaining turn already known as an angle: `turn` degrees, positive to the
+  /// right (as SignedAngle about up gives it). Levels out at 0.
+  void Bank(float turn);
 
   void Damage(float damage) override;
   void Heal(float amount) override;
@@ -77,8 +85,18 @@ class Spaceship : public Entity {
   float Thrust() const;
 
  private:
+  /// Bank by the quaternion blend, for a hull something else tilted off its roll axis.
+  void BankAnyRotation(float target);
+
   Status_e _status = Status_e::Idle;
   float _timer = 0;
+  // The bank as a roll in degrees and the local rotation it was last set as: while the hull
+  // still holds that rotation the roll moves as a plain angle, one sine and cosine a frame.
+  struct Roll {
+    float degrees = 0;
+    Quat set{1, 0, 0, 0};
+    bool known = false;
+  } _roll;
 };
 
 ENUM_NAMES(Spaceship::Status_e, {"Idle", 0}, {"Moving", 1});

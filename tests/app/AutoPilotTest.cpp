@@ -64,6 +64,22 @@ TEST(AutoPilot, PlaysFromHomeFightsAndStaysNearHome) {
   EXPECT_LT(farthest, pilot->brain.leash * 1.6f) << "but turns back past its leash";
 }
 
+TEST(AutoPilot, ItsFingerHeldStillGetsAnExchangedHullUnderWay) {
+  RealScene scene;
+  AutoPilot* pilot = AddPilot(scene);
+  ASSERT_NE(pilot, nullptr);
+  scene.Run(pilot->menuDelay * 1.5);
+  ASSERT_EQ(scene.game().state(), Game::States::Playing);
+  scene.Run(1);
+  ASSERT_EQ(Hull().status(), Spaceship::Status_e::Moving);
+  // A new hull starts idle; the finger has not moved, yet the next frame puts it under way.
+  Player* player = VTBehaviour::player();
+  player->SetSpaceship(player->spaceships[1]);
+  ASSERT_EQ(Hull().status(), Spaceship::Status_e::Idle);
+  scene.Run(1.0 / 60);
+  EXPECT_EQ(Hull().status(), Spaceship::Status_e::Moving);
+}
+
 TEST(AutoPilot, RetriesALostRunAndGoesOnAfterAWin) {
   RealScene scene;
   AutoPilot* pilot = AddPilot(scene);

@@ -80,29 +80,55 @@ TEST_F(EnemyTest, TheYawBlendHasNoWrapAroundSo350To10TurnsThrough180) {
   EXPECT_NEAR(previous, 10, 1);
 }
 
-// The yaw blend of one frame, worked out from the rotation the frame started from.
-Quat PlainTurn(const Quat& from, const Vec3& towards, float k) {
-  const float b = mathf::EulerYaw(mathf::LookRotation(towards, mathf::UP));
-  const float a = mathf::EulerYaw(from);
-  return mathf::AngleAxis(a + (b - a) * k, mathf::UP);
+// The bearing of `towards` as a heading, in [0, 360).
+float PlainBearing(const Vec3& towards) {
+  return mathf::EulerYaw(mathf::LookRotation(towards, mathf::UP));
 }
 
-TEST_F(EnemyTest, EachFrameTurnsFromWhereItIsWhetherThePlayerMovesOrHoldsStill) {
+TEST_F(EnemyTest, TheHeadingFollowsTheYawBlendEvenWhenSomethingElseTurnedIt) {
   AEnemy* e = Place(Vec3(0, 0, -30), 350);
   Transform& player = kit.player->transform();
   const float k = static_cast<float>(CombatScene::STEP);  // speedRotate 1
-  // Still, then moving, then still again at a new place: the still frames repeat the inputs.
-  const Vec3 path[] = {Vec3(0),       Vec3(0),       Vec3(0),        Vec3(3, 0, 1), Vec3(4, 0, 1),
-                       Vec3(4, 0, 1), Vec3(4, 0, 1), Vec3(-2, 0, 5), Vec3(-2, 0, 5)};
-  for (const Vec3& at : path)
-    for (int i = 0; i < 20; ++i) {
-      player.SetPosition(at);
-      const Quat from = e->transform().rotation();
-      const Quat want = PlainTurn(from, at - e->transform().position(), k);
+  // Still, then moving, then still again at a new place long enough to close the gap; halfway
+  // through some legs the yaw is set from outside and the blend goes on from there.
+  struct Leg {
+    Vec3 at;
+    float setYaw;  // < 0: left alone
+    int frames;
+  };
+  const Leg legs[] = {{Vec3(0), -1, 20},         {Vec3(3, 0, 1), -1, 20},
+                      {Vec3(4, 0, 1), 120, 20},  {Vec3(4, 0, 1), -1, 20},
+                      {Vec3(-2, 0, 5), 300, 20}, {Vec3(-2, 0, 5), -1, 1500}};
+  float blend = mathf::EulerYaw(e->transform().rotation());
+  for (const Leg& leg : legs)
+    for (int i = 0; i < leg.frames; ++i) {
+      player.SetPosition(leg.at);
+      if (i == 10 && leg.setYaw >= 0) {
+        e->transform().SetEulerAngles(Vec3(0, leg.setYaw, 0));
+        blend = leg.setYaw;
+      }
+      blend += (PlainBearing(leg.at - e->transform().position()) - blend) * k;
       kit.Frame();
       const Quat got = e->transform().rotation();
-      EXPECT_TRUE(mathf::SameBits(got, want)) << "towards " << at.x << ", " << at.z;
+      // The rotation shown trails the blend by less than a heading step, and never more.
+      EXPECT_NEAR(mathf::EulerYaw(got), blend, AEnemy::HEADING_STEP + 1e-3f)
+          << "towards " << leg.at.x << ", " << leg.at.z << ", frame " << i;
+      EXPECT_TRUE(got.x == 0 && got.z == 0) << "a heading is a yaw alone";
     }
+  const float bearing = PlainBearing(legs[5].at - e->transform().position());
+  EXPECT_NEAR(mathf::EulerYaw(e->transform().rotation()), bearing, AEnemy::HEADING_STEP + 1e-3f)
+      << "facing the player who holds still";
+}
+
+TEST_F(EnemyTest, ATiltedHullKeepsItsTiltAndTurnsItsYaw) {
+  AEnemy* e = Place(Vec3(0, 0, -30), 90);
+  e->transform().SetEulerAngles(Vec3(10, 90, 5));
+  const float k = static_cast<float>(CombatScene::STEP);
+  kit.Frame();
+  const Vec3 got = e->transform().eulerAngles();
+  EXPECT_NEAR(got.x, 10, 1e-3f);
+  EXPECT_NEAR(got.z, 5, 1e-3f);
+  EXPECT_NEAR(got.y, 90 - 90 * k, 1e-3f) << "from 90 a frame's share towards 0, the player";
 }
 
 TEST_F(EnemyTest, ItCruisesAtItsSpeedAndParksWithinFive) {

@@ -98,6 +98,28 @@ TEST_F(FlightTest, BankLeansAQuarterOfTheTurnAtMost45Degrees) {
   }
 }
 
+TEST_F(FlightTest, BankMovesAtTheTurnRateFromWhereverTheHullWasLeft) {
+  auto roll = [this] {
+    const float z = ship().transform().localEulerAngles().z;
+    return z > 180 ? z - 360 : z;
+  };
+  Transform& hull = ship().transform();
+  hull.SetLocalRotation(mathf::IDENTITY);
+  Time::State().deltaTime = 1.0f / 60;
+  for (int i = 0; i < 10; ++i) ship().Bank(90);
+  EXPECT_NEAR(roll(), -15, 1e-3) << "90°/s for 10 frames, towards -22.5";
+  hull.SetLocalRotation(mathf::AngleAxis(30, mathf::FORWARD));
+  ship().Bank(-90);
+  EXPECT_NEAR(roll(), 28.5f, 1e-3) << "from the roll set from outside, towards +22.5";
+  ship().Bank(0);
+  EXPECT_NEAR(roll(), 27, 1e-3) << "levelling out";
+  // Tilted off the roll axis: the rotation as a whole turns by the frame's share.
+  const Quat tilted = mathf::Euler(10, 0, 0);
+  hull.SetLocalRotation(tilted);
+  ship().Bank(0);
+  EXPECT_NEAR(mathf::Angle(tilted, hull.localRotation()), 1.5f, 1e-2);
+}
+
 TEST_F(FlightTest, SteeringTurnsAtTheTurnRateAndReleasingKeepsTheHeading) {
   game->SetState(Game::States::Playing);
   player->OnInputChanged({1, 0}, InputArea::State::Began);
