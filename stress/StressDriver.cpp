@@ -59,9 +59,8 @@ constexpr size_t BOX2D_BLOCKS_EACH = 4;
 // Shells kept with room for a hull's busiest children: one for the next hull exchange and one
 // for the one after, while the old hull shrinks away.
 constexpr size_t HULL_SHELLS = 2;
-// Listener nodes an enemy takes from each kind of event pool when it starts (its detector's
-// finds, its health, the game's state), and the timers each effect on a hull runs (its ticks
-// and its lifetime) beside the hull's own regeneration.
+// Timers each effect on a hull runs (its ticks and its lifetime), beside the hull's own
+// regeneration.
 constexpr size_t TIMERS_PER_EFFECT = 2;
 const std::vector<EffectUpgrade::EUpgrade> NO_TIERS;
 // A last-shot time that makes any fire interval look passed.
