@@ -12,6 +12,10 @@ REGISTER_COMPONENT(Effect, 0);
 Effect::Effect() = default;
 Effect::~Effect() = default;
 
+void Effect::ReserveComponentLists(size_t each, size_t count) {
+  VectorStore<Wrapper>::Reserve(each, count);
+}
+
 void Effect::Init(Entity* fromEntity, Entity* to) {
   from = fromEntity;
   entity = to;

@@ -63,6 +63,9 @@ class Effect : public VTBehaviour {
   void OnDestroy() override;
   /// Serialised: Name, level, components.
   void Describe(Fields& f) override;
+  /// Keeps `count` free component lists of `each` entries on this thread (taken from the heap
+  /// now): copies of an effect planted on a whole crowd's hulls at once then take none.
+  static void ReserveComponentLists(size_t each, size_t count);
 
  private:
   bool _removed = false;

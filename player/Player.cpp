@@ -139,7 +139,9 @@ void Player::SetSpaceship(const Template* ship) {
   if (!ship) return;
   Spaceship* old = spaceship();
   std::shared_ptr<StatMap> stats;
+  // The kept list (empty between calls): a hull exchange mid-game takes no heap for it.
   std::vector<std::pair<Entity*, const Template*>> effects;
+  effects.swap(_carried);
   if (old) {
     // The old hull only shrinks away from now on: what happens to it is no loss of the run.
     old->sHealth.RemoveListener(this, &Player::OnHealthChanged);
@@ -177,6 +179,8 @@ void Player::SetSpaceship(const Template* ship) {
   }
   for (auto& [from, effect] : effects)
     if (effect) next->AddEffect(next, effect);
+  effects.clear();
+  _carried.swap(effects);
   auto health = next->statModifiers->find(StatType::Health);
   next->maxHealth = health != next->statModifiers->end()
                         ? static_cast<float>(health->second.Apply(0))

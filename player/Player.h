@@ -7,6 +7,7 @@
 #include "foundation/SoundCue.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "foundation/VTBehaviour.h"
@@ -16,6 +17,7 @@
 
 class APlanet;
 class Interactor;
+class Entity;
 class PlayerRangeAttack;
 class PlayerUpgrades;
 class Spaceship;
@@ -72,6 +74,9 @@ class Player : public VTBehaviour {
   /// Exchanges the hull for a copy of `ship` (shrink and grow, stats and effects handed over,
   /// full heal, upgrades re-applied, camera framing).
   void SetSpaceship(const Template* ship);
+  /// Gives the list of effects handed from hull to hull room for `count`, so an exchange
+  /// mid-game takes no heap for it.
+  void ReserveCarriedEffects(size_t count) { _carried.reserve(count); }
   /// The level listener: may exchange the hull at the next hull's exact unlock level.
   void OnLevelChanged(int level);
 
@@ -95,4 +100,5 @@ class Player : public VTBehaviour {
   std::string _hullName;  // of the hull set last, kept after it is destroyed
   double _distance = 0;
   std::shared_ptr<Timer> _dashTimer;
+  std::vector<std::pair<Entity*, const Template*>> _carried;  // SetSpaceship's, kept for reuse
 };

@@ -8,6 +8,7 @@
 #include "combat/DamageHandler.h"
 #include "combat/Detector.h"
 #include "combat/Effect.h"
+#include "combat/EffectComponent.h"
 #include "combat/Entity.h"
 #include "combat/StatsManager.h"
 #include "combat/Turret.h"
@@ -55,8 +56,42 @@ constexpr size_t COLLIDER_ROOM = 2048;
 constexpr size_t BOX2D_SMALLEST_GROWTH = 4 * 1024;
 constexpr size_t BOX2D_LARGEST_GROWTH = 2 * 1024 * 1024;
 constexpr size_t BOX2D_BLOCKS_EACH = 4;
+// Shells kept with room for a hull's busiest children: one for the next hull exchange and one
+// for the one after, while the old hull shrinks away.
+constexpr size_t HULL_SHELLS = 2;
+// Timers each effect on a hull runs (its ticks and its lifetime), beside the hull's own
+// regeneration.
+constexpr size_t TIMERS_PER_EFFECT = 2;
+const std::vector<EffectUpgrade::EUpgrade> NO_TIERS;
 // A last-shot time that makes any fire interval look passed.
 constexpr float NEVER = -1e9f;
+
+// Adds to `planted` the effects the catalogue's upgrades plant on other entities (a shot's
+// poison); returns how many names they have.
+size_t PlantedEffects(std::vector<const Template*>& planted) {
+  std::vector<std::string_view> names;
+  const UpgradesManager* catalogue = UpgradesManager::Instance();
+  if (!catalogue) return 0;
+  for (const UpgradeSO* upgrade : catalogue->upgradesSO) {
+    if (!upgrade || !upgrade->upgradePrefab) continue;
+    const auto* tiers = upgrade->upgradePrefab.value->root().GetComponent<EffectUpgrade>();
+    for (const EffectUpgrade::EUpgrade& tier : tiers ? tiers->effectsUpgrades : NO_TIERS)
+      for (const Template* effect : tier.effects) {
+        const Effect* e = effect ? effect->root().GetComponent<Effect>() : nullptr;
+        if (!e) continue;
+        for (const Effect::Wrapper& w : e->components) {
+          const auto* add = dynamic_cast<const EAdd*>(w.component.get());
+          const Template* t = add ? add->effectToAdd : nullptr;
+          const Effect* added = t ? t->root().GetComponent<Effect>() : nullptr;
+          if (!added) continue;
+          planted.push_back(t);
+          if (std::find(names.begin(), names.end(), added->Name) == names.end())
+            names.push_back(added->Name);
+        }
+      }
+  }
+  return names.size();
+}
 }  // namespace
 
 void StressDriver::Describe(Fields& f) {
@@ -120,12 +155,17 @@ void StressDriver::MakeSparesReady() {
   TakeCopiesApart();
   scene.ReserveShells(static_cast<size_t>(spareObjects));
   scene.ReserveShells(static_cast<size_t>(spareRoomyObjects), ROOMY_CHILDREN);
+  scene.ReserveShells(HULL_SHELLS, static_cast<size_t>(playerHullChildren));
   box2d_memory::Reserve(box2d_memory::BLOCK_CHUNK_BYTES, static_cast<size_t>(spareBodyChunks));
   ReserveLootParts(static_cast<size_t>(spareLootParts));
   Action<DamagableList*>::ReserveListeners(static_cast<size_t>(spareTurretListeners));
   Action<>::ReserveListeners(static_cast<size_t>(spareEventListeners));
   ReserveEffectSlots(static_cast<size_t>(spareEffectSlots));
   ReserveOfferLists();
+  ReserveCrowdRoom();
+  if (Player* p = player()) p->ReserveCarriedEffects(static_cast<size_t>(spareEffectSlots));
+  if (Player* p = player(); p && p->spaceship())
+    p->spaceship()->transform().ReserveChildren(static_cast<size_t>(playerHullChildren));
   if (roomyShopCards) {
     // Only storage: no card is shown, filled or set up, so no offer is drawn.
     std::vector<UpgradeUI*> cards;
@@ -154,7 +194,28 @@ void StressDriver::TopUpSpares() {
   // Heals and hits hang their bursts under the player's hull: room for twice its busiest.
   if (Player* p = player(); p && p->spaceship())
     p->spaceship()->transform().ReserveChildren(2 * static_cast<size_t>(_hullChildrenPeak));
+  scene.ReserveShells(HULL_SHELLS, 2 * static_cast<size_t>(_hullChildrenPeak));
+  ReserveCrowdRoom();
   ReserveWorldRoom();
+}
+
+void StressDriver::ReserveCrowdRoom() {
+  // Sized from the crowd the driver aims at (as many again as it may still grow by), since
+  // the crowd of the moment may be a fraction of it.
+  const size_t crowd = static_cast<size_t>(std::max(enemies, CountEnemies()));
+  Action<Game::States>::ReserveListeners(crowd);
+  Action<float>::ReserveListeners(crowd);
+  Action<DamagableList*>::ReserveListeners(crowd + static_cast<size_t>(spareTurretListeners));
+  // A hull holds one effect of each name: the names the catalogue's effects plant on others.
+  std::vector<const Template*> planted;
+  const size_t names = PlantedEffects(planted);
+  const size_t effects = crowd * names;
+  for (const Template* t : planted)
+    Effect::ReserveComponentLists(t->root().GetComponent<Effect>()->components.size(), effects);
+  ReserveTimerBlocks(effects * TIMERS_PER_EFFECT + crowd);
+  Scene& scene = gameObject().scene();
+  scene.ReserveDelayedDestroys(2 * scene.delayedDestroyCount() + crowd +
+                               static_cast<size_t>(std::max(pickups, CountPickups())) + WORLD_ROOM);
 }
 
 void StressDriver::ReserveParticleBlocks() {
@@ -274,10 +335,6 @@ void StressDriver::ToughenPlayer() {
   if (ship->maxHealth < playerHealth) ship->maxHealth = playerHealth;
   if (ship->health() < playerHealth / 2) ship->SetHealth(playerHealth);
   _hullChildrenPeak = std::max(_hullChildrenPeak, ship->transform().childCount());
-  if (_sparesReady && _roomyHull.Get() != ship) {
-    ship->transform().ReserveChildren(static_cast<size_t>(playerHullChildren));
-    _roomyHull = ship;
-  }
 }
 
 void StressDriver::Kill(float dt) {

@@ -88,8 +88,9 @@ class StressDriver : public VTBehaviour {
   /// otherwise take the heap for its lists (shapes' points, parts, curves).
   int spareEnemyCopies = 0;
   int sparePlanetCopies = 0;
-  /// Children the player's hull has room for once the spares are ready (and each new hull from
-  /// then on): the bursts of heals and hits hung under it pile up past any earlier count.
+  /// Children the player's hull has room for once the spares are ready, and the room of the
+  /// shells kept for the hulls after it (their lists take one's room as they fill): the bursts
+  /// of heals and hits hung under a hull pile up past any earlier count.
   int playerHullChildren = 0;
   /// Stat maps made ready at the same time beyond those in use: each new hull takes one.
   int spareStatMaps = 0;
@@ -123,6 +124,10 @@ class StressDriver : public VTBehaviour {
   /// free blocks of every size Box2D's growing arrays ask for next.
   void ReserveWorldRoom();
   void ReserveLootParts(size_t count);
+  /// Room for the crowd the driver aims at, not only the crowd of the moment: listener nodes
+  /// for every enemy's events, the component lists and timers of the effects the catalogue can
+  /// plant on every hull, and the scene's list of delayed destructions.
+  void ReserveCrowdRoom();
   void ReserveParticleBlocks();
   static void ReserveTimerBlocks(size_t count);
   void ReserveUpgrades(size_t copies);
@@ -144,7 +149,6 @@ class StressDriver : public VTBehaviour {
   int CountShots() const;
 
   Ref<PlanetManager> _field;
-  Ref<Spaceship> _roomyHull;  // the player's hull last given room for its children
   bool _sparesReady = false;
   int _hullChildrenPeak = 0;         // most children the player's hull has held at once
   float _killDebt = 0;               // kills owed, carried from frame to frame

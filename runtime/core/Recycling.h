@@ -11,6 +11,7 @@
 // ReleaseKeptBuffers hands every store's buffers back (between games, when the crowd is gone).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <new>
@@ -126,12 +127,30 @@ class VectorStore {
     if (v.capacity() == 0) return;
     v.clear();
     std::vector<std::vector<T>>& spares = Spares()[ClassOf(v.capacity())];
-    if (spares.size() >= LIMIT) return;
+    // A class given room for more by Reserve keeps that many.
+    if (spares.size() >= std::max(LIMIT, spares.capacity())) return;
     // The list of spares gets room for a busy scene's worth at once, so handing buffers back
     // rarely grows it.
     if (spares.capacity() == 0) spares.reserve(LIMIT / 4);
     spares.push_back(std::move(v));
     v = std::vector<T>();
+  }
+  /// Keeps at least `count` free buffers with room for `atLeast` elements, taking them from the
+  /// heap now, and lets their class keep that many handed back (beyond LIMIT): lists of a crowd
+  /// larger than LIMIT that come and go by the hundred then are never freed and taken again.
+  static void Reserve(std::size_t atLeast, std::size_t count) {
+    if (atLeast == 0 || count == 0) return;
+    const std::size_t room = Rounded(atLeast);
+    std::vector<std::vector<T>>& spares = Spares()[ClassOf(room)];
+    // Room for all it may keep, so handing buffers back never grows the list mid-game.
+    spares.reserve(std::max(count, LIMIT));
+    std::size_t fit = 0;
+    for (const std::vector<T>& v : spares) fit += v.capacity() >= atLeast ? 1 : 0;
+    for (; fit < count; ++fit) {
+      std::vector<T> v;
+      v.reserve(room);
+      spares.push_back(std::move(v));
+    }
   }
   /// Gives the empty `v` a kept buffer of at least `atLeast` elements, if one is kept; true if
   /// it did.
@@ -159,10 +178,7 @@ class VectorStore {
   /// moment then never runs out while others lie unused.
   static void Fit(std::vector<T>& v, std::size_t atLeast) {
     if (atLeast == 0 || v.capacity() >= atLeast || Take(v, atLeast)) return;
-    std::size_t room = atLeast;
-    if (atLeast <= EXACT)
-      for (room = 4; room < atLeast;) room *= 2;
-    v.reserve(room);
+    v.reserve(Rounded(atLeast));
   }
   /// Gives `v` room for `atLeast` elements: its own buffer when large enough, else a fitted one,
   /// its own handed back for another list (its elements go with it).
@@ -176,6 +192,13 @@ class VectorStore {
   // Capacities below EXACT have a class each; then one class per power of two.
   static constexpr std::size_t EXACT = 16;
   static constexpr std::size_t CLASSES = EXACT + 20;
+  // The capacity a new buffer for `atLeast` elements is made with (see Fit).
+  static std::size_t Rounded(std::size_t atLeast) {
+    std::size_t room = atLeast;
+    if (atLeast <= EXACT)
+      for (room = 4; room < atLeast;) room *= 2;
+    return room;
+  }
   static std::size_t ClassOf(std::size_t n) {
     if (n < EXACT) return n;
     std::size_t c = EXACT;

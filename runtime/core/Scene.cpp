@@ -89,6 +89,10 @@ GameObject* Scene::NewShell() {
 
 void Scene::ReserveShells(size_t count, size_t children) {
   const size_t room = std::max(children, SHELL_CHILDREN);
+  // Every class's list gets its room now: the first shell filed into a class mid-game (a
+  // roomy list handed on by MakeRoomForChild) would take the heap for it.
+  for (std::vector<GameObject*>& list : _shells)
+    if (list.capacity() < SHELL_LIST_ROOM) list.reserve(SHELL_LIST_ROOM);
   std::vector<GameObject*>& shells = _shells[ShellClassOf(room)];
   count = std::min(count, MAX_RECYCLED_OBJECTS);
   shells.reserve(count);

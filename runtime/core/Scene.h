@@ -132,6 +132,11 @@ class Scene {
   /// Gives the live-instance counts room for `kinds` templates, so a template first made in
   /// play (the first planet blast) takes no heap.
   void ReserveInstanceKinds(size_t kinds) { _instances.reserve(kinds); }
+  /// Gives the list of destructions waiting on a delay (a pickup's lifetime, a wreck's linger)
+  /// room for `count`, so a crowd's new peak of them takes no heap.
+  void ReserveDelayedDestroys(size_t count) { _delayed.reserve(count); }
+  /// Destructions waiting on a delay now.
+  size_t delayedDestroyCount() const { return _delayed.size(); }
   /// Gives each per-frame hook list room for twice what it lists now (HookList::ReserveTwice).
   void ReserveHookRoom();
   /// Calls `fn(template, live)` for every template with copies alive in this scene.

@@ -122,6 +122,33 @@ TEST(VectorStoreTest, FitRoundsSmallNewBuffersUpSoOneServesEverySmallSize) {
   EXPECT_EQ(none.capacity(), 0u);
 }
 
+TEST(VectorStoreTest, AReservedClassKeepsACrowdLargerThanTheLimit) {
+  struct Crowd {
+    int v = 0;
+  };
+  struct Plain {
+    int v = 0;
+  };
+  const size_t crowd = 2 * VectorStore<Crowd>::LIMIT + 5;
+  VectorStore<Crowd>::Reserve(3, crowd);
+  // A crowd takes its lists, hands them all back at once, and takes them again.
+  std::vector<std::vector<Crowd>> lists(crowd);
+  for (int round = 0; round < 2; ++round) {
+    for (size_t i = 0; i < crowd; ++i)
+      ASSERT_TRUE(VectorStore<Crowd>::Take(lists[i], 3)) << "round " << round << ", list " << i;
+    for (std::vector<Crowd>& list : lists) VectorStore<Crowd>::Put(list);
+  }
+  // Without the reserve a class keeps LIMIT lists and frees the rest.
+  std::vector<std::vector<Plain>> plain(crowd);
+  for (std::vector<Plain>& list : plain) {
+    list.reserve(4);
+    VectorStore<Plain>::Put(list);
+  }
+  size_t kept = 0;
+  for (std::vector<Plain>& list : plain) kept += VectorStore<Plain>::Take(list, 3) ? 1 : 0;
+  EXPECT_EQ(kept, VectorStore<Plain>::LIMIT);
+}
+
 TEST(VectorStoreTest, ListsInsideTheRowsOfAListAreKeptTooAndServeTheNextCopyFresh) {
   std::vector<Row> done(2);
   done[0].values = {1, 2, 3};
