@@ -73,7 +73,8 @@ TEST_F(ShotFlightsTest, ShotsTakenOutDuringTheWalkStopWhileTheOthersFlyOn) {
   kit.Frame();
   // The first shot hits at once; its hit event disables the two shots fired after it, which
   // the same walk has not reached yet.
-  Projectile* hitter = Fire(t, Vec3(0, 0, 2));
+  // Held while it lives: a pointer to a destroyed shot cannot be asked again.
+  const Ref<Projectile> hitter(Fire(t, Vec3(0, 0, 2)));
   Projectile* second = Fire(t, Vec3(20, 0, 0));
   Projectile* third = Fire(t, Vec3(40, 0, 0));
   Projectile* fourth = Fire(t, Vec3(60, 0, 0));
@@ -93,7 +94,7 @@ TEST_F(ShotFlightsTest, ShotsTakenOutDuringTheWalkStopWhileTheOthersFlyOn) {
   EXPECT_FLOAT_EQ(second->flightPosition().z, 0) << "taken out before its first step";
   EXPECT_FLOAT_EQ(third->flightPosition().z, 0);
   EXPECT_GT(fourth->flightPosition().z, 10);
-  EXPECT_FALSE(Ref<Projectile>(hitter));
+  EXPECT_FALSE(hitter) << "the hit shot is destroyed";
 }
 
 TEST_F(ShotFlightsTest, InARunThatNeverDrawsAShotsTransformIsSetAtItsHitOnly) {
