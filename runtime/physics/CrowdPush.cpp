@@ -66,16 +66,9 @@ void CrowdPush::Add(b2Body* body, const b2CircleShape& circle) {
 }
 
 void CrowdPush::Solve(float dt, int velocityPasses, int positionPasses) {
-  _dt = dt;
-  if (_members.size() < 2 || !(dt > 0)) {
-    _members.clear();
-    return;
-  }
+  if (_members.size() < 2 || !(dt > 0)) return;  // no push: Finish leaves them
   FindPairs(dt);
-  if (_pairs.empty()) {
-    _members.clear();
-    return;
-  }
+  if (_pairs.empty()) return;
   SolveVelocities(velocityPasses);
   SolvePositions(dt, positionPasses);
   for (Member& m : _members) {

@@ -96,5 +96,4 @@ class CrowdPush {
   uint32_t _slotMask = 0;
   float _cell = 1;
   b2Vec2 _origin{0, 0};
-  float _dt = 0;
 };
