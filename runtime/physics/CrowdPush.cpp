@@ -250,6 +250,9 @@ void CrowdPush::SolvePositions(float dt, int passes) {
       Member& b = _members[p.b];
       const float weight = a.inverseMass + b.inverseMass;
       if (weight <= 0) continue;
+      // Circles nearer than their radii less the slop are all that a pass moves.
+      const float sunk = a.radius + b.radius - b2_linearSlop;
+      if (!((b.end - a.end).LengthSquared() < sunk * sunk)) continue;
       float distance;
       const b2Vec2 normal = NormalOf(a.end, b.end, distance);
       const float separation = distance - a.radius - b.radius;
