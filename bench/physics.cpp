@@ -117,11 +117,13 @@ struct Crowd {
   }
 };
 
-// Arguments: velocity passes, position passes.
+// Arguments: velocity passes, position passes, and 1 when the crowd pass keeps the bodies apart
+// instead of Box2D's contacts.
 void BM_CrowdPush(benchmark::State& state) {
   Runtime rt(RuntimeOptions{.seed = 13});
   Physics::SetSolverIterations(
       {static_cast<int>(state.range(0)), static_cast<int>(state.range(1))});
+  Physics::SetCrowdLayers(state.range(2) ? LayerMask::Of(0) : LayerMask{0});
   Crowd crowd(rt);
   PhysicsWorld& world = *rt.Get<PhysicsWorld>();
   auto step = [&] {
@@ -156,15 +158,19 @@ void BM_CrowdPush(benchmark::State& state) {
   state.counters["shake"] =
       shake / static_cast<double>((MEASURED - 1) * static_cast<int>(crowd.bodies.size()));
   state.counters["contacts"] = contacts;
+  state.counters["crowdPairs"] = world.crowdPairCount();
 }
 BENCHMARK(BM_CrowdPush)
-    ->Args({8, 3})
-    ->Args({4, 3})
-    ->Args({2, 3})
-    ->Args({1, 3})
-    ->Args({8, 2})
-    ->Args({2, 2})
-    ->Args({2, 1})
+    ->Args({8, 3, 0})
+    ->Args({4, 3, 0})
+    ->Args({2, 3, 0})
+    ->Args({1, 3, 0})
+    ->Args({8, 2, 0})
+    ->Args({2, 2, 0})
+    ->Args({2, 1, 0})
+    ->Args({8, 3, 1})
+    ->Args({2, 3, 1})
+    ->Args({2, 2, 1})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

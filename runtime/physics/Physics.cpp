@@ -19,10 +19,13 @@ Physics::SolverIterations g_iterations;
 // What every new runtime starts with: the authored settings once the program has read them.
 std::array<uint32_t, 32> g_startMeets = EVERY_PAIR_MEETS;
 Physics::SolverIterations g_startIterations;
+LayerMask g_crowdLayers{0};
+LayerMask g_startCrowdLayers{0};
 void ResetPhysicsSettings() {
   g_queriesHitTriggers = true;
   g_meets = g_startMeets;
   g_iterations = g_startIterations;
+  g_crowdLayers = g_startCrowdLayers;
 }
 bool InLayerRange(int layer) {
   return layer >= 0 && layer < 32;
@@ -86,12 +89,24 @@ void Physics::SetSolverIterations(SolverIterations iterations) {
   g_iterations.position = std::max(iterations.position, 1);
 }
 
+LayerMask Physics::crowdLayers() {
+  return g_crowdLayers;
+}
+
+void Physics::SetCrowdLayers(LayerMask layers) {
+  if (layers.value == g_crowdLayers.value) return;
+  g_crowdLayers = layers;
+  if (PhysicsWorld* world = PhysicsWorld::Current()) world->RefilterAll();
+}
+
 void Physics::KeepAsStartSettings() {
   g_startMeets = g_meets;
   g_startIterations = g_iterations;
+  g_startCrowdLayers = g_crowdLayers;
 }
 
 void Physics::ClearStartSettings() {
   g_startMeets = EVERY_PAIR_MEETS;
   g_startIterations = {};
+  g_startCrowdLayers = {0};
 }

@@ -85,9 +85,17 @@ class Physics {
   /// Sets the solver passes per step (each at least 1).
   static void SetSolverIterations(SolverIterations iterations);
 
-  /// Makes the current layer table and solver passes what every new runtime starts with (the
-  /// program's authored settings); otherwise each runtime starts from the defaults.
+  /// The crowd layers: simulated rigidbodies whose only fixture is a solid circle on one of
+  /// them push each other apart through the world's own crowd pass instead of Box2D contacts
+  /// (see CrowdPush). None at start.
+  static LayerMask crowdLayers();
+  /// Sets the crowd layers; pairs already in contact are asked again at the next step.
+  static void SetCrowdLayers(LayerMask layers);
+
+  /// Makes the current layer table, solver passes and crowd layers what every new runtime
+  /// starts with (the program's authored settings); otherwise each runtime starts from the
+  /// defaults.
   static void KeepAsStartSettings();
-  /// Back to the defaults for every new runtime: every pair meets, 8 and 3 passes.
+  /// Back to the defaults for every new runtime: every pair meets, 8 and 3 passes, no crowd.
   static void ClearStartSettings();
 };

@@ -43,9 +43,10 @@ std::array<uint32_t, 32> ReadIgnored(const Json& j, LoadContext& ctx) {
 void CheckKeys(const Json& j, LoadContext& ctx) {
   for (auto it = j.begin(); it != j.end(); ++it)
     if (it.key() != "velocityIterations" && it.key() != "positionIterations" &&
-        it.key() != "ignoreCollisions") {
+        it.key() != "ignoreCollisions" && it.key() != "crowdLayers") {
       LoadContext::Scope s(ctx, it.key());
-      ctx.Fail("velocityIterations, positionIterations or ignoreCollisions", Json(it.key()));
+      ctx.Fail("velocityIterations, positionIterations, ignoreCollisions or crowdLayers",
+               Json(it.key()));
     }
 }
 
@@ -63,7 +64,13 @@ void PhysicsConfig::Load(const Json& j, LoadContext& ctx) {
     LoadContext::Scope s(ctx, "ignoreCollisions");
     ignored = ReadIgnored(j["ignoreCollisions"], ctx);
   }
+  LayerMask crowd{0};
+  if (j.contains("crowdLayers")) {
+    LoadContext::Scope s(ctx, "crowdLayers");
+    FieldTraits<LayerMask>::Load(j["crowdLayers"], crowd, ctx);
+  }
   Physics::SetSolverIterations(passes);
+  Physics::SetCrowdLayers(crowd);
   for (int a = 0; a < 32; ++a)
     for (int b = a; b < 32; ++b)
       Physics::IgnoreLayerCollision(a, b,

@@ -1,11 +1,12 @@
 // PhysicsConfig: the authored physics settings (assets/Config/Physics.json): which layer pairs
-// never make contacts, and the solver's passes per step. Layer names must be set first.
+// never make contacts, the solver's passes per step and the crowd layers, whose hulls push each
+// other apart through the crowd pass (Physics::crowdLayers). Layer names must be set first.
 //
-//   { "velocityIterations": 8, "positionIterations": 3,
+//   { "velocityIterations": 8, "positionIterations": 3, "crowdLayers": ["Enemy"],
 //     "ignoreCollisions": { "Pickup": ["Enemy", "Pickup"], "Planet": ["Enemy"] } }
 //
 // Each entry stops both directions of its pairs; anything left out keeps the defaults (every
-// pair meets, 8 and 3 passes).
+// pair meets, 8 and 3 passes, no crowd).
 #pragma once
 
 #include <string_view>

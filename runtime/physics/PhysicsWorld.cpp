@@ -157,9 +157,11 @@ struct PhysicsWorld::Box2D final : b2ContactListener, b2ContactFilter {
   // Layers that never meet make no contact at all (Box2D asks when a pair first overlaps and
   // after a refilter). Triggers meet everything else; solid shapes push each other only when a
   // simulated rigidbody is one of them.
+  // Two crowd hulls are kept apart by the crowd pass instead.
   bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
     if (!LayersMeet(a, b)) return false;
     if (a->IsSensor() || b->IsSensor()) return true;
+    if (InCrowd(a) && InCrowd(b)) return false;
     return Simulated(a->GetBody()) || Simulated(b->GetBody());
   }
 
@@ -232,6 +234,41 @@ void PhysicsWorld::RefilterLayers(int a, int b) {
       if (c->_fixture) c->_fixture->Refilter();
 }
 
+void PhysicsWorld::RefilterAll() {
+  for (const ColliderSlot& slot : _colliders)
+    if (slot.collider->_fixture) slot.collider->_fixture->Refilter();
+}
+
+// A crowd hull: a simulated rigidbody whose only fixture is a solid circle on a crowd layer.
+// Whatever changes one of these refilters the body's fixtures (a layer, the kinematic flag, a
+// fixture made or removed, the crowd layers), so Box2D's pairs follow.
+bool PhysicsWorld::InCrowd(b2Fixture* f) {
+  const uint32_t crowd = Physics::crowdLayers().value;
+  if (crowd == 0 || f->IsSensor() || f->GetType() != b2Shape::e_circle || f->GetNext())
+    return false;
+  b2Body* body = f->GetBody();
+  if (body->GetFixtureList() != f || !Simulated(body)) return false;
+  const int layer = ColliderOf(f)->_listedLayer;
+  return layer >= 0 && ((crowd >> layer) & 1u);
+}
+
+void PhysicsWorld::RefilterBody(b2Body* body) {
+  for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
+}
+
+// The crowd's hulls pushed apart for this step (see CrowdPush), from the synced poses.
+void PhysicsWorld::PushCrowd(float dt, const Physics::SolverIterations& passes) {
+  _crowd.Clear();
+  if (Physics::crowdLayers().value != 0)
+    for (Rigidbody* rb : _bodies) {
+      b2Fixture* f = rb->_body->GetFixtureList();
+      if (f && InCrowd(f)) _crowd.Add(rb->_body, *static_cast<b2CircleShape*>(f->GetShape()));
+    }
+  _crowd.Solve(dt, passes.velocity, passes.position);
+  _crowdMembers = _crowd.memberCount();
+  _crowdPairs = _crowd.pairCount();
+}
+
 bool PhysicsWorld::Simulated(b2Body* body) {
   Rigidbody* rb = RigidbodyOf(body);
   return rb && !rb->_appliedKinematic;
@@ -254,10 +291,12 @@ void PhysicsWorld::PhysicsStep(float dt) {
   // 1. Transforms, shapes and flags into Box2D.
   SyncTransforms();
   // 2. The step itself; the listener only records.
-  _recording = true;
   const Physics::SolverIterations passes = Physics::solverIterations();
+  PushCrowd(dt, passes);
+  _recording = true;
   _b2->world.Step(dt, passes.velocity, passes.position);
   _recording = false;
+  _crowd.Finish();
   // No time passes for the parked colliders: their boxes moved since the last step are taken
   // off the broad phase's list, which would grow otherwise.
   _b2->parked.Step(0, 1, 1);
@@ -469,6 +508,7 @@ void PhysicsWorld::CopyBack(Rigidbody& rb) {
 
 void PhysicsWorld::Reserve(size_t colliders, size_t triggerEvents) {
   _colliders.reserve(colliders);
+  _crowd.Reserve(colliders);
   _outbox.reserve(triggerEvents);
 }
 
@@ -668,6 +708,7 @@ void PhysicsWorld::AttachFixture(Collider& c) {
   c._fixture = c._body->CreateFixture(&fd);
   c._sensor = c.isTrigger;
   ApplyMass(c._rigidbody, c._body);
+  if (c._rigidbody) RefilterBody(c._body);  // the body's other fixtures may leave the crowd
 }
 
 void PhysicsWorld::DetachFixture(Collider& c) {
@@ -675,10 +716,12 @@ void PhysicsWorld::DetachFixture(Collider& c) {
   Moved();
   // Outside the step nothing is recorded, so the contacts Box2D ends here stay quiet.
   if (c._fixture) c._body->DestroyFixture(c._fixture);
-  if (c._rigidbody)
+  if (c._rigidbody) {
     ApplyMass(c._rigidbody, c._body);
-  else
+    RefilterBody(c._body);  // a fixture left alone may join the crowd
+  } else {
     c._body->GetWorld()->DestroyBody(c._body);
+  }
   if (c._parked) CountParked(c, -1);
   c._parked = false;
   c._fixture = nullptr;

@@ -34,6 +34,9 @@
 // a ray keeps the nearer hit). It moves between the worlds at the next sync when its layer, the
 // table or the layers in use change; its trigger pairs then end or start at the next step, as a
 // refiltered pair's would.
+//
+// Hulls of the crowd layers (Physics::crowdLayers) make no Box2D contact with each other: the
+// world's CrowdPush keeps them apart, each step before Box2D's (see CrowdPush).
 #pragma once
 
 #include <array>
@@ -45,6 +48,7 @@
 #include "runtime/core/Math.h"
 #include "runtime/core/Object.h"
 #include "runtime/core/Runtime.h"
+#include "runtime/physics/CrowdPush.h"
 #include "runtime/physics/Physics.h"
 
 class b2Body;
@@ -98,6 +102,11 @@ class PhysicsWorld : public RuntimeModule {
   int triggerPairCount() const { return static_cast<int>(_pairs.size()); }
   /// Makes Box2D ask its filter again for every pair of a collider on layer `a` or `b`.
   void RefilterLayers(int a, int b);
+  /// Makes Box2D ask its filter again for every pair.
+  void RefilterAll();
+  /// Crowd hulls the last step pushed apart by the crowd pass, and their near pairs.
+  int crowdMemberCount() const { return _crowdMembers; }
+  int crowdPairCount() const { return _crowdPairs; }
   /// Physics steps run so far.
   uint64_t stepCount() const { return _stepCount; }
 
@@ -162,6 +171,9 @@ class PhysicsWorld : public RuntimeModule {
   static bool KeepsPlainCircle(const Collider& c, const b2Transform& xf);
   static bool Simulated(b2Body* body);
   static bool LayersMeet(b2Fixture* a, b2Fixture* b);
+  static bool InCrowd(b2Fixture* f);
+  static void RefilterBody(b2Body* body);
+  void PushCrowd(float dt, const Physics::SolverIterations& passes);
   static bool TurnInvariant(b2Body* body);
   Rigidbody* FindAttachedRigidbody(GameObject& go) const;
   void RehomeColliders(GameObject& go);
@@ -214,6 +226,8 @@ class PhysicsWorld : public RuntimeModule {
   std::vector<ContactRecord> _records;  // filled during the Box2D step only
   std::vector<TriggerPair> _pairs;
   std::vector<TriggerEvent> _outbox;
+  CrowdPush _crowd;
+  int _crowdMembers = 0, _crowdPairs = 0;
   uint64_t _stepCount = 0;
   bool _recording = false;
   bool _dispatching = false;

@@ -40,8 +40,9 @@ std::pair<uint32_t, uint32_t> PngSize(const std::string& bytes) {
 TEST(BotRuns, RunsEndsAfterTheLostRunAndRecordWritesItsFacts) {
   TempDir data;
   const std::string record = (data.path() / "runs.json").string();
+  // Seed 2's bot is shot down within the 900 seconds (seed 1's now lasts them out).
   ProgramResult r = RunProgram(
-      STARWAKE_BINARY, {"--headless", "--autoplay", "--runs", "1", "--seed", "1", "--seconds",
+      STARWAKE_BINARY, {"--headless", "--autoplay", "--runs", "1", "--seed", "2", "--seconds",
                         "900", "--data-dir", (data.path() / "d").string(), "--record", record});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   json summary = LastLine(r.out);
@@ -49,7 +50,7 @@ TEST(BotRuns, RunsEndsAfterTheLostRunAndRecordWritesItsFacts) {
   EXPECT_LT(summary["seconds"].get<double>(), 900);
   EXPECT_EQ(summary["bestRuns"], 1);
   json j = json::parse(Slurp(record));
-  EXPECT_EQ(j["seed"], 1);
+  EXPECT_EQ(j["seed"], 2);
   ASSERT_EQ(j["catalogue"]["hulls"], (json{"Scout", "Raider", "Warden"}));
   EXPECT_EQ(j["catalogue"]["upgrades"].size(), 19u);
   ASSERT_FALSE(j["runs"].empty());

@@ -143,6 +143,7 @@ TEST(PhysicsLayerCollision, ConfigSetsBothDirectionsAndTheSolverForEveryNewRunti
   Layers::Set({"Default", "UI", "Player", "Enemy", "Planet", "Pickup"});
   LoadContext ctx("Physics.json");
   PhysicsConfig::Load(Json::parse(R"({"velocityIterations": 4, "positionIterations": 2,
+                     "crowdLayers": ["Enemy"],
                      "ignoreCollisions": {"Pickup": ["Enemy", "Pickup"]}})"),
                       ctx);
   Runtime rt;  // a runtime made afterwards starts with the authored settings
@@ -155,10 +156,12 @@ TEST(PhysicsLayerCollision, ConfigSetsBothDirectionsAndTheSolverForEveryNewRunti
   EXPECT_TRUE(Physics::LayersMeet(pickup, -1)) << "outside 0..31 meets everything";
   EXPECT_EQ(Physics::solverIterations().velocity, 4);
   EXPECT_EQ(Physics::solverIterations().position, 2);
+  EXPECT_EQ(Physics::crowdLayers(), LayerMask::Of(enemy));
   Physics::ClearStartSettings();
   Runtime next;
   EXPECT_TRUE(Physics::LayersMeet(pickup, enemy));
   EXPECT_EQ(Physics::solverIterations().velocity, 8);
+  EXPECT_EQ(Physics::crowdLayers().value, 0u);
 }
 
 TEST(PhysicsLayerCollision, BadConfigNamesThePathAndChangesNothing) {
@@ -177,6 +180,8 @@ TEST(PhysicsLayerCollision, BadConfigNamesThePathAndChangesNothing) {
       {R"({"ignoreCollisions": {"Nowhere": ["Enemy"]}})", "/ignoreCollisions/Nowhere"},
       {R"({"ignoreCollisions": ["Enemy"]})", "/ignoreCollisions"},
       {R"({"ignoreCollision": {}})", "/ignoreCollision"},
+      {R"({"crowdLayers": ["Nowhere"]})", "/crowdLayers"},
+      {R"({"crowdLayers": "Enemy"})", "/crowdLayers"},
       {R"([1])", ""},
   };
   for (const Case& c : cases) {
@@ -193,6 +198,7 @@ TEST(PhysicsLayerCollision, BadConfigNamesThePathAndChangesNothing) {
     Runtime rt;
     EXPECT_TRUE(Physics::LayersMeet(3, 3));
     EXPECT_EQ(Physics::solverIterations().velocity, 8);
+    EXPECT_EQ(Physics::crowdLayers().value, 0u);
   }
 }
 
@@ -215,6 +221,9 @@ TEST(PhysicsLayerCollision, AuthoredSettingsKeepThePairsTheGameReactsTo) {
   EXPECT_FALSE(meet("Enemy", "Pickup"));
   EXPECT_FALSE(meet("Enemy", "Planet"));
   EXPECT_FALSE(meet("Pickup", "Pickup"));
+  // The enemy hulls push each other through the crowd pass; the player's hull is no member.
+  EXPECT_TRUE(Physics::crowdLayers().Contains(Layers::NameToLayer("Enemy")));
+  EXPECT_FALSE(Physics::crowdLayers().Contains(Layers::NameToLayer("Player")));
 }
 
 }  // namespace
