@@ -112,14 +112,7 @@ class ViewGrid {
 
 // A small puff as one glow quad.
 void AddGlow(WorldDraw& draw, const VisiblePuff& p) {
-  SDL_Color c = ToSdlColor(p.color);
-  Vec2 a = p.pixel - p.radius, b = p.pixel + p.radius;
-  int base = static_cast<int>(draw.vertices.size());
-  draw.vertices.push_back({{a.x, a.y}, c, {0, 0}});
-  draw.vertices.push_back({{b.x, a.y}, c, {1, 0}});
-  draw.vertices.push_back({{b.x, b.y}, c, {1, 1}});
-  draw.vertices.push_back({{a.x, b.y}, c, {0, 1}});
-  draw.indices.insert(draw.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  AppendGlowSpot(draw.vertices, draw.indices, p.pixel, p.radius, ToSdlColor(p.color));
 }
 
 }  // namespace

@@ -120,6 +120,10 @@ void ParticleEmitter::Draw(WorldDraw& draw) {
     // Soft dots fade long before their rim: draw them larger to keep the visible size.
     if (soft) radius *= 1.6f;
     SDL_Color c = ToSdlColor(Color::Lerp(startColor, endColor, t));
+    if (soft) {
+      AppendGlowSpot(draw.vertices, draw.indices, {s.x, s.y}, {radius, radius}, c);
+      continue;
+    }
     int base = static_cast<int>(draw.vertices.size());
     draw.vertices.push_back({{s.x - radius, s.y - radius}, c, {0, 0}});
     draw.vertices.push_back({{s.x + radius, s.y - radius}, c, {1, 0}});

@@ -32,6 +32,14 @@ SDL_BlendMode ToSdl(BlendMode mode) {
 // Where the soft glow texture stops showing, as a share of its radius: its alpha there is under
 // 0.5 % (one 8-bit step at full colour), and zero past 0.93.
 constexpr float GLOW_REACH = 0.9f;
+constexpr float GLOW_CLEAR = 0.93f;
+// A glow spot up to this radius (pixels, the larger axis) is one triangle: it covers about a
+// third more pixels than the square, which on a software rasteriser costs less than a second
+// triangle's set-up while the spot is small.
+constexpr float GLOW_TRIANGLE_MAX = 16;
+// The glow's place in the atlas has clear texels around it, so a triangle reaching past the
+// texture's square samples nothing but the glow (share of the texture's size on each side).
+constexpr int GLOW_MARGIN_DIVISOR = 2;
 
 // Segments for a circle of `radius` pixels: smooth at any size, cheap when small.
 int Segments(float radius) {
@@ -52,6 +60,32 @@ bool DigitsOnly(std::string_view s) {
 
 SDL_Color ToSdlColor(Color c) {
   return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
+}
+
+void AppendGlowSpot(std::vector<SDL_Vertex>& vertices, std::vector<int>& indices, Vec2 centre,
+                    Vec2 radius, SDL_Color c, float reach) {
+  const int base = static_cast<int>(vertices.size());
+  if (std::max(radius.x, radius.y) <= GLOW_TRIANGLE_MAX) {
+    // The triangle around the circle the texture shows: corners at twice its radius, the
+    // texture mapped as the square would map it, so every pixel that showed samples the same.
+    constexpr float SIN30 = 0.5f, COS30 = 0.8660254f;
+    const Vec2 corners[3] = {{0, -2}, {2 * COS30, 2 * SIN30}, {-2 * COS30, 2 * SIN30}};
+    for (Vec2 k : corners) {
+      const Vec2 unit = k * GLOW_CLEAR;  // in texture radii
+      vertices.push_back({{centre.x + unit.x * radius.x, centre.y + unit.y * radius.y},
+                          c,
+                          {0.5f + unit.x * 0.5f, 0.5f + unit.y * 0.5f}});
+    }
+    indices.insert(indices.end(), {base, base + 1, base + 2});
+    return;
+  }
+  const Vec2 r = radius * reach;
+  const float lo = (1 - reach) * 0.5f, hi = 1 - lo;
+  vertices.push_back({{centre.x - r.x, centre.y - r.y}, c, {lo, lo}});
+  vertices.push_back({{centre.x + r.x, centre.y - r.y}, c, {hi, lo}});
+  vertices.push_back({{centre.x + r.x, centre.y + r.y}, c, {hi, hi}});
+  vertices.push_back({{centre.x - r.x, centre.y + r.y}, c, {lo, hi}});
+  indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
 SdlPainter::SdlPainter(SDL_Renderer* renderer, int width, int height,
@@ -306,16 +340,9 @@ void SdlPainter::DrawGlow(Vec2 center, float radius, Color c) {
   if (radius <= 0) return;
   SDL_Texture* tex = Builtin(BuiltinTexture::Glow);
   if (!tex) return;
-  // The quad stops where the falloff stops showing: the thousands of shot glows shade a fifth
-  // fewer pixels for the same picture, with no more triangles.
-  SDL_Color s = ToSdlColor(c);
-  float r = radius * GLOW_REACH;
-  float lo = (1 - GLOW_REACH) * 0.5f, hi = 1 - lo;
-  AddVertex(center + Vec2(-r, -r), s, {lo, lo});
-  AddVertex(center + Vec2(r, -r), s, {hi, lo});
-  AddVertex(center + Vec2(r, r), s, {hi, hi});
-  AddVertex(center + Vec2(-r, r), s, {lo, hi});
-  AddQuad(0, 1, 2, 3);
+  // A large glow's square stops where the falloff stops showing: the shot glows shade a fifth
+  // fewer pixels for the same picture.
+  AppendGlowSpot(_verts, _indices, center, {radius, radius}, ToSdlColor(c), GLOW_REACH);
   Submit(tex, BlendMode::Additive);
 }
 
@@ -506,6 +533,23 @@ SDL_Texture* SdlPainter::Keep(SDL_Surface* surface, bool atlas) {
   return tex;
 }
 
+// The glow texture in the middle of clear texels half its size wide on every side (premultiplied
+// as the atlas is): a glow spot's triangle reaches past the texture's square.
+SDL_Surface* SdlPainter::MarginedGlow() {
+  constexpr int SIZE = 128, MARGIN = SIZE / GLOW_MARGIN_DIVISOR;
+  SDL_Surface* glow = images::MakeSoftCircle(SIZE, 1.5f);
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, SIZE + 2 * MARGIN, SIZE + 2 * MARGIN, 32,
+                                                    SDL_PIXELFORMAT_ARGB8888);
+  if (glow && out) {
+    SDL_FillRect(out, nullptr, 0);
+    SDL_SetSurfaceBlendMode(glow, SDL_BLENDMODE_NONE);
+    SDL_Rect at{MARGIN, MARGIN, SIZE, SIZE};
+    SDL_BlitSurface(glow, nullptr, out, &at);
+  }
+  SDL_FreeSurface(glow);
+  return out;
+}
+
 // One texture holding a white patch, the built-in dots and the small sprites, for the
 // premultiplied window path; off (each kind its own texture and blend) when the renderer cannot
 // blend premultiplied colours.
@@ -528,7 +572,7 @@ void SdlPainter::MakeAtlas() {
     SDL_SetTextureScaleMode(_atlas, SDL_ScaleModeLinear);
     _premultiplied = SDL_SetTextureBlendMode(_atlas, _premultipliedBlend) == 0;
   }
-  SDL_Surface* glow = images::MakeSoftCircle(128, 1.5f);
+  SDL_Surface* glow = MarginedGlow();
   SDL_Surface* disc = images::MakeDisc(64);
   SDL_Surface* white = SDL_CreateRGBSurfaceWithFormat(0, 6, 6, 32, SDL_PIXELFORMAT_ARGB8888);
   if (white) SDL_FillRect(white, nullptr, 0xFFFFFFFFu);
@@ -547,6 +591,9 @@ void SdlPainter::MakeAtlas() {
     _atlasPixels = nullptr;  // the destructor frees it otherwise, a second time
     return;
   }
+  // The glow's region is the texture inside its clear margin.
+  SDL_FRect& g = _atlasRegions[0];
+  g = {g.x + g.w / 4, g.y + g.h / 4, g.w / 2, g.h / 2};
   // Every plain-colour vertex samples the middle of the white patch.
   SDL_FRect& w = _atlasRegions[ATLAS_WHITE];
   w = {w.x + w.w * 0.5f, w.y + w.h * 0.5f, 0, 0};

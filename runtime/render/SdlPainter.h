@@ -99,6 +99,7 @@ class SdlPainter final : public Painter {
               std::span<const int> indices, SDL_Surface* pixels = nullptr);
   SDL_Texture* Keep(SDL_Surface* surface, bool atlas = false);
   void MakeAtlas();
+  static SDL_Surface* MarginedGlow();
   bool Pack(SDL_Surface* image, SDL_FRect& uv);
   void AddVertex(Vec2 p, SDL_Color c, Vec2 uv = {0, 0});
   void AddDisc(Vec2 center, float radius, SDL_Color c);
@@ -147,3 +148,11 @@ class SdlPainter final : public Painter {
 
 /// Clamped 8-bit form of a colour (values above 1 saturate).
 SDL_Color ToSdlColor(Color c);
+
+/// Appends one spot of the built-in glow texture centred on `centre`, the texture spanning
+/// `radius` pixels each way (x, y), to triangles of that texture. A small spot is one triangle
+/// around the part of the texture that shows: a software rasteriser pays more for a triangle's
+/// set-up than for the few pixels the triangle adds. A large one is the square reaching `reach`
+/// of the radius (the texture is clear past 0.93), as two triangles.
+void AppendGlowSpot(std::vector<SDL_Vertex>& vertices, std::vector<int>& indices, Vec2 centre,
+                    Vec2 radius, SDL_Color c, float reach = 1);

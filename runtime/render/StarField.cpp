@@ -294,12 +294,7 @@ void StarField::Draw(WorldDraw& draw) {
   draw.vertices.reserve(BATCH * 8);
   draw.indices.reserve(BATCH * 12);
   auto quad = [&](Vec2 c, float r, SDL_Color col) {
-    int base = static_cast<int>(draw.vertices.size());
-    draw.vertices.push_back({{c.x - r, c.y - r}, col, {0, 0}});
-    draw.vertices.push_back({{c.x + r, c.y - r}, col, {1, 0}});
-    draw.vertices.push_back({{c.x + r, c.y + r}, col, {1, 1}});
-    draw.vertices.push_back({{c.x - r, c.y + r}, col, {0, 1}});
-    draw.indices.insert(draw.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    AppendGlowSpot(draw.vertices, draw.indices, c, {r, r}, col);
   };
   for (int start = 0; start < n; start += BATCH) {
     draw.vertices.clear();

@@ -2,6 +2,10 @@
 // blending and clipping behave, sprites tint and fill, text draws in both fonts.
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "RenderTestKit.h"
 #include "runtime/render/SdlPainter.h"
 #include "runtime/render/Sprite.h"
@@ -328,4 +332,47 @@ TEST_F(TextTest, EmptyTextMeasuresOneLineAndDrawsNothing) {
   EXPECT_NEAR(empty.y, renderer->painter().MeasureText("A", 30).y, 1);
   DrawOnce([](Painter& p) { p.DrawText("", {10, 10}, 30, Color::White()); });
   EXPECT_EQ(Ink({0, 0}, {50, 50}), 0);
+}
+
+// A glow spot's shape, away from any surface: a small spot is one triangle that holds the whole
+// circle the texture shows (clear past 0.93 of its radius) and samples every point of it where
+// the square did; a large one is the square at the asked reach.
+TEST(GlowSpotTest, ASmallSpotsTriangleHoldsTheShownCircleAndMapsItAsTheSquare) {
+  const struct {
+    Vec2 centre, radius;
+  } cases[] = {{{40, 30}, {10, 10}}, {{5, -3}, {16, 6}}, {{100, 200}, {1.5f, 1.5f}}};
+  for (const auto& c : cases) {
+    std::vector<SDL_Vertex> v;
+    std::vector<int> idx;
+    AppendGlowSpot(v, idx, c.centre, c.radius, {255, 255, 255, 255});
+    ASSERT_EQ(v.size(), 3u);
+    ASSERT_EQ(idx.size(), 3u);
+    auto P = [&](int i) { return Vec2(v[i].position.x, v[i].position.y); };
+    auto cross = [](Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; };
+    const float area = cross(P(1) - P(0), P(2) - P(0));
+    for (int k = 0; k < 36; ++k) {
+      const float a = static_cast<float>(k) * 10 * mathf::DEG2RAD;
+      const Vec2 unit{0.93f * std::cos(a), 0.93f * std::sin(a)};  // texture radii
+      const Vec2 p = c.centre + Vec2(unit.x * c.radius.x, unit.y * c.radius.y);
+      const float w0 = cross(P(1) - p, P(2) - p) / area, w1 = cross(P(2) - p, P(0) - p) / area;
+      const float w2 = 1 - w0 - w1;
+      EXPECT_GE(std::min({w0, w1, w2}), -1e-4f) << "angle " << k * 10;
+      const float u = w0 * v[0].tex_coord.x + w1 * v[1].tex_coord.x + w2 * v[2].tex_coord.x;
+      const float t = w0 * v[0].tex_coord.y + w1 * v[1].tex_coord.y + w2 * v[2].tex_coord.y;
+      EXPECT_NEAR(u, 0.5f + unit.x * 0.5f, 1e-4f);
+      EXPECT_NEAR(t, 0.5f + unit.y * 0.5f, 1e-4f);
+    }
+  }
+}
+
+TEST(GlowSpotTest, ALargeSpotIsTheSquareAtItsReach) {
+  std::vector<SDL_Vertex> v;
+  std::vector<int> idx;
+  AppendGlowSpot(v, idx, {50, 60}, {40, 40}, {255, 255, 255, 255}, 0.9f);
+  ASSERT_EQ(v.size(), 4u);
+  ASSERT_EQ(idx.size(), 6u);
+  EXPECT_FLOAT_EQ(v[0].position.x, 50 - 36.0f);
+  EXPECT_FLOAT_EQ(v[2].position.y, 60 + 36.0f);
+  EXPECT_NEAR(v[0].tex_coord.x, 0.05f, 1e-6f);
+  EXPECT_NEAR(v[2].tex_coord.y, 0.95f, 1e-6f);
 }
