@@ -131,6 +131,8 @@ void DamageHandler::PlayerAttack(ADamagable& to, float d, bool critical, Damage:
 void DamageHandler::ShowNumber(ADamagable& to, float d, bool critical, Damage::Type type) {
   // The player may turn the numbers off.
   if (!floatingText || !Comfort::Current().damageNumbers) return;
+  // A number is only read off the screen: a run that never draws makes none (every hit asks).
+  if (!Cam::Seen()) return;
   const Color color = ColorOf(type);
   // The numbers scatter sideways across the target, two units above it.
   float e = 0;

@@ -3,6 +3,7 @@
 #include "combat/ADamagable.h"
 #include "combat/ProjectileSO.h"
 #include "combat/ShotFlights.h"
+#include "player/Cam.h"
 #include "runtime/core/Template.h"
 #include "runtime/physics/Collider.h"
 
@@ -67,6 +68,8 @@ void Projectile::Struck(Collider& hit) {
 }
 
 void Projectile::SpawnHitEffect(Collider& hit) {
+  // Sparks are for the eye alone: a run that never draws spawns none.
+  if (!Cam::Seen()) return;
   const Vec3 at = transform().position();
   Vec3 out = at - hit.ClosestPoint(at);
   out.y = 0;

@@ -53,8 +53,7 @@ void ShotFlights::OnUpdate() {
 bool ShotFlights::ShotsSeen() {
   // Only the picture reads a shot's pose between its launch and its hit: a run that never draws
   // sets it at the hit alone.
-  Cam* rig = VTBehaviour::cam();
-  return !rig || rig->Drawn();
+  return Cam::Seen();
 }
 
 void ShotFlights::Step(size_t slot, float dt, bool placed) {

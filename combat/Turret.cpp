@@ -5,6 +5,7 @@
 #include "combat/AProjectile.h"
 #include "combat/CombatEvents.h"
 #include "combat/Entity.h"
+#include "player/Cam.h"
 #include "player/Spaceship.h"
 #include "runtime/anim/Animator.h"
 #include "runtime/core/Log.h"
@@ -73,7 +74,7 @@ void Turret::UpdateFireRate() {
 void Turret::Shoot() {
   if (Time::time() - lastShoot < fireRate) return;
   lastShoot = Time::time();
-  if (ParticleBurst* fx = muzzleFX.Get()) PlayBursts(fx->transform());
+  if (ParticleBurst* fx = muzzleFX.Get(); fx && Cam::Seen()) PlayBursts(fx->transform());
   // Shots sit one unit apart across the fire point: 3 shots at -1, 0, +1; 2 at -1, 0.
   for (int i = 0; i < bulletNb; ++i) FireShot(static_cast<float>(i - bulletNb / 2));
   UpdateFireRate();

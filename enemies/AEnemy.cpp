@@ -62,20 +62,24 @@ void AEnemy::OnUpdate() {
   }
   Transform* target = _target.Get();
   if (!target) return;
+  Spaceship* hull = ship.Get();
+  // The hull's roll and pose are read last and lie elsewhere in memory: ask for them now, so
+  // they come while the bearing and heading are worked out.
+  if (hull) hull->FetchForBank();
   _lookPos = target->position();
   Transform& t = transform();
   const Vec3 towards = _lookPos - t.position();
   constexpr float NEAR2 = mathf::EPSILON * mathf::EPSILON;
   if (towards.x * towards.x + towards.z * towards.z <= NEAR2) {
     // On top of the player: no way to face, and the bank levels out.
-    if (Spaceship* s = ship.Get()) s->Bank(0);
+    if (hull) hull->Bank(0);
     return;
   }
   const float aim = BearingOf(towards);
   Turn(t, aim, mathf::Clamp01(dt * speedRotate));
-  if (Spaceship* s = ship.Get())
-    s->Bank(_heading.known ? TurnBetween(_heading.yaw, aim)
-                           : mathf::SignedAngle(t.forward(), towards, mathf::UP));
+  if (hull)
+    hull->Bank(_heading.known ? TurnBetween(_heading.yaw, aim)
+                              : mathf::SignedAngle(t.forward(), towards, mathf::UP));
 }
 
 // Raw yaw values in [0, 360), blended without wrap-around: 350 → 10 turns through 180.

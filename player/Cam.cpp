@@ -63,6 +63,11 @@ void Cam::EnableCamBlend(bool enable) {
   if (brain) brain->defaultBlend = enable ? 0.5f : 0.0f;
 }
 
+bool Cam::Seen() {
+  Cam* rig = cam();
+  return !rig || rig->Drawn();
+}
+
 bool Cam::Drawn() {
   if (!_drawnKnown) {
     const Runtime* rt = Runtime::Current();

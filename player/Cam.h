@@ -37,6 +37,9 @@ class Cam : public VTBehaviour {
   /// Whether a renderer draws this runtime, asked once (renderers are made before the scene):
   /// what only the viewer sees can be left alone in runs that never draw.
   bool Drawn();
+  /// Whether what only the viewer sees (numbers, flashes, sparks, wrecks) is worth making: false
+  /// in a run whose camera rig no renderer draws, true where there is no rig (a bare scene).
+  static bool Seen();
 
  private:
   std::shared_ptr<Timer> _camShakeTimer;

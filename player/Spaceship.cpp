@@ -162,7 +162,8 @@ void Spaceship::Die() {
   if (Cam* c = cam()) c->Shake(DEATH_SHAKE_TIME, DEATH_SHAKE_AMPLITUDE, DEATH_SHAKE_FREQUENCY);
   PlayVFX("Death");
   const Vec3 at = transform().position();
-  if (settings && settings->destroyedShip)
+  // A wreck's parts only fly for the eye: a run that never draws leaves none to walk.
+  if (settings && settings->destroyedShip && Cam::Seen())
     Instantiate(*settings->destroyedShip, at, transform().rotation());
   DropLoot();
   CombatEvents::onDeath().Invoke(at);
@@ -182,12 +183,14 @@ void Spaceship::PlayVFX(const std::string& name) {
 }
 
 void Spaceship::PlayVFX(const std::string& name, Transform& parent) {
-  if (!settings) return;
+  // A hull's effects are particles and glows alone: a run that never draws spawns none.
+  if (!settings || !Cam::Seen()) return;
   if (const FXEventSO* fx = settings->FindVFX(name)) fx->Instantiate(parent);
 }
 
 void Spaceship::FlashColor(const ColorSO* color, float time) {
-  if (!color) return;
+  // Only the picture shows a flash: a run that never draws tweens no colour on every hit.
+  if (!color || !Cam::Seen()) return;
   // Reduced flashes go only part of the way, so a hull never turns full white.
   const float strength = Comfort::ReducedFlashes() ? color->reducedStrength : 1.0f;
   for (Ref<ShapeRenderer>& ref : renderers) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "combat/Entity.h"
+#include "runtime/core/FetchAhead.h"
 #include "runtime/core/Fields.h"
 
 class ColorSO;
@@ -65,6 +66,13 @@ class Spaceship : public Entity {
   /// The same for a remaining turn already known as an angle: `turn` degrees, positive to the
   /// right (as SignedAngle about up gives it). Levels out at 0.
   void Bank(float turn);
+  /// Asks for the memory Bank reads (the hull's settings, its roll and its pose) ahead of the
+  /// call, so a caller with other work first does not wait for it; changes nothing.
+  void FetchForBank() const {
+    __builtin_prefetch(&settings);
+    __builtin_prefetch(&_roll);
+    FetchLines(&transform(), 2 * 64);  // the local rotation sits past the first line
+  }
 
   void Damage(float damage) override;
   void Heal(float amount) override;

@@ -12,6 +12,7 @@
 #include "player/Player.h"
 #include "player/Spaceship.h"
 #include "runtime/camera/CameraNoise.h"
+#include "runtime/render/Renderer.h"
 #include "runtime/ui/Canvas.h"
 #include "runtime/ui/Text.h"
 
@@ -20,6 +21,8 @@ namespace {
 class DamageHandlerTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The numbers are made only where something draws them.
+    Renderer::AddHeadless(kit.runtime(), 64, 64);
     ship = kit.MakePlayer(100);
     enemy = kit.MakeShip("Enemy", Vec3(0, 0, 10), "Enemy", 100);
     kit.Frame();

@@ -14,6 +14,7 @@
 #include "player/Spaceship.h"
 #include "runtime/core/Assets.h"
 #include "runtime/core/Template.h"
+#include "runtime/render/Renderer.h"
 #include "runtime/ui/Text.h"
 
 namespace {
@@ -116,6 +117,7 @@ TEST_F(EffectTest, AnEffectRemovedBeforeItsFirstTickNeverTicks) {
 }
 
 TEST_F(EffectTest, ApplyOtherHitsWhatTheResponsibleEntitysShotsHit) {
+  Renderer::AddHeadless(kit.runtime(), 64, 64);  // numbers are made only where something draws
   const EventSO* hit = Assets::TryLoad<EventSO>("Events/Hit");
   const Template& poison =
       EffectTemplate("Venom", 1,

@@ -11,6 +11,7 @@
 #include "player/Spaceship.h"
 #include "runtime/core/Assets.h"
 #include "runtime/core/Template.h"
+#include "runtime/render/Renderer.h"
 
 namespace {
 
@@ -101,6 +102,7 @@ TEST_F(ProjectileTest, APiercingShotDamagesEachEnemyOnceOnItsWayThrough) {
 }
 
 TEST_F(ProjectileTest, ObstaclesStopOnlyShotsWithAHitEffectWhichFacesOut) {
+  Renderer::AddHeadless(kit.runtime(), 64, 64);  // sparks are made only where something draws
   Spaceship* owner = kit.MakeShip("Owner", Vec3(0, 0, -5), "Player");
   const Template& rock = kit.MakeTemplate(R"({ "name": "Rock", "layer": "Debris", "components": [
       { "type": "SphereCollider", "radius": 1 } ] })",

@@ -1,5 +1,6 @@
 // A hull's death (shake, wreck where it died, the hull removed, one death event) and the fight's
-// feedback hooks for hits and critical hits; the relay of animation events; LookAtCamera.
+// feedback hooks for hits and critical hits; what a run that never draws leaves out; the relay
+// of animation events; LookAtCamera.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +9,9 @@
 #include "combat/AnimationsEvents.h"
 #include "combat/CombatEvents.h"
 #include "combat/DamageHandler.h"
+#include "combat/FloatingText.h"
 #include "player/Cam.h"
+#include "player/ColorSO.h"
 #include "player/LookAtCamera.h"
 #include "player/Spaceship.h"
 #include "player/SpaceshipSO.h"
@@ -17,11 +20,14 @@
 #include "runtime/core/Assets.h"
 #include "runtime/core/Template.h"
 #include "runtime/render/Renderer.h"
+#include "runtime/render/ShapeRenderer.h"
+#include "runtime/tween/Tweens.h"
 
 namespace {
 
 TEST(ShipDeath, TheHullShakesTheViewLeavesItsWreckAndGoes) {
   CombatScene kit;
+  Renderer::AddHeadless(kit.runtime(), 64, 64);
   kit.WriteAsset("Wrecks/W", R"({ "name": "W", "components": [ { "type": "DestroyEntity" } ] })");
   kit.WriteAsset("Ships/S", R"({ "type": "SpaceshipSO", "destroyedShip": "@Wrecks/W" })");
   Spaceship* ship = kit.MakeShip("Ship", Vec3(4, 0, 7), "Enemy", 10);
@@ -45,6 +51,54 @@ TEST(ShipDeath, TheHullShakesTheViewLeavesItsWreckAndGoes) {
   EXPECT_EQ(wreck->transform().parent(), nullptr);
   kit.Frame();
   EXPECT_FALSE(ref);
+}
+
+// What a player's killing hit on a flashing, wreck-leaving hull leaves in the scene, with or
+// without a renderer: the hull's colour tweened, the floating numbers and wrecks.
+struct HitAftermath {
+  bool flashing = false;
+  size_t numbers = 0;
+  bool wreck = false;
+  bool died = false;
+};
+
+HitAftermath KillingHit(bool drawn) {
+  CombatScene kit;
+  if (drawn) Renderer::AddHeadless(kit.runtime(), 64, 64);
+  kit.WriteAsset("Wrecks/W", R"({ "name": "W", "components": [ { "type": "DestroyEntity" } ] })");
+  kit.WriteAsset("Ships/S", R"({ "type": "SpaceshipSO", "destroyedShip": "@Wrecks/W" })");
+  kit.WriteAsset("Colors/Hit", R"({ "type": "ColorSO", "blink": [1, 1, 1, 1] })");
+  Spaceship* player = kit.MakePlayer(100);
+  Spaceship* enemy = kit.MakeShip("Enemy", Vec3(0, 0, 5), "Enemy", 10);
+  enemy->settings = Assets::TryLoad<SpaceshipSO>("Ships/S");
+  enemy->flashHit = Assets::TryLoad<ColorSO>("Colors/Hit");
+  auto* body = kit.scene().CreateGameObject("Body")->AddComponent<ShapeRenderer>();
+  enemy->renderers.push_back(body);
+  Ref<Spaceship> ref(enemy);
+  HitAftermath a;
+  DamageHandler::Damage(player, enemy, 4, Damage::Type::Normal);
+  a.flashing = Tweens::IsTweening(body);
+  DamageHandler::Damage(player, enemy, 20, Damage::Type::Normal);
+  std::vector<FloatingText*> numbers;
+  kit.scene().FindObjectsOfType(numbers);
+  a.numbers = numbers.size();
+  a.wreck = kit.scene().Find("W(Clone)") != nullptr;
+  kit.Frame();
+  a.died = !ref;
+  return a;
+}
+
+TEST(ShipDeath, ARunThatNeverDrawsMakesNoFlashNumberOrWreckButPlaysTheSame) {
+  const HitAftermath drawn = KillingHit(true);
+  EXPECT_TRUE(drawn.flashing);
+  EXPECT_EQ(drawn.numbers, 2u);
+  EXPECT_TRUE(drawn.wreck);
+  EXPECT_TRUE(drawn.died);
+  const HitAftermath unseen = KillingHit(false);
+  EXPECT_FALSE(unseen.flashing);
+  EXPECT_EQ(unseen.numbers, 0u);
+  EXPECT_FALSE(unseen.wreck);
+  EXPECT_TRUE(unseen.died) << "the hits land all the same";
 }
 
 TEST(CombatEvents, HitsAndCriticalHitsAreAnnounced) {

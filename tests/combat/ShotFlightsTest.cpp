@@ -99,16 +99,18 @@ TEST_F(ShotFlightsTest, ShotsTakenOutDuringTheWalkStopWhileTheOthersFlyOn) {
 
 TEST_F(ShotFlightsTest, InARunThatNeverDrawsAShotsTransformIsSetAtItsHitOnly) {
   const Template& t = ShotTemplate(R"("@FX/Spark")");
-  kit.MakeShip("Target", Vec3(0, 0, 10), "Enemy");
+  Spaceship* target = kit.MakeShip("Target", Vec3(0, 0, 10), "Enemy");
   kit.Frame();
   Projectile* p = Fire(t, Vec3(0));
+  // The shot's own pose when its hit lands, read before the shot goes at the frame's end.
+  float hitAt = -1;
+  target->sHealth.AddListener([&](float) { hitAt = p->transform().position().z; });
   kit.Run(0.2);
   EXPECT_NEAR(p->flightPosition().z, 5.5, 0.6) << "flying";
   EXPECT_FLOAT_EQ(p->transform().position().z, 0) << "nobody draws it: left where it started";
   kit.Run(0.3);
-  GameObject* spark = kit.scene().Find("Spark(Clone)");
-  ASSERT_NE(spark, nullptr);
-  EXPECT_NEAR(spark->transform().position().z, 8.8, 0.6) << "at the shot, touching the hull";
+  EXPECT_NEAR(hitAt, 8.8, 0.6) << "at the shot, touching the hull";
+  EXPECT_EQ(kit.scene().Find("Spark(Clone)"), nullptr) << "nobody sees a spark";
 }
 
 }  // namespace
