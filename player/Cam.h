@@ -40,6 +40,12 @@ class Cam : public VTBehaviour {
   /// Whether what only the viewer sees (numbers, flashes, sparks, wrecks) is worth making: false
   /// in a run whose camera rig no renderer draws, true where there is no rig (a bare scene).
   static bool Seen();
+  /// Makes everything only the viewer sees, renderer or not: the stress scene times the
+  /// simulation a window pays, numbers, sparks and wrecks included.
+  void SeeAll() {
+    _drawn = true;
+    _drawnKnown = true;
+  }
 
  private:
   std::shared_ptr<Timer> _camShakeTimer;

@@ -21,6 +21,7 @@
 #include "loot/PickupSpin.h"
 #include "planets/APlanet.h"
 #include "planets/PlanetManager.h"
+#include "player/Cam.h"
 #include "player/Player.h"
 #include "player/Spaceship.h"
 #include "player/SpaceshipSO.h"
@@ -130,6 +131,9 @@ void StressDriver::OnStart() {
 }
 
 void StressDriver::OnUpdate() {
+  // Without a renderer the rig would leave out what only the eye reads: the stress frame
+  // stands for a window's.
+  if (Cam* rig = cam()) rig->SeeAll();
   Game* g = game();
   if (!g || g->state() != Game::States::Playing) return;
   ToughenPlayer();
