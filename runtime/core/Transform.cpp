@@ -104,6 +104,10 @@ Transform::~Transform() {
   if (_inverse) Object::operator delete(_inverse, sizeof(glm::mat4));
 }
 
+void Transform::ReserveInverses(size_t count) {
+  Object::ReserveBlocks(sizeof(glm::mat4), count);
+}
+
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
   const WorldPose& w = World();
   if (!_inverseMade) {

@@ -83,6 +83,9 @@ class Transform : public Object {
   /// collider's centre each physics step), where a made matrix would be read by nothing else.
   Vec3 PlacePoint(const Vec3& local) const;
   Vec3 InverseTransformPoint(const Vec3& world) const;
+  /// Makes sure `count` blocks for inverse matrices are free (taking slabs now), so a crowd
+  /// whose parents first ask for one at a new peak takes no heap.
+  static void ReserveInverses(size_t count);
   Vec3 TransformDirection(const Vec3& local) const { return rotation() * local; }
 
   // Hierarchy.
