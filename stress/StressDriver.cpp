@@ -217,6 +217,9 @@ void StressDriver::ReserveCrowdRoom() {
   for (const Template* t : planted)
     Effect::ReserveComponentLists(t->root().GetComponent<Effect>()->components.size(), effects);
   ReserveTimerBlocks(effects * TIMERS_PER_EFFECT + crowd);
+  // A wreck's parts fly in world space under its root, which then first needs its inverse
+  // matrix: one block for every wreck the crowd can leave at once.
+  Transform::ReserveInverses(crowd);
   Scene& scene = gameObject().scene();
   scene.ReserveDelayedDestroys(2 * scene.delayedDestroyCount() + crowd +
                                static_cast<size_t>(std::max(pickups, CountPickups())) + WORLD_ROOM);

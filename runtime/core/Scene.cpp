@@ -63,26 +63,31 @@ GameObject* Scene::CreateGameObject(std::string_view name, Transform* parent) {
   return go;
 }
 
-GameObject* Scene::NewDetachedObject(std::string_view name, size_t children) {
-  GameObject* go = TakeShell(children);
+GameObject* Scene::NewDetachedObject(std::string_view name, size_t children, bool leaf) {
+  GameObject* go = TakeShell(leaf ? 0 : std::max<size_t>(children, 1));
   if (go) {
     go->AcquireHandle();
     go->_transform.AcquireHandle();
   } else {
-    go = NewShell();
+    go = NewShell(leaf);
   }
   // Made at the size needed in one step: growing child by child would take the heap each time.
-  if (go->_transform._children.capacity() < children) go->_transform._children.reserve(children);
+  // An object that may have children keeps a typical one's room even in a leaf's shell.
+  const size_t room = leaf ? children : std::max(children, SHELL_CHILDREN);
+  if (go->_transform._children.capacity() < room) go->_transform._children.reserve(room);
   go->name = name;
   ++_objectCount;
   return go;
 }
 
-GameObject* Scene::NewShell() {
+GameObject* Scene::NewShell(bool leaf) {
   auto* go = new GameObject(*this);
-  // Room for a typical object, so a shell recycled for another template rarely has to grow.
+  // Room for a typical object, so a shell recycled for another template rarely has to grow. A
+  // template's leaf (most of a crowd's objects: a hull's body, a bar's fill) gets no child
+  // list: its shell is filed apart, and objects that may have children do not take it while a
+  // roomier one is kept.
   go->_components.reserve(SHELL_COMPONENTS);
-  go->_transform._children.reserve(SHELL_CHILDREN);
+  if (!leaf) go->_transform._children.reserve(SHELL_CHILDREN);
   go->name.reserve(SHELL_NAME);  // room for a template's name and "(Clone)"
   return go;
 }
@@ -113,9 +118,11 @@ void Scene::ReleaseShells() {
   _shellCount = 0;
 }
 
-// 0 up to SHELL_CHILDREN children, then one class per doubling.
+// 0 for no child room (a leaf's shell), 1 up to SHELL_CHILDREN children, then one class per
+// doubling.
 size_t Scene::ShellClassOf(size_t children) {
-  size_t c = 0;
+  if (children == 0) return 0;
+  size_t c = 1;
   for (size_t room = SHELL_CHILDREN; children > room && c + 1 < SHELL_CLASSES; room *= 2) ++c;
   return c;
 }
@@ -325,8 +332,13 @@ void Scene::ActivateBatch(std::span<GameObject* const> roots) {
 }
 
 GameObject* Scene::CloneNode(GameObject& src, Transform* parent, size_t children, CloneContext& ctx,
-                             std::vector<std::pair<Component*, Component*>>& pairs) {
-  GameObject* go = NewDetachedObject(src.name, std::max(children, src._transform._children.size()));
+                             std::vector<std::pair<Component*, Component*>>& pairs, bool nested) {
+  // A node below the copy's root that has no children in its source is a leaf: nothing hangs
+  // objects under a template's inner parts (effects and bursts go under roots and hulls, which
+  // have children), so it needs no child room.
+  const size_t kids = src._transform._children.size();
+  const bool leaf = nested && kids == 0 && children == 0;
+  GameObject* go = NewDetachedObject(src.name, std::max(children, kids), leaf);
   go->layer = src.layer;
   go->_activeSelf = src._activeSelf;
   Transform& t = go->_transform;
@@ -345,7 +357,7 @@ GameObject* Scene::CloneNode(GameObject& src, Transform* parent, size_t children
     pairs.emplace_back(copy, c);
   }
   for (Transform* child : src._transform._children) {
-    GameObject* cc = CloneNode(*child->_gameObject, &t, 0, ctx, pairs);
+    GameObject* cc = CloneNode(*child->_gameObject, &t, 0, ctx, pairs, true);
     t._children.push_back(&cc->_transform);
   }
   return go;

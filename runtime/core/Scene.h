@@ -104,8 +104,9 @@ class Scene {
   size_t shellCount() const { return _shellCount; }
   /// Makes an object that is not yet attached (template cloning); attach it with Attach().
   /// `children` is how many children it will get, so a recycled shell with room for them is
-  /// taken when there is one.
-  GameObject* NewDetachedObject(std::string_view name, size_t children = 0);
+  /// taken when there is one; a `leaf` (a template's inner node with no children) gets no room
+  /// for any, and a lean shell when one is kept.
+  GameObject* NewDetachedObject(std::string_view name, size_t children = 0, bool leaf = false);
   /// Runs the creation and enable steps of everything active under `roots` as one batch.
   void ActivateBatch(std::span<GameObject* const> roots);
   void ActivateBatch(GameObject& root) {
@@ -148,7 +149,7 @@ class Scene {
 
  private:
   // A fresh object with the room a typical one needs.
-  GameObject* NewShell();
+  GameObject* NewShell(bool leaf = false);
   struct Routine {
     Coroutine::Handle handle;
     // Compared with the stops listed since, never read: owners lie scattered over the heap.
@@ -185,7 +186,7 @@ class Scene {
   void AddLive(Component& c);
   void RemoveLive(Component& c);
   GameObject* CloneNode(GameObject& src, Transform* parent, size_t children, CloneContext& ctx,
-                        std::vector<std::pair<Component*, Component*>>& pairs);
+                        std::vector<std::pair<Component*, Component*>>& pairs, bool nested = false);
   void CopyClonedFields();
   void DestroyObjectNow(GameObject& go);
   void Recycle(GameObject& go);
@@ -247,10 +248,11 @@ class Scene {
   std::vector<Ref<Object>> _destroyWork;
   CloneContext _cloneContext;
   std::vector<std::pair<Component*, Component*>> _clonePairs;
-  // Recycled shells by the room of their child list (class c holds up to 8 * 2^c children), so
+  // Recycled shells by the room of their child list (class 0 none, class c up to 8 * 2^(c-1)
+  // children), so
   // an object that needs the room (planets, hulls with their effects) finds a shell that has it
   // and a small one does not take it away.
-  static constexpr size_t SHELL_CLASSES = 6;
+  static constexpr size_t SHELL_CLASSES = 7;
   std::array<std::vector<GameObject*>, SHELL_CLASSES> _shells;
   size_t _shellCount = 0;
   static size_t ShellClassOf(size_t children);

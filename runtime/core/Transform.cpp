@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
+#include <new>
 
 #include "runtime/core/GameObject.h"
 #include "runtime/core/Scene.h"
@@ -17,8 +18,8 @@ const Transform::WorldPose& Transform::Pose() const {
   w.localVersion = _localVersion;
   w.parent = _parent;
   w.parentVersion = up ? up->version : 0;
-  w.matrixMade = false;
-  w.inverseMade = false;
+  _matrixMade = false;
+  _inverseMade = false;
   ++w.version;
   return w;
 }
@@ -26,13 +27,13 @@ const Transform::WorldPose& Transform::Pose() const {
 const Transform::WorldPose& Transform::World() const {
   Pose();
   WorldPose& w = _world;
-  if (w.matrixMade) return w;
+  if (_matrixMade) return w;
   // Made from the same local pose and parent matrix as the pose just checked: a change to
   // either bumps a version and clears the flag first.
   glm::mat4 local = glm::translate(glm::mat4(1), _localPosition) * glm::mat4_cast(_localRotation) *
                     glm::scale(glm::mat4(1), _localScale);
   w.matrix = _parent ? _parent->World().matrix * local : local;
-  w.matrixMade = true;
+  _matrixMade = true;
   return w;
 }
 
@@ -82,7 +83,7 @@ Vec3 Transform::PlacePoint(const Vec3& local) const {
 // point ends with the translation, which is never -0: the point keeps the matrix's bits.
 void Transform::WorldColumns(Columns& out) const {
   const WorldPose& w = _world;
-  if (w.matrixMade) {
+  if (_matrixMade) {
     out = {Vec3(w.matrix[0]), Vec3(w.matrix[1]), Vec3(w.matrix[2]), Vec3(w.matrix[3])};
     return;
   }
@@ -99,13 +100,23 @@ void Transform::WorldColumns(Columns& out) const {
   out = {times(local.x), times(local.y), times(local.z), times(local.t) + p.t};
 }
 
+Transform::~Transform() {
+  if (_inverse) Object::operator delete(_inverse, sizeof(glm::mat4));
+}
+
+void Transform::ReserveInverses(size_t count) {
+  Object::ReserveBlocks(sizeof(glm::mat4), count);
+}
+
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
   const WorldPose& w = World();
-  if (!w.inverseMade) {
-    _world.inverse = glm::inverse(w.matrix);
-    _world.inverseMade = true;
+  if (!_inverseMade) {
+    // From the object buckets, so a parent made in a frame takes no heap once they are warm.
+    if (!_inverse) _inverse = new (Object::operator new(sizeof(glm::mat4))) glm::mat4(1);
+    *_inverse = glm::inverse(w.matrix);
+    _inverseMade = true;
   }
-  return Vec3(w.inverse * Vec4(world, 1.0f));
+  return Vec3(*_inverse * Vec4(world, 1.0f));
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {

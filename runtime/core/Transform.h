@@ -19,6 +19,7 @@ class GameObject;
 class Transform : public Object {
  public:
   explicit Transform(GameObject& owner) : _gameObject(&owner) {}
+  ~Transform() override;
 
   GameObject& gameObject() const { return *_gameObject; }
 
@@ -82,6 +83,9 @@ class Transform : public Object {
   /// collider's centre each physics step), where a made matrix would be read by nothing else.
   Vec3 PlacePoint(const Vec3& local) const;
   Vec3 InverseTransformPoint(const Vec3& world) const;
+  /// Makes sure `count` blocks for inverse matrices are free (taking slabs now), so a crowd
+  /// whose parents first ask for one at a new peak takes no heap.
+  static void ReserveInverses(size_t count);
   Vec3 TransformDirection(const Vec3& local) const { return rotation() * local; }
 
   // Hierarchy.
@@ -115,10 +119,7 @@ class Transform : public Object {
     uint32_t localVersion = ~0u;  // _localVersion it was made from
     uint32_t parentVersion = 0;   // the parent's version it was made from
     const Transform* parent = nullptr;
-    bool matrixMade = false;
-    bool inverseMade = false;
-    glm::mat4 matrix{1};   // made on first use after each change
-    glm::mat4 inverse{1};  // likewise
+    glm::mat4 matrix{1};  // made on first use after each change
   };
   /// The local pose changed: the cached world pose of this transform and those below it is
   /// recomputed when next asked.
@@ -143,5 +144,13 @@ class Transform : public Object {
   Quat _localRotation{1, 0, 0, 0};
   Vec3 _localScale{1};
   uint32_t _localVersion = 0;
+  // Whether the world pose's matrix and the inverse are up to date; kept beside the local pose,
+  // where they fill what would be padding before the world pose.
+  mutable bool _matrixMade = false;
+  mutable bool _inverseMade = false;
   mutable WorldPose _world;
+  // The inverse of the world matrix, made on first use after each change. Only parents whose
+  // children are placed in world space ask for it, so it lives in a block of its own, taken at
+  // the first ask and kept while the transform lives.
+  mutable glm::mat4* _inverse = nullptr;
 };
