@@ -62,14 +62,19 @@ struct HitAftermath {
   bool died = false;
 };
 
-HitAftermath KillingHit(bool drawn) {
+// A drawn run, one that never draws, and one that never draws but asks for all the eye reads
+// (the stress scene, which times a window's simulation).
+enum class Viewer { Drawn, None, NoneSeeingAll };
+
+HitAftermath KillingHit(Viewer viewer) {
   CombatScene kit;
-  if (drawn) Renderer::AddHeadless(kit.runtime(), 64, 64);
+  if (viewer == Viewer::Drawn) Renderer::AddHeadless(kit.runtime(), 64, 64);
   kit.WriteAsset("Wrecks/W", R"({ "name": "W", "components": [ { "type": "DestroyEntity" } ] })");
   kit.WriteAsset("Ships/S", R"({ "type": "SpaceshipSO", "destroyedShip": "@Wrecks/W" })");
   kit.WriteAsset("Colors/Hit", R"({ "type": "ColorSO", "blink": [1, 1, 1, 1] })");
   Spaceship* player = kit.MakePlayer(100);
   Spaceship* enemy = kit.MakeShip("Enemy", Vec3(0, 0, 5), "Enemy", 10);
+  if (viewer == Viewer::NoneSeeingAll) VTBehaviour::cam()->SeeAll();
   enemy->settings = Assets::TryLoad<SpaceshipSO>("Ships/S");
   enemy->flashHit = Assets::TryLoad<ColorSO>("Colors/Hit");
   auto* body = kit.scene().CreateGameObject("Body")->AddComponent<ShapeRenderer>();
@@ -89,16 +94,24 @@ HitAftermath KillingHit(bool drawn) {
 }
 
 TEST(ShipDeath, ARunThatNeverDrawsMakesNoFlashNumberOrWreckButPlaysTheSame) {
-  const HitAftermath drawn = KillingHit(true);
+  const HitAftermath drawn = KillingHit(Viewer::Drawn);
   EXPECT_TRUE(drawn.flashing);
   EXPECT_EQ(drawn.numbers, 2u);
   EXPECT_TRUE(drawn.wreck);
   EXPECT_TRUE(drawn.died);
-  const HitAftermath unseen = KillingHit(false);
+  const HitAftermath unseen = KillingHit(Viewer::None);
   EXPECT_FALSE(unseen.flashing);
   EXPECT_EQ(unseen.numbers, 0u);
   EXPECT_FALSE(unseen.wreck);
   EXPECT_TRUE(unseen.died) << "the hits land all the same";
+}
+
+TEST(ShipDeath, ARunThatNeverDrawsButSeesAllMakesWhatADrawnRunMakes) {
+  const HitAftermath all = KillingHit(Viewer::NoneSeeingAll);
+  EXPECT_TRUE(all.flashing);
+  EXPECT_EQ(all.numbers, 2u);
+  EXPECT_TRUE(all.wreck);
+  EXPECT_TRUE(all.died);
 }
 
 TEST(CombatEvents, HitsAndCriticalHitsAreAnnounced) {
