@@ -28,7 +28,7 @@ void PickupSpin::OnCreate() {
 
 void PickupSpin::OnUpdate() {
   // Only the picture reads the look's turn and pulse: a run that never draws leaves the hook.
-  if (!Cam::Seen()) {
+  if (Cam* rig = VTBehaviour::cam(); rig && !rig->Drawn()) {
     LeaveHooks(HOOK_UPDATE);
     return;
   }

@@ -127,13 +127,13 @@ void StressDriver::Describe(Fields& f) {
 }
 
 void StressDriver::OnStart() {
-  // Without a renderer the rig would leave out what only the eye reads: the stress frame
-  // stands for a window's.
-  if (Cam* rig = cam()) rig->SeeAll();
   _field = gameObject().scene().FindObjectOfType<PlanetManager>();
 }
 
 void StressDriver::OnUpdate() {
+  // Without a renderer the rig would leave out what only the eye reads: the stress frame
+  // stands for a window's.
+  if (Cam* rig = cam()) rig->SeeAll();
   Game* g = game();
   if (!g || g->state() != Game::States::Playing) return;
   ToughenPlayer();

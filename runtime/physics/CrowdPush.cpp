@@ -85,6 +85,7 @@ void CrowdPush::Finish() {
   for (const Member& m : _members)
     if (m.push.x != 0 || m.push.y != 0)
       m.body->SetLinearVelocity(m.body->GetLinearVelocity() - m.keep * m.push);
+  _members.clear();
 }
 
 // Every pair whose circles may touch by the end of the step: nearer than their reaches (the

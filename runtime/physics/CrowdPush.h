@@ -32,7 +32,7 @@ class CrowdPush {
   void Solve(float dt, int velocityPasses, int positionPasses);
   /// After Box2D's step: takes the push back out of the pushed bodies' velocities.
   void Finish();
-  /// Members in the last Solve (kept until the next Clear).
+  /// Members in the last Solve.
   int memberCount() const { return static_cast<int>(_members.size()); }
   /// Pairs near enough to touch within the last step.
   int pairCount() const { return static_cast<int>(_pairs.size()); }

@@ -265,6 +265,8 @@ void PhysicsWorld::PushCrowd(float dt, const Physics::SolverIterations& passes) 
       if (f && InCrowd(f)) _crowd.Add(rb->_body, *static_cast<b2CircleShape*>(f->GetShape()));
     }
   _crowd.Solve(dt, passes.velocity, passes.position);
+  _crowdMembers = _crowd.memberCount();
+  _crowdPairs = _crowd.pairCount();
 }
 
 bool PhysicsWorld::Simulated(b2Body* body) {

@@ -105,8 +105,8 @@ class PhysicsWorld : public RuntimeModule {
   /// Makes Box2D ask its filter again for every pair.
   void RefilterAll();
   /// Crowd hulls the last step pushed apart by the crowd pass, and their near pairs.
-  int crowdMemberCount() const { return _crowd.memberCount(); }
-  int crowdPairCount() const { return _crowd.pairCount(); }
+  int crowdMemberCount() const { return _crowdMembers; }
+  int crowdPairCount() const { return _crowdPairs; }
   /// Physics steps run so far.
   uint64_t stepCount() const { return _stepCount; }
 
@@ -227,6 +227,7 @@ class PhysicsWorld : public RuntimeModule {
   std::vector<TriggerPair> _pairs;
   std::vector<TriggerEvent> _outbox;
   CrowdPush _crowd;
+  int _crowdMembers = 0, _crowdPairs = 0;
   uint64_t _stepCount = 0;
   bool _recording = false;
   bool _dispatching = false;

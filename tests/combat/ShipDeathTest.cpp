@@ -93,16 +93,12 @@ HitAftermath KillingHit(Viewer viewer) {
   return a;
 }
 
-// What a drawn run makes of the killing hit: a flash, both numbers, the wreck, and the kill.
-void ExpectEverythingMade(const HitAftermath& a) {
-  EXPECT_TRUE(a.flashing);
-  EXPECT_EQ(a.numbers, 2u);
-  EXPECT_TRUE(a.wreck);
-  EXPECT_TRUE(a.died);
-}
-
 TEST(ShipDeath, ARunThatNeverDrawsMakesNoFlashNumberOrWreckButPlaysTheSame) {
-  ExpectEverythingMade(KillingHit(Viewer::Drawn));
+  const HitAftermath drawn = KillingHit(Viewer::Drawn);
+  EXPECT_TRUE(drawn.flashing);
+  EXPECT_EQ(drawn.numbers, 2u);
+  EXPECT_TRUE(drawn.wreck);
+  EXPECT_TRUE(drawn.died);
   const HitAftermath unseen = KillingHit(Viewer::None);
   EXPECT_FALSE(unseen.flashing);
   EXPECT_EQ(unseen.numbers, 0u);
@@ -111,7 +107,11 @@ TEST(ShipDeath, ARunThatNeverDrawsMakesNoFlashNumberOrWreckButPlaysTheSame) {
 }
 
 TEST(ShipDeath, ARunThatNeverDrawsButSeesAllMakesWhatADrawnRunMakes) {
-  ExpectEverythingMade(KillingHit(Viewer::NoneSeeingAll));
+  const HitAftermath all = KillingHit(Viewer::NoneSeeingAll);
+  EXPECT_TRUE(all.flashing);
+  EXPECT_EQ(all.numbers, 2u);
+  EXPECT_TRUE(all.wreck);
+  EXPECT_TRUE(all.died);
 }
 
 TEST(CombatEvents, HitsAndCriticalHitsAreAnnounced) {
